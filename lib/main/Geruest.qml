@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kontorello
+
+// The navigation frame: five tabs over a stack of pages. A page is built on its first visit
+// and then kept with its state; a data-set change rebuilds all but the validation page.
+Page {
+    id: geruest
+    property alias modell: modell
+    readonly property var seiten: seitenRepeater
+
+    // The built page of a slot, or null.
+    function seite(i) {
+        const lader = seitenRepeater.itemAt(i)
+        return lader ? lader.item : null
+    }
+
+    GeruestModell {
+        id: modell
+    }
+
+    Connections {
+        target: App
+        function onDatenstandChanged() { modell.bestandGetauscht() }
+    }
+
+    StackLayout {
+        id: stapel
+        anchors.fill: parent
+        currentIndex: modell.index
+
+        Repeater {
+            id: seitenRepeater
+            model: 5
+            delegate: Loader {
+                required property int index
+                active: modell.gebaut[index]
+                sourceComponent: [pruefSeite, erstellenSeite, rechnungenSeite,
+                                  offenePostenSeite, kundenSeite][index]
+            }
+        }
+    }
+
+    Component { id: pruefSeite; PruefSeite {} }
+    Component { id: erstellenSeite; ErstellenSeite { melder: modell } }
+    Component { id: rechnungenSeite; RechnungenSeite { melder: modell } }
+    Component { id: offenePostenSeite; OffenePostenSeite { melder: modell } }
+    Component { id: kundenSeite; KundenSeite { melder: modell } }
+
+    footer: TabBar {
+        id: leiste
+        currentIndex: modell.index
+        Repeater {
+            model: [
+                { text: "Prüfen", aus: "symbole/pruefen.svg", an: "symbole/pruefen_voll.svg" },
+                { text: "Erstellen", aus: "symbole/erstellen.svg", an: "symbole/erstellen.svg" },
+                { text: "Rechnungen", aus: "symbole/ordner.svg", an: "symbole/ordner_voll.svg" },
+                { text: "Offen", aus: "symbole/euro.svg", an: "symbole/euro.svg" },
+                { text: "Kunden", aus: "symbole/personen.svg", an: "symbole/personen_voll.svg" }
+            ]
+            delegate: TabButton {
+                required property var modelData
+                required property int index
+                objectName: "reiter" + index
+                text: modelData.text
+                display: AbstractButton.TextUnderIcon
+                icon.source: checked ? modelData.an : modelData.aus
+                icon.width: 24
+                icon.height: 24
+                font.pointSize: 11
+                font.capitalization: Font.MixedCase
+                font.weight: checked ? 700 : 500
+                onClicked: modell.waehle(index)
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        // The first-start question runs once the first picture is on screen.
+        const fenster = Window.window
+        if (fenster)
+            fenster.frameSwapped.connect(einmalNachErstemFrame)
+    }
+    function einmalNachErstemFrame() {
+        Window.window.frameSwapped.disconnect(einmalNachErstemFrame)
+        App.ersterFrameGezeichnet()
+    }
+}

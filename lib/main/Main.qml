@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Kontorello
+
+// The root window. The host creates it hidden and shows it once the first frame is drawn.
+ApplicationWindow {
+    id: fenster
+    title: "Kontorello"
+    x: 10
+    y: 10
+    width: 1280
+    height: 720
+    visible: false
+    color: Farben.hintergrund
+
+    Material.theme: Material.Light
+    Material.accent: Farben.gruen
+    Material.primary: Farben.gruen
+    Material.background: Farben.hintergrund
+
+    Geruest {
+        id: geruest
+        anchors.fill: parent
+    }
+
+    TeilenDialog {
+        teilen: App.teilen
+    }
+
+    Sperrdialog {
+        meldung: App.sperrMeldung
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kontorello
+
+// Our own share sheet for desktops without one: open, show in folder, mail, copy.
+Dialog {
+    id: dialog
+    property var teilen
+    objectName: "teilenDialog"
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 460
+    title: teilen ? (teilen.betreff || "Teilen") : ""
+    visible: teilen ? teilen.offen : false
+    onRejected: teilen.schliessen()
+    closePolicy: Popup.CloseOnEscape
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: dialog.teilen && dialog.teilen.dateiname
+                  ? "Datei: " + dialog.teilen.dateiname
+                  : (dialog.teilen ? dialog.teilen.text : "")
+            maximumLineCount: 6
+            elide: Text.ElideRight
+        }
+        Button {
+            Layout.fillWidth: true
+            visible: dialog.teilen && dialog.teilen.pfad !== ""
+            text: "Öffnen"
+            onClicked: dialog.teilen.oeffnen()
+        }
+        Button {
+            Layout.fillWidth: true
+            visible: dialog.teilen && dialog.teilen.pfad !== ""
+            text: "Im Ordner zeigen"
+            onClicked: dialog.teilen.imOrdnerZeigen()
+        }
+        Button {
+            Layout.fillWidth: true
+            text: "Per E-Mail senden"
+            onClicked: dialog.teilen.perEmail()
+        }
+        Button {
+            Layout.fillWidth: true
+            text: "Kopieren"
+            onClicked: dialog.teilen.kopieren()
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.teilen ? dialog.teilen.meldung : ""
+            color: Farben.textGrau
+            wrapMode: Text.Wrap
+        }
+    }
+    footer: DialogButtonBox {
+        Button {
+            text: "Schließen"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+    }
+}

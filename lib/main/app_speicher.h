@@ -1,0 +1,93 @@
+#pragma once
+
+#include "domain/fehler.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+namespace kontorello::ui {
+
+// The outcome of opening one store: the store, or the German message why it failed.
+template <typename T>
+struct Geoeffnet {
+    std::shared_ptr<T> speicher;
+    QString fehler;
+    explicit operator bool() const { return speicher != nullptr; }
+};
+
+// The app-wide store accessors. Each store is opened once and the outcome (store or failure)
+// is kept until the data set is exchanged, so all pages share one instance per store and
+// never overwrite each other's copies. Pages keep this object, never the stores themselves.
+class AppSpeicher : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int datenstand READ datenstand NOTIFY datenstandChanged)
+
+public:
+    // `datenverzeichnis` resolves (and creates) the current data folder.
+    explicit AppSpeicher(std::function<QString()> datenverzeichnis, QObject* parent = nullptr)
+        : QObject(parent), datenverzeichnis_(std::move(datenverzeichnis)) {}
+
+    // The store T in `unterordner` of the data folder; T::oeffnen(ordner) opens it and
+    // returns T or std::shared_ptr<T>.
+    template <typename T>
+    Geoeffnet<T> zugriff(const QString& unterordner) {
+        auto& eintrag = cache_[std::type_index(typeid(T))];
+        if (!eintrag)
+            eintrag = std::make_shared<Geoeffnet<T>>(oeffne<T>(unterordner));
+        return *std::static_pointer_cast<Geoeffnet<T>>(eintrag);
+    }
+
+    // Drops every cached open and tells the pages that the data set changed.
+    void verwirfZwischenspeicher() {
+        cache_.clear();
+        ++datenstand_;
+        emit datenstandChanged();
+    }
+
+    // From now on every open fails with `meldung` (another instance owns the folder).
+    void sperre(const QString& meldung) {
+        sperrMeldung_ = meldung;
+        cache_.clear();
+    }
+    void entsperre() { sperrMeldung_.clear(); }
+    QString sperrMeldung() const { return sperrMeldung_; }
+
+    int datenstand() const { return datenstand_; }
+
+signals:
+    void datenstandChanged();
+
+private:
+    template <typename T>
+    Geoeffnet<T> oeffne(const QString& unterordner) {
+        Geoeffnet<T> g;
+        if (!sperrMeldung_.isEmpty()) {
+            g.fehler = sperrMeldung_;
+            return g;
+        }
+        try {
+            const QString ordner = datenverzeichnis_() + QLatin1Char('/') + unterordner;
+            auto ergebnis = T::oeffnen(ordner);
+            if constexpr (std::is_same_v<decltype(ergebnis), std::shared_ptr<T>>)
+                g.speicher = std::move(ergebnis);
+            else
+                g.speicher = std::make_shared<T>(std::move(ergebnis));
+        } catch (const domain::Fehler& e) {
+            g.fehler = e.meldung();
+        } catch (const std::exception& e) {
+            g.fehler = QString::fromUtf8(e.what());
+        }
+        return g;
+    }
+
+    std::function<QString()> datenverzeichnis_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> cache_;
+    int datenstand_ = 0;
+    QString sperrMeldung_;
+};
+
+} // namespace kontorello::ui

@@ -1,0 +1,52 @@
+#include "bildschirmfotos.h"
+
+#include "geruest_modell.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+
+namespace kontorello::ui {
+
+namespace {
+// Lets the scene settle: a few drawn frames or a short while, whichever comes later.
+void warteAufBild(QQuickWindow& fenster) {
+    for (int i = 0; i < 3; ++i) {
+        QEventLoop schleife;
+        QObject::connect(&fenster, &QQuickWindow::frameSwapped, &schleife, &QEventLoop::quit);
+        QTimer::singleShot(400, &schleife, &QEventLoop::quit);
+        fenster.requestUpdate();
+        schleife.exec();
+    }
+}
+} // namespace
+
+int macheBildschirmfotos(QQuickWindow& fenster, const QString& ordner) {
+    if (!QDir().mkpath(ordner)) {
+        std::fprintf(stderr, "Der Ordner %s lässt sich nicht anlegen.\n", qPrintable(ordner));
+        return 2;
+    }
+    auto* modell = fenster.findChild<GeruestModell*>();
+    if (modell == nullptr)
+        return 1;
+    fenster.show();
+    const QStringList namen{QStringLiteral("pruefen"), QStringLiteral("erstellen"),
+                            QStringLiteral("rechnungen"), QStringLiteral("offen"),
+                            QStringLiteral("kunden")};
+    for (int i = 0; i < namen.size(); ++i) {
+        modell->waehle(i);
+        warteAufBild(fenster);
+        const QString datei = QDir(ordner).filePath(QStringLiteral("%1-%2.png").arg(i + 1).arg(namen[i]));
+        if (!fenster.grabWindow().save(datei)) {
+            std::fprintf(stderr, "Bild %s konnte nicht gespeichert werden.\n", qPrintable(datei));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(datei));
+    }
+    return 0;
+}
+
+} // namespace kontorello::ui

@@ -1,0 +1,15 @@
+#include "oberflaeche.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+namespace kontorello::ui {
+
+void richteEngineEin(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+QUrl hauptfensterUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Kontorello/Main.qml")); }
+
+} // namespace kontorello::ui

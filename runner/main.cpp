@@ -1,0 +1,133 @@
+// The host program and the only composition root: builds the services, hands them to QML and
+// owns the window.
+
+#include "app_dienste.h"
+#include "app_speicher.h"
+#include "bildschirmfotos.h"
+#include "oberflaeche.h"
+#include "plattform/datenordner.h"
+#include "plattform/einstellungsspeicher.h"
+#include "plattform/oeffnen.h"
+#include "plattform/schreibsperre.h"
+#include "plattform/teilen.h"
+#include "windows_host.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <windows.h>
+#endif
+
+using namespace kontorello;
+
+namespace {
+
+// The arguments after the program name, as the app receives them (UTF-8 on every platform).
+QStringList startArgumente(int argc, char** argv) {
+    QStringList liste;
+    const auto windows = runner::befehlszeilenArgumente();
+    if (!windows.empty()) {
+        for (const auto& a : windows)
+            liste << QString::fromStdString(a);
+        return liste;
+    }
+    for (int i = 1; i < argc; ++i)
+        liste << QString::fromUtf8(argv[i]);
+    return liste;
+}
+
+#ifdef Q_OS_WIN
+// Re-applies the title-bar theme when the user switches between light and dark mode.
+class Farbwaechter : public QAbstractNativeEventFilter {
+public:
+    explicit Farbwaechter(QWindow& fenster) : fenster_(fenster) {}
+    bool nativeEventFilter(const QByteArray&, void* nachricht, qintptr*) override {
+        const auto* msg = static_cast<MSG*>(nachricht);
+        if (msg->hwnd == reinterpret_cast<HWND>(fenster_.winId()) &&
+            runner::istFarbwechselNachricht(msg->message, reinterpret_cast<void*>(msg->lParam)))
+            runner::titelleisteAnwenden(msg->hwnd);
+        return false;
+    }
+
+private:
+    QWindow& fenster_;
+};
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    runner::konsoleAnhaengen();
+    const bool com = runner::comStarten();
+
+    QGuiApplication anwendung(argc, argv);
+    anwendung.setOrganizationName(QStringLiteral("Kontorello"));
+    anwendung.setApplicationName(QStringLiteral("Kontorello"));
+
+    QStringList argumente = startArgumente(argc, argv);
+    QString fotoOrdner;
+    if (const auto pos = argumente.indexOf(QStringLiteral("--bildschirmfotos")); pos >= 0) {
+        fotoOrdner = argumente.value(pos + 1);
+        argumente.remove(pos, std::min<qsizetype>(2, argumente.size() - pos));
+        if (fotoOrdner.isEmpty()) {
+            qCritical("Aufruf: kontorello --bildschirmfotos ORDNER");
+            return 2;
+        }
+    }
+
+    plattform::Einstellungsspeicher einstellungen;
+    plattform::Datenordner datenordner(
+        einstellungen, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ui::AppSpeicher speicher([&datenordner] { return datenordner.datenverzeichnis(); });
+    plattform::Teilen teilen(plattform::Dateioeffner::standard());
+    ui::AppDienste dienste(speicher, datenordner, teilen, argumente);
+
+    // One writer per data folder: a second instance says so and opens no store.
+    plattform::Schreibsperre sperre;
+    if (fotoOrdner.isEmpty()) {
+        try {
+            const QString ordner = datenordner.datenverzeichnis();
+            if (!sperre.sperre(ordner))
+                speicher.sperre(plattform::Schreibsperre::meldungBelegt(ordner));
+        } catch (const domain::Fehler& e) {
+            speicher.sperre(e.meldung());
+        }
+    }
+
+    QQmlApplicationEngine engine;
+    ui::richteEngineEin(engine);
+    ui::AppDienste::verbinde(engine, dienste);
+    engine.load(ui::hauptfensterUrl());
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* fenster = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (fenster == nullptr)
+        return 1;
+
+#ifdef Q_OS_WIN
+    runner::titelleisteAnwenden(reinterpret_cast<void*>(fenster->winId()));
+    Farbwaechter farbwaechter(*fenster);
+    anwendung.installNativeEventFilter(&farbwaechter);
+#endif
+
+    if (!fotoOrdner.isEmpty())
+        return ui::macheBildschirmfotos(*fenster, fotoOrdner);
+
+    // Shown fully transparent and revealed with its first drawn frame, so the user never
+    // sees an empty window.
+    fenster->setOpacity(0.0);
+    QObject::connect(
+        fenster, &QQuickWindow::frameSwapped, fenster, [fenster] { fenster->setOpacity(1.0); },
+        Qt::SingleShotConnection);
+    fenster->show();
+
+    const int ergebnis = anwendung.exec();
+    if (com)
+        runner::comBeenden();
+    return ergebnis;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace kontorello::cli {
+
+// One sub-command of kontorello-cli. Each command file registers itself with a static
+// `Befehl` object, so adding a command needs no edit elsewhere.
+struct Befehl {
+    using Ausfuehrung = std::function<int(const QStringList& argumente)>;
+
+    Befehl(const char* name, const char* aufruf, Ausfuehrung ausfuehrung);
+
+    const char* name;
+    const char* aufruf; // usage line shown by --help
+    Ausfuehrung ausfuehrung;
+};
+
+const std::vector<const Befehl*>& alleBefehle();
+
+// Output helpers: UTF-8 to stdout / stderr.
+void aus(const QString& zeile);
+void fehler(const QString& zeile);
+
+} // namespace kontorello::cli

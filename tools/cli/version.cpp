@@ -1,0 +1,10 @@
+#include "befehle.h"
+
+namespace kontorello::cli {
+namespace {
+const Befehl version("version", "version", [](const QStringList&) {
+    aus(QStringLiteral("kontorello-cli 0.1.0"));
+    return 0;
+});
+} // namespace
+} // namespace kontorello::cli
