@@ -1,0 +1,53 @@
+#include "befehle.h"
+
+#include "domain/eingangsablage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kontorello::cli {
+namespace {
+
+using namespace kontorello::domain;
+
+int ablegen(const QStringList &argumente) {
+    if (argumente.size() < 2) {
+        fehler(QStringLiteral("Aufruf: kontorello-cli ablegen DATENORDNER DATEI …"));
+        return 2;
+    }
+    std::optional<Eingangsablage> ablage;
+    try {
+        ablage = Eingangsablage::oeffnen(argumente.first() + QStringLiteral("/eingang"));
+    } catch (const Fehler &e) {
+        fehler(e.meldung());
+        return 2;
+    }
+    int status = 0;
+    for (const QString &pfad : argumente.mid(1)) {
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly)) {
+            fehler(QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString()));
+            status = 2;
+            continue;
+        }
+        const Eingangsergebnis e = liesEingang(f.readAll(), QFileInfo(pfad).fileName());
+        try {
+            const Ablegeergebnis a = ablage->ablegen(e);
+            if (a.meldung)
+                aus(QStringLiteral("%1: %2").arg(e.dateiname, *a.meldung));
+            else
+                aus(QStringLiteral("%1: abgelegt als %2 (%3).")
+                        .arg(e.dateiname, a.beleg->id, a.beleg->datei));
+        } catch (const Fehler &fe) {
+            fehler(QStringLiteral("%1: Ablegen hat nicht geklappt: %2")
+                       .arg(e.dateiname, fe.meldung()));
+            status = std::max(status, 1);
+        }
+    }
+    return status;
+}
+
+const Befehl befehl("ablegen", "ablegen DATENORDNER DATEI …", ablegen);
+
+} // namespace
+} // namespace kontorello::cli
