@@ -121,7 +121,8 @@ private:
 // page and the archive record are made; issuing freezes it.
 struct Rechnung {
     // Turns an invoice into its UBL XML as UTF-8 bytes. The UBL generator is handed in here so
-    // the model stays free of XML; the archive passes its generator when it issues.
+    // the model stays free of XML; the archive issues with `rechnung.ausstellen(kreis, erzeugeUbl)`
+    // for any `QByteArray erzeugeUbl(const Rechnung&)`.
     using XmlErzeuger = std::function<QByteArray(const Rechnung &)>;
 
     Partei verkaeufer;                        // BG-4
