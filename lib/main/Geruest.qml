@@ -48,9 +48,19 @@ Page {
     Component { id: offenePostenSeite; OffenePostenSeite { melder: modell } }
     Component { id: kundenSeite; KundenSeite { melder: modell } }
 
+    // Bottom navigation bar: the selected destination carries a pill behind its icon.
     footer: TabBar {
         id: leiste
         currentIndex: modell.index
+        implicitHeight: 80
+        padding: 0
+        background: Rectangle { color: Farben.leiste }
+        contentItem: ListView {
+            model: leiste.contentModel
+            currentIndex: leiste.currentIndex
+            orientation: ListView.Horizontal
+            interactive: false
+        }
         Repeater {
             model: [
                 { text: "Prüfen", aus: "symbole/pruefen.svg", an: "symbole/pruefen_voll.svg" },
@@ -60,18 +70,39 @@ Page {
                 { text: "Kunden", aus: "symbole/personen.svg", an: "symbole/personen_voll.svg" }
             ]
             delegate: TabButton {
+                id: reiter
                 required property var modelData
                 required property int index
                 objectName: "reiter" + index
                 text: modelData.text
-                display: AbstractButton.TextUnderIcon
-                icon.source: checked ? modelData.an : modelData.aus
-                icon.width: 24
-                icon.height: 24
+                height: leiste.availableHeight
                 font.pointSize: 11
-                font.capitalization: Font.MixedCase
                 font.weight: checked ? 700 : 500
                 onClicked: modell.waehle(index)
+                padding: 0
+                background: Item {}
+                contentItem: Column {
+                    spacing: 4
+                    topPadding: 12
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 64
+                        height: 32
+                        radius: 16
+                        color: reiter.checked ? Farben.gruenHell : "transparent"
+                        Image {
+                            anchors.centerIn: parent
+                            source: reiter.checked ? reiter.modelData.an : reiter.modelData.aus
+                            sourceSize: Qt.size(24, 24)
+                        }
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: reiter.text
+                        font: reiter.font
+                        color: Farben.text
+                    }
+                }
             }
         }
     }

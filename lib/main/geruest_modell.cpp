@@ -23,14 +23,15 @@ void GeruestModell::waehle(int i) {
         index_ = i;
         emit indexChanged();
     }
-    if (!gebaut_[i]) {
-        gebaut_[i] = true;
-        emit gebautChanged();
-    }
     // Only a real change tells the pages, so re-tapping the selected tab refreshes nothing.
+    // A page built by this visit is not yet listening: it reads its stores as it is built.
     if (reiterMelder_ != i) {
         reiterMelder_ = i;
         emit reiterMelderChanged();
+    }
+    if (!gebaut_[i]) {
+        gebaut_[i] = true;
+        emit gebautChanged();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "plattform/oeffnen.h"
 #include "plattform/teilen.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
