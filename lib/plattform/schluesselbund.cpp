@@ -1,0 +1,104 @@
+#include "plattform/schluesselbund.h"
+
+#include "domain/fehler.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <qt6keychain/keychain.h>
+
+namespace kontorello::plattform {
+
+namespace {
+
+// The job's own error text may name the backend but never the secret; it is kept short.
+QString fehlertext(const QKeychain::Job &job) {
+    return QStringLiteral("Der Schlüsselbund hat die Anfrage abgelehnt (%1).")
+        .arg(job.errorString());
+}
+
+template <typename JobT>
+void starte(JobT *job, QObject *kontext, Schluesselbund::Rueckmeldung fertig, bool liest) {
+    job->setAutoDelete(true);
+    QPointer<QObject> wache(kontext);
+    QObject::connect(job, &QKeychain::Job::finished, kontext,
+                     [job, fertig, liest, wache](QKeychain::Job *) {
+                         if (!wache)
+                             return;
+                         Schluesselbund::Ergebnis e;
+                         if (job->error() == QKeychain::NoError) {
+                             if constexpr (std::is_same_v<JobT, QKeychain::ReadPasswordJob>)
+                                 if (liest)
+                                     e.wert = job->textData();
+                         } else if (job->error() != QKeychain::EntryNotFound) {
+                             e.fehler = fehlertext(*job);
+                         }
+                         fertig(e);
+                     });
+    job->start();
+}
+
+} // namespace
+
+Schluesselbund::Schluesselbund(QString dienst) : dienst_(std::move(dienst)) {}
+
+void Schluesselbund::liesAsync(const QString &schluessel, QObject *kontext,
+                               Rueckmeldung fertig) const {
+    auto *job = new QKeychain::ReadPasswordJob(dienst_);
+    job->setKey(schluessel);
+    starte(job, kontext, std::move(fertig), true);
+}
+
+void Schluesselbund::schreibeAsync(const QString &schluessel, const QString &wert, QObject *kontext,
+                                   Rueckmeldung fertig) const {
+    auto *job = new QKeychain::WritePasswordJob(dienst_);
+    job->setKey(schluessel);
+    job->setTextData(wert);
+    starte(job, kontext, std::move(fertig), false);
+}
+
+void Schluesselbund::loescheAsync(const QString &schluessel, QObject *kontext,
+                                  Rueckmeldung fertig) const {
+    auto *job = new QKeychain::DeletePasswordJob(dienst_);
+    job->setKey(schluessel);
+    starte(job, kontext, std::move(fertig), false);
+}
+
+namespace {
+// Waits for one job in a local event loop of the current (worker) thread.
+template <typename Start> Schluesselbund::Ergebnis warte(Start start) {
+    QObject kontext;
+    QEventLoop schleife;
+    Schluesselbund::Ergebnis ergebnis;
+    bool fertig = false;
+    start(&kontext, [&](const Schluesselbund::Ergebnis &e) {
+        ergebnis = e;
+        fertig = true;
+        schleife.quit();
+    });
+    if (!fertig)
+        schleife.exec();
+    return ergebnis;
+}
+} // namespace
+
+std::optional<QString> Schluesselbund::lesen(const QString &schluessel) {
+    const auto e = warte([&](QObject *k, Rueckmeldung r) { liesAsync(schluessel, k, r); });
+    if (e.fehler)
+        throw domain::SpeicherFehler(*e.fehler);
+    return e.wert;
+}
+
+void Schluesselbund::schreiben(const QString &schluessel, const QString &wert) {
+    const auto e =
+        warte([&](QObject *k, Rueckmeldung r) { schreibeAsync(schluessel, wert, k, r); });
+    if (e.fehler)
+        throw domain::SpeicherFehler(*e.fehler);
+}
+
+void Schluesselbund::loeschen(const QString &schluessel) {
+    const auto e = warte([&](QObject *k, Rueckmeldung r) { loescheAsync(schluessel, k, r); });
+    if (e.fehler)
+        throw domain::SpeicherFehler(*e.fehler);
+}
+
+} // namespace kontorello::plattform
