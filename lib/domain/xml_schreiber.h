@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <list>
+#include <optional>
+
+namespace kontorello::domain {
+
+// One element of the minimal XML tree both invoice generators build: a qualified name, at
+// most one attribute, and either text or children.
+struct Xe {
+    QString name;
+    std::optional<QString> text;
+    std::optional<QString> attrName;
+    std::optional<QString> attrWert;
+    // A list keeps references to earlier children valid while more are appended.
+    std::list<Xe> kinder;
+
+    explicit Xe(QString name, std::optional<QString> text = std::nullopt,
+                std::optional<QString> attrName = std::nullopt,
+                std::optional<QString> attrWert = std::nullopt)
+        : name(std::move(name)), text(std::move(text)), attrName(std::move(attrName)),
+          attrWert(std::move(attrWert)) {}
+
+    // Appends a child and returns it.
+    Xe& e(QString name, std::optional<QString> text = std::nullopt,
+          std::optional<QString> attrName = std::nullopt,
+          std::optional<QString> attrWert = std::nullopt) {
+        return kinder.emplace_back(std::move(name), std::move(text), std::move(attrName),
+                                   std::move(attrWert));
+    }
+};
+
+// The document as UTF-8: the declaration line, a line feed, then the root with the namespace
+// declarations (a string starting with a blank) after its name. No indentation, nothing after
+// the root; empty elements are written "<name />".
+QByteArray serialisiere(const Xe& wurzel, const QString& namensraeume);
+
+// Escaping of character content and of attribute values.
+QString escapeText(const QString& text);
+QString escapeAttribut(const QString& wert);
+
+} // namespace kontorello::domain
