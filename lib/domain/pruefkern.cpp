@@ -55,6 +55,14 @@ void initialisiereLibxml() {
 
 std::optional<XmlDokument> XmlDokument::lies(const QByteArray &bytes) {
     initialisiereLibxml();
+    // A document starts with "<" after an optional BOM and blanks; anything else cannot parse,
+    // and large binary files are turned away before any decoding.
+    qsizetype erstes = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (erstes < bytes.size() && (bytes[erstes] == ' ' || bytes[erstes] == '\t' ||
+                                     bytes[erstes] == '\r' || bytes[erstes] == '\n'))
+        ++erstes;
+    if (erstes >= bytes.size() || bytes[erstes] != '<')
+        return std::nullopt;
     // Round trip through QString: malformed UTF-8 becomes U+FFFD instead of failing the parse.
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
