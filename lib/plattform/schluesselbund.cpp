@@ -4,6 +4,9 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace kontorello::plattform {
@@ -39,7 +42,10 @@ void starte(JobT *job, QObject *kontext, Schluesselbund::Rueckmeldung fertig, bo
 
 } // namespace
 
-Schluesselbund::Schluesselbund(QString dienst) : dienst_(std::move(dienst)) {}
+Schluesselbund::Schluesselbund(QString dienst)
+    : dienst_(std::move(dienst)), anker_(std::make_unique<QObject>()) {}
+
+Schluesselbund::~Schluesselbund() = default;
 
 void Schluesselbund::liesAsync(const QString &schluessel, QObject *kontext,
                                Rueckmeldung fertig) const {
@@ -64,22 +70,44 @@ void Schluesselbund::loescheAsync(const QString &schluessel, QObject *kontext,
 }
 
 namespace {
-// Waits for one job in a local event loop of the current (worker) thread.
-template <typename Start> Schluesselbund::Ergebnis warte(Start start) {
-    QObject kontext;
-    QEventLoop schleife;
+struct Warteplatz {
+    QSemaphore fertig;
     Schluesselbund::Ergebnis ergebnis;
-    bool fertig = false;
-    start(&kontext, [&](const Schluesselbund::Ergebnis &e) {
-        ergebnis = e;
-        fertig = true;
-        schleife.quit();
-    });
-    if (!fertig)
-        schleife.exec();
-    return ergebnis;
-}
+};
 } // namespace
+
+// QtKeychain's jobs belong to the thread that created the keychain's internal executor, so a
+// worker thread never runs a job itself: it hands the job to the owner thread and waits there.
+// On the owner thread (tools, tests without a UI) a local event loop waits instead.
+Schluesselbund::Ergebnis Schluesselbund::warte(const Auftrag &auftrag) const {
+    if (QThread::currentThread() == anker_->thread()) {
+        QEventLoop schleife;
+        Ergebnis ergebnis;
+        bool fertig = false;
+        auftrag(anker_.get(), [&](const Ergebnis &e) {
+            ergebnis = e;
+            fertig = true;
+            schleife.quit();
+        });
+        if (!fertig)
+            schleife.exec();
+        return ergebnis;
+    }
+    auto platz = std::make_shared<Warteplatz>();
+    QObject *anker = anker_.get();
+    QMetaObject::invokeMethod(
+        anker,
+        [auftrag, platz, anker] {
+            auftrag(anker, [platz](const Ergebnis &e) {
+                platz->ergebnis = e;
+                platz->fertig.release();
+            });
+        },
+        Qt::QueuedConnection);
+    if (!platz->fertig.tryAcquire(1, 60000))
+        return {std::nullopt, QStringLiteral("Der Schlüsselbund hat nicht geantwortet.")};
+    return platz->ergebnis;
+}
 
 std::optional<QString> Schluesselbund::lesen(const QString &schluessel) {
     const auto e = warte([&](QObject *k, Rueckmeldung r) { liesAsync(schluessel, k, r); });

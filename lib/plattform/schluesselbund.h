@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kontorello::plattform {
@@ -13,10 +14,12 @@ namespace kontorello::plattform {
 //
 // The asynchronous calls run the keychain job on the calling thread's event loop and hand the
 // outcome to a callback; the UI thread uses them. The synchronous Geheimnisspeicher methods
-// wait in a local event loop and are meant for worker threads only.
+// block until the job is done and are meant for worker threads: they hand the job to the
+// thread that created this object, whose event loop must be running.
 class Schluesselbund : public domain::Geheimnisspeicher {
 public:
     explicit Schluesselbund(QString dienst = QStringLiteral("Kontorello"));
+    ~Schluesselbund() override;
 
     // Outcome of a keychain job: `fehler` is set on failure (never containing the secret).
     struct Ergebnis {
@@ -35,7 +38,11 @@ public:
     void loeschen(const QString &schluessel) override;
 
 private:
+    using Auftrag = std::function<void(QObject *, Rueckmeldung)>;
+    Ergebnis warte(const Auftrag &auftrag) const;
+
     QString dienst_;
+    std::unique_ptr<QObject> anker_; // lives in the owner thread
 };
 
 } // namespace kontorello::plattform
