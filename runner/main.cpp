@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         return 1;
 
 #ifdef Q_OS_WIN
+    runner::fensterPlatzieren(reinterpret_cast<void*>(fenster->winId()));
     runner::titelleisteAnwenden(reinterpret_cast<void*>(fenster->winId()));
     Farbwaechter farbwaechter(*fenster);
     anwendung.installNativeEventFilter(&farbwaechter);

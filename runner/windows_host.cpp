@@ -64,6 +64,12 @@ Rechteck startRechteckPhysisch() {
     return skaliereRechteck(startRechteckLogisch, dpiX);
 }
 
+void fensterPlatzieren(void* fenster) {
+    const Rechteck r = startRechteckPhysisch();
+    ::SetWindowPos(static_cast<HWND>(fenster), nullptr, r.x, r.y, r.breite, r.hoehe,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void titelleisteAnwenden(void* fenster) {
     DWORD hell = 1;
     DWORD groesse = sizeof(hell);
@@ -90,6 +96,7 @@ bool comStarten() { return true; }
 void comBeenden() {}
 std::vector<std::string> befehlszeilenArgumente() { return {}; }
 Rechteck startRechteckPhysisch() { return startRechteckLogisch; }
+void fensterPlatzieren(void*) {}
 void titelleisteAnwenden(void*) {}
 bool istFarbwechselNachricht(unsigned, const void*) { return false; }
 

@@ -25,6 +25,9 @@ std::vector<std::string> befehlszeilenArgumente();
 // The first window rectangle in physical pixels for the monitor nearest to its origin.
 Rechteck startRechteckPhysisch();
 
+// Moves the window to the first rectangle, scaled for the monitor nearest to its origin.
+void fensterPlatzieren(void* fenster);
+
 // Sets the dark title bar when the user's apps run in dark mode ("AppsUseLightTheme" = 0).
 // Nothing changes when the value cannot be read.
 void titelleisteAnwenden(void* fenster);
