@@ -1,0 +1,98 @@
+#include "befehle.h"
+
+#include "domain/ablage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace kontorello::cli {
+namespace {
+
+using namespace kontorello::domain;
+
+// The desktop program holds this lock while it works with the data folder.
+const QString SPERRDATEI = QStringLiteral(".kontorello.lock");
+constexpr qint64 HOECHSTGROESSE = 16 * 1024 * 1024;
+
+std::optional<Json> liesBauplan(const QString &pfad, QString &meldung) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        meldung = QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString());
+        return std::nullopt;
+    }
+    if (f.size() > HOECHSTGROESSE) {
+        meldung = QStringLiteral("%1: Die Datei ist zu groß für einen Bauplan.").arg(pfad);
+        return std::nullopt;
+    }
+    const QByteArray inhalt = f.readAll();
+    try {
+        Json j = Json::parse(inhalt.constBegin(), inhalt.constEnd());
+        if (!j.is_object()) {
+            meldung = QStringLiteral("%1: Der Bauplan ist kein JSON-Objekt.").arg(pfad);
+            return std::nullopt;
+        }
+        return j;
+    } catch (const Json::exception &e) {
+        meldung =
+            QStringLiteral("%1: Kein gültiges JSON (%2)").arg(pfad, QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+int ausstellen(const QStringList &argumente) {
+    if (argumente.size() != 2) {
+        fehler(QStringLiteral("Aufruf: kontorello-cli ausstellen DATENORDNER BAUPLAN.json"));
+        return 2;
+    }
+    const QString ordner = argumente.at(0);
+    if (!QFileInfo(ordner).isDir()) {
+        fehler(QStringLiteral("Der Datenordner %1 existiert nicht.")
+                   .arg(QDir::toNativeSeparators(ordner)));
+        return 1;
+    }
+    // Everything about the invoice is checked before the data folder is touched.
+    QString meldung;
+    const std::optional<Json> bauplan = liesBauplan(argumente.at(1), meldung);
+    if (!bauplan) {
+        fehler(meldung);
+        return 1;
+    }
+    Rechnung rechnung;
+    try {
+        rechnung = rechnungAusBauplanDaten(*bauplan);
+    } catch (const Fehler &e) {
+        fehler(QStringLiteral("%1: %2").arg(argumente.at(1), e.meldung()));
+        return 1;
+    }
+
+    QLockFile sperre(ordner + QLatin1Char('/') + SPERRDATEI);
+    // A lock left by a process that no longer runs is taken over; a living one never is.
+    sperre.setStaleLockTime(0);
+    if (!sperre.tryLock(0)) {
+        if (sperre.error() == QLockFile::LockFailedError)
+            fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
+                                  "überschrieben wird, stellt die Kommandozeile erst aus, wenn "
+                                  "das Programm beendet ist.")
+                       .arg(QDir::toNativeSeparators(ordner)));
+        else
+            fehler(QStringLiteral("Der Datenordner %1 lässt sich nicht sperren.")
+                       .arg(QDir::toNativeSeparators(ordner)));
+        return 1;
+    }
+    try {
+        Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
+        ablage.ausstellenUndAblegen(rechnung);
+    } catch (const Fehler &e) {
+        fehler(QStringLiteral("Ausstellen hat nicht geklappt: %1").arg(e.meldung()));
+        return 1;
+    }
+    aus(*rechnung.nummer);
+    return 0;
+}
+
+const Befehl befehl("ausstellen", "ausstellen DATENORDNER BAUPLAN.json", ausstellen);
+
+} // namespace
+} // namespace kontorello::cli

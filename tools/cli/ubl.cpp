@@ -1,0 +1,127 @@
+#include "befehle.h"
+
+#include "domain/bauplan.h"
+#include "domain/generator_cii.h"
+#include "domain/generator_ubl.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace kontorello::cli {
+namespace {
+
+using namespace kontorello::domain;
+
+// A blueprint is a few kilobytes; anything far larger is not one.
+constexpr qint64 HOECHSTGROESSE = 16 * 1024 * 1024;
+
+// The blueprint file as a JSON object; failures are German messages.
+std::optional<Json> liesBauplan(const QString &pfad, QString &meldung) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        meldung = QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString());
+        return std::nullopt;
+    }
+    if (f.size() > HOECHSTGROESSE) {
+        meldung = QStringLiteral("%1: Die Datei ist zu groß für einen Bauplan.").arg(pfad);
+        return std::nullopt;
+    }
+    const QByteArray inhalt = f.readAll();
+    try {
+        Json j = Json::parse(inhalt.constBegin(), inhalt.constEnd());
+        if (!j.is_object()) {
+            meldung = QStringLiteral("%1: Der Bauplan ist kein JSON-Objekt.").arg(pfad);
+            return std::nullopt;
+        }
+        return j;
+    } catch (const Json::exception &e) {
+        meldung =
+            QStringLiteral("%1: Kein gültiges JSON (%2)").arg(pfad, QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+int erzeuge(const QStringList &argumente, const char *befehl,
+            QByteArray (*erzeugeXml)(const Rechnung &)) {
+    const QString aufruf =
+        QStringLiteral("Aufruf: kontorello-cli %1 BAUPLAN.json [--nummer N] [--typ T] "
+                       "[--referenz R] [--datum JJJJ-MM-TT]")
+            .arg(QLatin1String(befehl));
+    std::optional<QString> datei, nummer, typ, referenz;
+    std::optional<QDate> datum;
+    for (qsizetype i = 0; i < argumente.size(); ++i) {
+        const QString &a = argumente.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            if (datei) {
+                fehler(QStringLiteral("Nur ein Bauplan pro Aufruf.\n%1").arg(aufruf));
+                return 2;
+            }
+            datei = a;
+            continue;
+        }
+        if (i + 1 >= argumente.size()) {
+            fehler(QStringLiteral("Zu %1 fehlt der Wert.\n%2").arg(a, aufruf));
+            return 2;
+        }
+        const QString wert = argumente.at(++i);
+        if (a == QLatin1String("--nummer")) {
+            nummer = wert;
+        } else if (a == QLatin1String("--typ")) {
+            if (wert != QLatin1String("380") && wert != QLatin1String("384") &&
+                wert != QLatin1String("386")) {
+                fehler(QStringLiteral("Unbekannter Belegtyp %1 — erlaubt sind 380, 384 und 386.")
+                           .arg(wert));
+                return 2;
+            }
+            typ = wert;
+        } else if (a == QLatin1String("--referenz")) {
+            referenz = wert;
+        } else if (a == QLatin1String("--datum")) {
+            const QDate d = QDate::fromString(wert, QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid()) {
+                fehler(QStringLiteral("%1 ist kein Datum der Form JJJJ-MM-TT.").arg(wert));
+                return 2;
+            }
+            datum = d;
+        } else {
+            fehler(QStringLiteral("Unbekannte Option %1.\n%2").arg(a, aufruf));
+            return 2;
+        }
+    }
+    if (!datei) {
+        fehler(aufruf);
+        return 2;
+    }
+
+    QString meldung;
+    const std::optional<Json> bauplan = liesBauplan(*datei, meldung);
+    if (!bauplan) {
+        fehler(meldung);
+        return 1;
+    }
+    QByteArray xml;
+    try {
+        Rechnung r = rechnungAusBauplanDaten(*bauplan, datum);
+        // Without a number the document is a preview and carries "ENTWURF".
+        r.nummer = nummer;
+        if (typ)
+            r.typ = *typ;
+        r.referenzAuf = referenz;
+        xml = erzeugeXml(r);
+    } catch (const Fehler &e) {
+        fehler(QStringLiteral("%1: %2").arg(*datei, e.meldung()));
+        return 1;
+    }
+    std::fwrite(xml.constData(), 1, static_cast<size_t>(xml.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+const Befehl
+    ubl("ubl", "ubl BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
+        [](const QStringList &argumente) { return erzeuge(argumente, "ubl", erzeugeUbl); });
+const Befehl
+    cii("cii", "cii BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
+        [](const QStringList &argumente) { return erzeuge(argumente, "cii", erzeugeCii); });
+
+} // namespace
+} // namespace kontorello::cli
