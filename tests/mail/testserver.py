@@ -195,6 +195,7 @@ ssl_cert = <{o}/server.crt
 ssl_key = <{o}/server.key
 disable_plaintext_auth = yes
 auth_mechanisms = plain login
+auth_failure_delay = 0
 mail_location = maildir:~/Maildir
 first_valid_uid = 1
 passdb {{
