@@ -1,5 +1,7 @@
 #include "domain/versand.h"
 
+#include "domain/pruefkern.h"
+
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -16,17 +18,6 @@ const QString unvollstaendig = QStringLiteral("Die Zugangsdaten sind unvollstän
 void initialisiereCurl() {
     static std::once_flag einmal;
     std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// German amount text: 1.234,56 (negative with a leading minus).
-QString betragText(qint64 cent) {
-    const bool negativ = cent < 0;
-    const quint64 wert = negativ ? quint64(-(cent + 1)) + 1 : quint64(cent);
-    QString euro = QString::number(wert / 100);
-    for (int i = euro.size() - 3; i > 0; i -= 3)
-        euro.insert(i, QLatin1Char('.'));
-    return (negativ ? QStringLiteral("-") : QString()) + euro + QLatin1Char(',') +
-           QStringLiteral("%1").arg(wert % 100, 2, 10, QLatin1Char('0'));
 }
 
 // Header values must stay on one line, or a crafted text could add headers of its own.
@@ -412,7 +403,7 @@ QString rechnungsmailText(const QString &absenderName, qint64 bruttoCent, const 
         QStringLiteral("Guten Tag,"),
         QString(),
         QStringLiteral("anbei die Rechnung %1 vom %2 über %3 %4.")
-            .arg(nummer, tag(datum), betragText(bruttoCent), waehrung),
+            .arg(nummer, tag(datum), eur(bruttoCent), waehrung),
         QString(),
         QStringLiteral("Zahlbar bis %1.").arg(tag(faelligAm)),
         QString(),
