@@ -310,7 +310,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
     }
     for (const xmlNode *zeile : direkteKinder(tx, RAM, "IncludedSupplyChainTradeLineItem")) {
         r.positionen.append(
-            Position{cent(text(zeile, {{RAM, "SpecifiedLineTradeSettlement"},
+            GelesenePosition{cent(text(zeile, {{RAM, "SpecifiedLineTradeSettlement"},
                                        {RAM, "SpecifiedTradeSettlementLineMonetarySummation"},
                                        {RAM, "LineTotalAmount"}}))});
     }
@@ -366,7 +366,7 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
     }
     for (const char *art : {"InvoiceLine", "CreditNoteLine"}) {
         for (const xmlNode *zeile : direkteKinder(wurzel, CAC, art))
-            r.positionen.append(Position{cent(text(zeile, {{CBC, "LineExtensionAmount"}}))});
+            r.positionen.append(GelesenePosition{cent(text(zeile, {{CBC, "LineExtensionAmount"}}))});
     }
     return r;
 }
@@ -400,11 +400,11 @@ QString eurText(qint64 cents) {
 }
 
 // Sum of the line amounts; none when it would leave the 64-bit range.
-std::optional<qint64> positionssumme(const QList<Position> &positionen) {
+std::optional<qint64> positionssumme(const QList<GelesenePosition> &positionen) {
     constexpr qint64 MAX = std::numeric_limits<qint64>::max();
     constexpr qint64 MIN = std::numeric_limits<qint64>::min();
     qint64 summe = 0;
-    for (const Position &p : positionen) {
+    for (const GelesenePosition &p : positionen) {
         const qint64 n = p.netto.value_or(0);
         if ((n > 0 && summe > MAX - n) || (n < 0 && summe < MIN - n))
             return std::nullopt;

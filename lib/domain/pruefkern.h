@@ -39,7 +39,7 @@ struct Steuergruppe {
 };
 
 // One invoice line as the reader keeps it: only its net amount.
-struct Position {
+struct GelesenePosition {
     std::optional<qint64> netto; // BT-131, cents
 };
 
@@ -65,7 +65,7 @@ struct GeleseneRechnung {
     std::optional<qint64> vorausbezahlt;       // BT-113
     std::optional<qint64> zahlbetrag;          // BT-115
     QList<Steuergruppe> steuergruppen;         // BG-23
-    QList<Position> positionen;                // BG-25
+    QList<GelesenePosition> positionen;                // BG-25
 };
 
 // An XML document parsed for reading untrusted input: no network, no DTD loading, no entity

@@ -259,7 +259,7 @@ private slots:
 
         GeleseneRechnung stimmig = vollstaendig();
         stimmig.summePositionen = 10000;
-        stimmig.positionen = {Position{6000}, Position{4000}};
+        stimmig.positionen = {GelesenePosition{6000}, GelesenePosition{4000}};
         stimmig.zahlbetrag = 11900;
         QTest::newRow("alles stimmig")
             << stimmig
@@ -270,7 +270,7 @@ private slots:
 
         GeleseneRechnung zeilen;
         zeilen.summePositionen = 10000;
-        zeilen.positionen = {Position{6000}, Position{}};
+        zeilen.positionen = {GelesenePosition{6000}, GelesenePosition{}};
         QTest::newRow("fehlender zeilenbetrag zaehlt 0")
             << zeilen
             << QStringList{"fehler|BR-CO-10|Summe der Positionen (60,00 €) weicht vom "
@@ -335,7 +335,7 @@ private slots:
         GeleseneRechnung riesig;
         riesig.summePositionen = 0;
         const qint64 gross = qint64(1) << 53;
-        riesig.positionen = QList<Position>(1100, Position{gross});
+        riesig.positionen = QList<GelesenePosition>(1100, GelesenePosition{gross});
         QTest::newRow("zeilensumme jenseits 64 bit wird uebergangen") << riesig << QStringList{};
     }
     void rechenpruefungOhneToleranz() {

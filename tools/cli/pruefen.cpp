@@ -51,7 +51,7 @@ Json rechnungAlsJson(const GeleseneRechnung &r) {
     }
     j["steuergruppen"] = std::move(gruppen);
     Json positionen = Json::array();
-    for (const Position &p : r.positionen)
+    for (const GelesenePosition &p : r.positionen)
         positionen.push_back(Json{{"netto", optCent(p.netto)}});
     j["positionen"] = std::move(positionen);
     return j;

@@ -1,0 +1,215 @@
+#include "domain/ruecksicherung.h"
+
+#include "domain/fehler.h"
+#include "domain/zip_archiv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace kontorello::domain {
+
+namespace {
+
+const QString sperrDatei = QStringLiteral(".kontorello.lock");
+
+std::optional<QList<ZipEintrag>> entpacke(const QByteArray& bytes) {
+    if (bytes.size() <= 3 || bytes[0] != 'P' || bytes[1] != 'K')
+        return std::nullopt;
+    const char a = bytes[2];
+    const char b = bytes[3];
+    if (!((a == 3 && b == 4) || (a == 5 && b == 6) || (a == 7 && b == 8)))
+        return std::nullopt;
+    return leseZip(bytes);
+}
+
+int zaehleRechnungen(const QStringList& namen, const QString& praefix) {
+    int n = 0;
+    for (const QString& name : namen) {
+        if (name.startsWith(praefix) && name.endsWith(QLatin1String(".xml")))
+            ++n;
+    }
+    return n;
+}
+
+std::optional<QDate> datumAusLiesmich(const QString& text) {
+    static const QRegularExpression muster(QStringLiteral("Erstellt am (\\d{2})\\.(\\d{2})\\.(\\d{4})"));
+    const auto treffer = muster.match(text);
+    if (!treffer.hasMatch())
+        return std::nullopt;
+    const QDate d(treffer.captured(3).toInt(), treffer.captured(2).toInt(), treffer.captured(1).toInt());
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+Sicherungsbefund ungueltig(const QString& meldung) {
+    Sicherungsbefund b;
+    b.meldung = meldung;
+    return b;
+}
+
+// Every file below the folder, as paths relative to it with "/".
+QStringList vorhandeneDateien(const QString& ordner) {
+    QStringList liste;
+    if (!QFileInfo(ordner).isDir())
+        return liste;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString pfad = it.next();
+        if (it.fileName() == sperrDatei)
+            continue;
+        liste << QDir(ordner).relativeFilePath(pfad).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+    return liste;
+}
+
+void schreibeDatei(const QString& pfad, const QByteArray& inhalt) {
+    json_speicher::legeOrdnerAn(QFileInfo(pfad).absolutePath());
+    json_speicher::schreibeDatei(pfad, inhalt, Schreibart::Direkt);
+}
+
+} // namespace
+
+bool pfadIstSicher(const QString& pfad) {
+    if (pfad.isEmpty() || pfad.startsWith(QLatin1Char('/')) || pfad.startsWith(QLatin1Char('\\')) ||
+        pfad.contains(QLatin1Char('\\')) || pfad.contains(QLatin1Char(':')))
+        return false;
+    for (const QString& teil : pfad.split(QLatin1Char('/'))) {
+        if (teil == QLatin1String("..") || teil == QLatin1String("."))
+            return false;
+    }
+    return true;
+}
+
+QString Sicherungsbefund::zusammenfassung() const {
+    if (!gueltig)
+        return meldung.value_or(QStringLiteral("Kein gültiges Sicherungspaket."));
+    QStringList teile{QStringLiteral("%1 Dateien").arg(dateien)};
+    if (rechnungen == 1)
+        teile << QStringLiteral("1 ausgestellte Rechnung");
+    else if (rechnungen > 1)
+        teile << QStringLiteral("%1 ausgestellte Rechnungen").arg(rechnungen);
+    if (datum)
+        teile << QStringLiteral("vom ") + datum->toString(QStringLiteral("dd.MM.yyyy"));
+    return teile.join(QStringLiteral(" · "));
+}
+
+Sicherungsbefund pruefeSicherung(const QByteArray& bytes, const QString& datenordner) {
+    const auto eintraege = entpacke(bytes);
+    if (!eintraege)
+        return ungueltig(QStringLiteral("Die Datei ist kein lesbares ZIP-Archiv."));
+    QList<const ZipEintrag*> dateien;
+    for (const ZipEintrag& e : *eintraege) {
+        if (!e.ordner)
+            dateien << &e;
+    }
+    const bool kennzeichen = std::any_of(dateien.begin(), dateien.end(), [](const ZipEintrag* e) {
+        return e->name.startsWith(QLatin1String("daten/")) || e->name == QLatin1String("LIESMICH.txt");
+    });
+    if (!kennzeichen)
+        return ungueltig(QStringLiteral("Das ist keine Kontorello-Sicherung — es fehlen der Ordner "
+                                        "daten/ und die LIESMICH.txt."));
+    QStringList unsicher;
+    for (const ZipEintrag* e : dateien) {
+        if (!pfadIstSicher(e->name))
+            unsicher << e->name;
+    }
+    if (!unsicher.isEmpty())
+        return ungueltig(QStringLiteral("Das Paket enthält Einträge mit unzulässigen Pfaden (%1). Es "
+                                        "wird nicht eingelesen.")
+                             .arg(unsicher.mid(0, 2).join(QStringLiteral(", "))));
+
+    Sicherungsbefund b;
+    for (const ZipEintrag* e : dateien) {
+        if (e->name != QLatin1String("einstellungen.json"))
+            continue;
+        try {
+            const Json j = Json::parse(e->inhalt.constBegin(), e->inhalt.constEnd());
+            if (j.is_object())
+                b.einstellungen = j;
+        } catch (...) {
+        }
+        break;
+    }
+    for (const ZipEintrag* e : dateien) {
+        if (e->name == QLatin1String("LIESMICH.txt")) {
+            b.datum = datumAusLiesmich(QString::fromUtf8(e->inhalt));
+            break;
+        }
+    }
+    const QStringList vorhanden = vorhandeneDateien(datenordner);
+    b.datenVorhanden = !vorhanden.isEmpty();
+    b.rechnungenVorhanden = zaehleRechnungen(vorhanden, QStringLiteral("ausgang/rechnungen/"));
+    QStringList namen;
+    for (const ZipEintrag* e : dateien) {
+        namen << e->name;
+        if (e->name.startsWith(QLatin1String("daten/")))
+            ++b.dateien;
+    }
+    b.rechnungen = zaehleRechnungen(namen, QStringLiteral("daten/ausgang/rechnungen/"));
+    b.gueltig = true;
+    return b;
+}
+
+Ruecksicherungsergebnis spieleSicherungEin(const QByteArray& bytes, const QString& datenordner,
+                                           bool ersetzen) {
+    const Sicherungsbefund befund = pruefeSicherung(bytes, datenordner);
+    if (!befund.gueltig)
+        return {false, befund.meldung.value_or(QStringLiteral("Paket nicht lesbar."))};
+    if (befund.datenVorhanden && !ersetzen)
+        return {false, QStringLiteral("Auf diesem Gerät liegen bereits Daten. Das Zurückspielen "
+                                      "ersetzt sie vollständig — bitte ausdrücklich bestätigen.")};
+
+    const QString ziel = QDir::cleanPath(QDir::fromNativeSeparators(datenordner));
+    const QString zwischen = ziel + QStringLiteral(".ruecksicherung");
+    QDir(zwischen).removeRecursively();
+
+    // 1. Unpack everything beside the data folder; the data folder is not touched yet.
+    int n = 0;
+    try {
+        json_speicher::legeOrdnerAn(zwischen);
+        const auto eintraege = entpacke(bytes);
+        for (const ZipEintrag& e : *eintraege) {
+            if (e.ordner || !e.name.startsWith(QLatin1String("daten/")))
+                continue;
+            const QString rest = e.name.mid(6);
+            if (!pfadIstSicher(rest) || QFileInfo(rest).fileName() == sperrDatei)
+                continue;
+            schreibeDatei(zwischen + QLatin1Char('/') + rest, e.inhalt);
+            ++n;
+        }
+    } catch (...) {
+        QDir(zwischen).removeRecursively();
+        throw;
+    }
+
+    // 2. Empty the data folder (the running program's lock stays), 3. move the new files in.
+    json_speicher::legeOrdnerAn(ziel);
+    const QDir zielOrdner(ziel);
+    for (const QFileInfo& alt : zielOrdner.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::System | QDir::NoDotAndDotDot)) {
+        if (alt.fileName() == sperrDatei)
+            continue;
+        const bool weg = alt.isDir() && !alt.isSymLink() ? QDir(alt.filePath()).removeRecursively()
+                                                         : QFile::remove(alt.filePath());
+        if (!weg)
+            throw SpeicherFehler(QStringLiteral("%1 ließ sich nicht löschen. Die vollständig "
+                                                "entpackte Sicherung liegt in %2.")
+                                     .arg(QDir::toNativeSeparators(alt.filePath()),
+                                          QDir::toNativeSeparators(zwischen)));
+    }
+    for (const QFileInfo& neu : QDir(zwischen).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot)) {
+        if (!QDir().rename(neu.filePath(), ziel + QLatin1Char('/') + neu.fileName()))
+            throw SpeicherFehler(QStringLiteral("%1 ließ sich nicht in den Datenordner verschieben. "
+                                                "Die vollständig entpackte Sicherung liegt in %2.")
+                                     .arg(neu.fileName(), QDir::toNativeSeparators(zwischen)));
+    }
+    QDir(zwischen).removeRecursively();
+    return {true, QStringLiteral("%1 Datei%2 zurückgespielt. Die Rechnungsnummern laufen lückenlos "
+                                 "weiter.")
+                      .arg(n)
+                      .arg(n == 1 ? QString() : QStringLiteral("en"))};
+}
+
+} // namespace kontorello::domain
