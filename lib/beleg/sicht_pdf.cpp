@@ -1,0 +1,668 @@
+#include "beleg/sicht_pdf.h"
+
+#include "beleg/schriften.h"
+#include "domain/belegtexte.h"
+#include "domain/pruefkern.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgRenderer>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace kontorello::beleg {
+
+using namespace kontorello::domain;
+
+namespace {
+
+// All distances in points (1/72 inch) from the paper's top-left corner.
+constexpr qreal MM = 2.83465;
+constexpr qreal SEITE_B = 595.28;
+constexpr qreal SEITE_H = 841.89;
+constexpr qreal LINKS = 25 * MM;
+constexpr qreal RECHTS = SEITE_B - 20 * MM;
+constexpr qreal BREITE = RECHTS - LINKS;
+// Continuation pages keep this much paper free at the bottom.
+constexpr qreal UNTEN_FOLGESEITE = 20 * MM;
+
+const QColor GRAU(0x5B, 0x64, 0x72);
+const QColor WASSERZEICHEN(224, 224, 224);
+
+// Column widths of the line table; the description takes the rest.
+constexpr qreal SP_POS = 30, SP_MENGE = 56, SP_EINZEL = 64, SP_UST = 36, SP_NETTO = 68;
+constexpr qreal SP_BEZ = BREITE - SP_POS - SP_MENGE - SP_EINZEL - SP_UST - SP_NETTO;
+constexpr qreal ZELLRAND = 5;
+
+// The decoded logo: a raster image or a vector drawing.
+class Logo {
+public:
+    static std::optional<Logo> aus(const std::optional<QByteArray> &bytes) {
+        if (!bytes || bytes->isEmpty())
+            return std::nullopt;
+        Logo logo;
+        QImage bild;
+        if (bild.loadFromData(*bytes) && !bild.isNull() && bild.width() > 0 && bild.height() > 0) {
+            logo.bild_ = bild;
+            logo.seitenverhaeltnis_ = qreal(bild.width()) / bild.height();
+            return logo;
+        }
+        auto svg = std::make_shared<QSvgRenderer>(*bytes);
+        const QSizeF groesse = svg->viewBoxF().size();
+        if (svg->isValid() && groesse.width() > 0 && groesse.height() > 0) {
+            logo.svg_ = svg;
+            logo.seitenverhaeltnis_ = groesse.width() / groesse.height();
+            return logo;
+        }
+        return std::nullopt;
+    }
+
+    qreal seitenverhaeltnis() const { return seitenverhaeltnis_; }
+
+    void malen(QPainter &p, const QRectF &ziel) const {
+        if (svg_)
+            svg_->render(&p, ziel);
+        else
+            p.drawImage(ziel, bild_);
+    }
+
+private:
+    QImage bild_;
+    std::shared_ptr<QSvgRenderer> svg_;
+    qreal seitenverhaeltnis_ = 1;
+};
+
+// Everything the page needs to know, derived once from the inputs.
+struct Beleg {
+    const Rechnung &r;
+    const Belegdesign &design;
+    const std::optional<Angebotssicht> &angebot;
+    const Schriftsatz &schriften;
+    std::optional<Logo> logo;
+    Belegsprache sprache;
+    bool vorschau;
+    QColor akzent;
+    qreal linienbreite;
+    QColor regelfarbe;
+    qreal regelbreite;
+
+    bool signal() const { return design.layout == Beleglayout::signal; }
+    bool technisch() const { return design.layout == Beleglayout::technisch; }
+
+    QString t(const char *schluessel, const Belegwerte &werte = {}) const {
+        const QString s = QString::fromLatin1(schluessel);
+        return r.zweisprachig ? belegtextZweisprachig(s, sprache, werte)
+                              : belegtext(s, sprache, werte);
+    }
+};
+
+QFont schrift(const Belegfont &basis, qreal groesse, bool kursiv = false) {
+    QFont f = basis.font;
+    f.setPointSizeF(groesse);
+    f.setItalic(kursiv);
+    return f;
+}
+
+// Measures and paints text on the PDF page.
+class Maler {
+public:
+    Maler(QPainter &p, QPaintDevice *geraet) : p_(p), geraet_(geraet) {}
+
+    qreal zeilenhoehe(const QFont &f) const { return QFontMetricsF(f, geraet_).height(); }
+    qreal breite(const QFont &f, const QString &text) const {
+        return QFontMetricsF(f, geraet_).horizontalAdvance(text);
+    }
+    // Height of the text wrapped into the width; at least one line.
+    qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
+        const QRectF r = QFontMetricsF(f, geraet_)
+                             .boundingRect(QRectF(0, 0, breite, 1e6),
+                                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        return std::max(r.height(), zeilenhoehe(f));
+    }
+    // Paints wrapped text into the box and returns the height used.
+    qreal text(const QRectF &box, int ausrichtung, const QFont &f, const QColor &farbe,
+               const QString &text) {
+        p_.setFont(f);
+        p_.setPen(farbe);
+        p_.drawText(box, ausrichtung | Qt::TextWordWrap, text);
+        return hoehe(f, box.width(), text);
+    }
+    void linie(qreal x1, qreal y, qreal x2, const QColor &farbe, qreal staerke) {
+        p_.setPen(QPen(farbe, staerke, Qt::SolidLine, Qt::FlatCap));
+        p_.drawLine(QPointF(x1, y), QPointF(x2, y));
+    }
+    QPainter &painter() { return p_; }
+
+private:
+    QPainter &p_;
+    QPaintDevice *geraet_;
+};
+
+QString titel(const Beleg &b) {
+    if (b.angebot)
+        return b.t("titel.angebot");
+    if (b.r.typ == QLatin1String("384"))
+        return b.t("titel.storno");
+    if (b.r.typ == QLatin1String("386"))
+        return b.t("titel.anzahlung");
+    if (b.r.typ == QLatin1String("389"))
+        return b.t("titel.gutschrift");
+    return b.t("titel.rechnung");
+}
+
+QString nummernLabel(const Beleg &b) {
+    if (b.angebot)
+        return b.t("kopf.angebotsnr");
+    if (b.r.typ == QLatin1String("389"))
+        return b.t("kopf.gutschriftnr");
+    return b.t("kopf.rechnungsnr");
+}
+
+QString nummer(const Beleg &b) {
+    if (b.angebot)
+        return b.angebot->nummer;
+    if (b.vorschau)
+        return b.t("titel.entwurf");
+    return b.r.nummer.value_or(QString());
+}
+
+void wasserzeichen(Maler &m, const Beleg &b) {
+    const QFont f = schrift(b.schriften.fett, 110);
+    const QString wort = b.t("titel.entwurf");
+    const qreal w = m.breite(f, wort);
+    const qreal h = m.zeilenhoehe(f);
+    QPainter &p = m.painter();
+    p.save();
+    p.translate(SEITE_B / 2, SEITE_H / 2);
+    // Counter-clockwise on paper is a negative angle in the painter's y-down coordinates.
+    p.rotate(-0.6 * 180 / std::numbers::pi);
+    m.text(QRectF(-w / 2 - 10, -h / 2, w + 20, h), Qt::AlignCenter, f, WASSERZEICHEN, wort);
+    p.restore();
+}
+
+void falzmarken(Maler &m) {
+    m.linie(3 * MM, 105 * MM, 8 * MM, GRAU, 0.4);
+    m.linie(3 * MM, 210 * MM, 8 * MM, GRAU, 0.4);
+    m.linie(3 * MM, 148.5 * MM, 10 * MM, GRAU, 0.4);
+}
+
+// Layer order of every page: the watermark beneath, then the fold and hole marks.
+void seitengrund(Maler &m, const Beleg &b) {
+    if (b.vorschau)
+        wasserzeichen(m, b);
+    falzmarken(m);
+}
+
+// Block A, the colour band of the signal layout; returns its height.
+qreal farbband(Maler &m, const Beleg &b) {
+    const QFont f = schrift(b.schriften.fett, 13);
+    constexpr qreal LOGO_H = 20, LOGO_RAND = 3;
+    const qreal innen = std::max(m.zeilenhoehe(f), b.logo ? LOGO_H + 2 * LOGO_RAND : 0.0);
+    const qreal hoehe = 9 + innen + 9;
+    m.painter().fillRect(QRectF(0, 0, SEITE_B, hoehe), b.akzent);
+    qreal logoBreite = 0;
+    if (b.logo) {
+        logoBreite = std::min(LOGO_H * b.logo->seitenverhaeltnis(), BREITE / 2);
+        const QRectF kasten(RECHTS - logoBreite - 2 * LOGO_RAND,
+                            9 + (innen - LOGO_H) / 2 - LOGO_RAND, logoBreite + 2 * LOGO_RAND,
+                            LOGO_H + 2 * LOGO_RAND);
+        m.painter().fillRect(kasten, Qt::white);
+        b.logo->malen(m.painter(), kasten.adjusted(LOGO_RAND, LOGO_RAND, -LOGO_RAND, -LOGO_RAND));
+    }
+    const qreal nameBreite = BREITE - (logoBreite > 0 ? logoBreite + 2 * LOGO_RAND + 12 : 0);
+    m.text(QRectF(LINKS, 9, nameBreite, innen), Qt::AlignLeft | Qt::AlignVCenter, f, Qt::white,
+           b.r.verkaeufer.name);
+    return hoehe;
+}
+
+struct Inforeihe {
+    QString label;
+    QString wert;
+    const Belegfont *font;
+};
+
+QList<Inforeihe> inforeihen(const Beleg &b) {
+    const Schriftsatz &s = b.schriften;
+    const bool tech = b.technisch();
+    QList<Inforeihe> reihen;
+    reihen.append({nummernLabel(b), nummer(b), tech ? &s.monoFett : &s.fett});
+    reihen.append({b.t("kopf.datum"), b.vorschau ? b.t("kopf.datumOffenKurz") : datumDe(b.r.datum),
+                   tech ? &s.monoFett : &s.fett});
+    if (!b.vorschau && !b.angebot)
+        reihen.append(
+            {b.t("kopf.faellig"), datumDe(b.r.faelligAm()), tech ? &s.monoFett : &s.fett});
+    if (b.r.kaeufer.kennung && !b.r.kaeufer.kennung->isEmpty())
+        reihen.append({b.t("kopf.kundennummer"), *b.r.kaeufer.kennung, tech ? &s.mono : &s.fett});
+    if (b.r.leitwegId && !b.r.leitwegId->isEmpty())
+        reihen.append({QStringLiteral("Leitweg-ID"), *b.r.leitwegId, &s.fett});
+    if (b.r.referenzAuf && !b.r.referenzAuf->isEmpty())
+        reihen.append({b.t("kopf.korrekturZu"), *b.r.referenzAuf, &s.fett});
+    return reihen;
+}
+
+// Block B from the letterhead to the accent rule under the title; returns the y below it.
+qreal briefkopf(Maler &m, const Beleg &b, qreal y) {
+    const Schriftsatz &s = b.schriften;
+    const Partei &v = b.r.verkaeufer;
+    const Partei &k = b.r.kaeufer;
+
+    // 1. Letterhead area.
+    if (!b.signal()) {
+        if (b.logo) {
+            constexpr qreal LOGO_H = 24;
+            qreal w = LOGO_H * b.logo->seitenverhaeltnis();
+            qreal h = LOGO_H;
+            if (w > BREITE) {
+                h = h * BREITE / w;
+                w = BREITE;
+            }
+            b.logo->malen(m.painter(), QRectF(RECHTS - w, y, w, h));
+        } else {
+            m.text(QRectF(LINKS, y, BREITE, 20 * MM), Qt::AlignLeft | Qt::AlignTop,
+                   schrift(s.fett, 11), Qt::black, v.name);
+        }
+    }
+    y += 20 * MM;
+
+    // 2. Address column and info column side by side.
+    constexpr qreal ADRESSE_B = 85 * MM, INFO_B = 58 * MM, LABEL_B = 80;
+    qreal ya = y;
+    const QString absender = QStringLiteral("%1 · %2 · %3 %4").arg(v.name, v.strasse, v.plz, v.ort);
+    QFont absenderFont = schrift(s.normal, 6);
+    absenderFont.setUnderline(true);
+    ya += m.text(QRectF(LINKS, ya, ADRESSE_B, 100), Qt::AlignLeft | Qt::AlignTop, absenderFont,
+                 GRAU, absender);
+    ya += 4 * MM;
+    ya +=
+        m.text(QRectF(LINKS, ya, ADRESSE_B, 100), Qt::AlignLeft | Qt::AlignTop,
+               schrift(s.normal, 7), GRAU, b.t(b.angebot ? "kopf.angebotFuer" : "kopf.empfaenger"));
+    ya += 2;
+    ya += m.text(QRectF(LINKS, ya, ADRESSE_B, 100), Qt::AlignLeft | Qt::AlignTop,
+                 schrift(s.fett, 10), Qt::black, k.name);
+    for (const QString &zeile : {k.strasse, QStringLiteral("%1 %2").arg(k.plz, k.ort)})
+        ya += m.text(QRectF(LINKS, ya, ADRESSE_B, 100), Qt::AlignLeft | Qt::AlignTop,
+                     schrift(s.normal, 10), Qt::black, zeile);
+
+    qreal yi = y;
+    const qreal xi = RECHTS - INFO_B;
+    const QFont labelFont = schrift(s.normal, 8);
+    for (const Inforeihe &reihe : inforeihen(b)) {
+        const QFont wertFont = schrift(*reihe.font, 8);
+        const qreal hl = m.text(QRectF(xi, yi, LABEL_B, 100), Qt::AlignLeft | Qt::AlignTop,
+                                labelFont, GRAU, reihe.label);
+        const qreal hw = m.text(QRectF(xi + LABEL_B, yi, INFO_B - LABEL_B, 100),
+                                Qt::AlignLeft | Qt::AlignTop, wertFont, Qt::black, reihe.wert);
+        yi += std::max(hl, hw) + 3;
+    }
+    y = std::max(ya, yi);
+
+    // 3.–6. Title and accent rule.
+    y += 8 * MM;
+    QString ueberschrift = titel(b);
+    if (b.vorschau)
+        ueberschrift += QStringLiteral(" · ") + b.t("titel.entwurf");
+    QFont titelFont;
+    if (b.technisch()) {
+        titelFont = schrift(s.monoFett, 12);
+        titelFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    } else {
+        titelFont = schrift(s.fett, b.signal() ? 16 : 14);
+    }
+    y += m.text(QRectF(LINKS, y, BREITE, 200), Qt::AlignLeft | Qt::AlignTop, titelFont, b.akzent,
+                ueberschrift);
+    y += 5;
+    m.linie(LINKS, y + 1, RECHTS, b.akzent, 0.8);
+    return y + 2;
+}
+
+// One piece of content below the letterhead that stays on one page.
+struct Einheit {
+    qreal hoehe;
+    bool tabellenzeile;
+    std::function<void(qreal y)> malen;
+};
+
+struct Tabellenspalten {
+    qreal x[6];
+    qreal w[6];
+};
+
+Tabellenspalten spalten() {
+    Tabellenspalten s{};
+    const qreal w[6] = {SP_POS, SP_BEZ, SP_MENGE, SP_EINZEL, SP_UST, SP_NETTO};
+    qreal x = LINKS;
+    for (int i = 0; i < 6; ++i) {
+        s.x[i] = x;
+        s.w[i] = w[i];
+        x += w[i];
+    }
+    return s;
+}
+
+QRectF zelle(const Tabellenspalten &s, int i, qreal y, qreal h) {
+    return QRectF(s.x[i] + ZELLRAND, y + ZELLRAND, s.w[i] - 2 * ZELLRAND, h - 2 * ZELLRAND);
+}
+
+// The table's header row; returns its height, or only measures it when `m` is null.
+qreal tabellenkopf(Maler &m, const Beleg &b, qreal y, bool malen) {
+    const QFont f = schrift(b.technisch() ? b.schriften.monoFett : b.schriften.fett, 9);
+    const QColor farbe = b.signal() ? b.akzent : QColor(Qt::black);
+    const Tabellenspalten s = spalten();
+    const QString texte[6] = {b.t("kopf.pos"),    b.t("kopf.bezeichnung"), b.t("kopf.menge"),
+                              b.t("kopf.einzel"), b.t("kopf.ust"),         b.t("kopf.netto")};
+    qreal innen = 0;
+    for (int i = 0; i < 6; ++i)
+        innen = std::max(innen, m.hoehe(f, s.w[i] - 2 * ZELLRAND, texte[i]));
+    const qreal h = innen + 2 * ZELLRAND;
+    if (malen) {
+        const int ausrichtung[6] = {
+            Qt::AlignLeft | Qt::AlignVCenter,  Qt::AlignCenter,
+            Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+            Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter};
+        for (int i = 0; i < 6; ++i)
+            m.text(zelle(s, i, y, h), ausrichtung[i], f, farbe, texte[i]);
+        m.linie(LINKS, y + h, RECHTS, b.regelfarbe, b.regelbreite);
+    }
+    return h;
+}
+
+Einheit tabellenzeile(Maler &m, const Beleg &b, int nr, const Position &pos) {
+    const QFont text = schrift(b.schriften.normal, 9);
+    const QFont zahl = schrift(b.technisch() ? b.schriften.mono : b.schriften.normal, 9);
+    const Tabellenspalten s = spalten();
+    const QString texte[6] = {QString::number(nr),
+                              pos.bez,
+                              pos.mengeText() + u' ' + einheitText(pos.einheit),
+                              eur(pos.preis),
+                              satzText(pos.satz),
+                              eur(pos.nettoCent())};
+    qreal innen = 0;
+    for (int i = 0; i < 6; ++i)
+        innen = std::max(innen, m.hoehe(i == 1 ? text : zahl, s.w[i] - 2 * ZELLRAND, texte[i]));
+    const qreal h = innen + 2 * ZELLRAND;
+    return {h, true, [&m, text, zahl, s, h, t = std::vector<QString>(texte, texte + 6)](qreal y) {
+                m.text(zelle(s, 0, y, h), Qt::AlignLeft | Qt::AlignVCenter, zahl, Qt::black, t[0]);
+                m.text(zelle(s, 1, y, h), Qt::AlignLeft | Qt::AlignTop, text, Qt::black, t[1]);
+                for (int i = 2; i < 6; ++i)
+                    m.text(zelle(s, i, y, h), Qt::AlignRight | Qt::AlignVCenter, zahl, Qt::black,
+                           t[i]);
+            }};
+}
+
+Einheit summenkasten(Maler &m, const Beleg &b) {
+    const Schriftsatz &s = b.schriften;
+    const QString w = u' ' + b.r.waehrung;
+    QList<std::pair<QString, QString>> reihen;
+    reihen.append({b.t("summe.netto"), eur(b.r.nettoCent()) + w});
+    for (const UstGruppe &g : b.r.ustGruppen()) {
+        if (g.kat == QLatin1String("E") || g.kat == QLatin1String("O"))
+            continue;
+        reihen.append({b.t("summe.ust") + u' ' + satzText(g.satz), eur(g.steuerCent) + w});
+    }
+    if (!b.r.anzahlungen.isEmpty())
+        reihen.append({b.t("summe.anzahlungen"), u'-' + eur(b.r.anzahlungenBruttoCent()) + w});
+    const QFont label = schrift(s.normal, 9);
+    const QFont wert = schrift(b.technisch() ? s.mono : s.normal, 9);
+    const QFont labelGesamt = schrift(s.fett, 10);
+    const QFont wertGesamt = schrift(b.technisch() ? s.monoFett : s.fett, 10);
+    const QString gesamt = eur(b.r.zahlbetragCent()) + w;
+    constexpr qreal KASTEN_B = 220, VORLAUF = 16;
+    const qreal zeile = m.zeilenhoehe(label);
+    const qreal h = VORLAUF + 4 + 6 + reihen.size() * zeile + 2 + m.zeilenhoehe(labelGesamt);
+    return {h, false,
+            [&m, &b, reihen, label, wert, labelGesamt, wertGesamt, gesamt, zeile](qreal y) {
+                const qreal x = RECHTS - KASTEN_B;
+                y += VORLAUF;
+                m.linie(x, y + 2, RECHTS, b.regelfarbe, b.regelbreite);
+                y += 4 + 6;
+                for (const auto &[l, v] : reihen) {
+                    m.text(QRectF(x, y, KASTEN_B, zeile), Qt::AlignLeft | Qt::AlignTop, label,
+                           Qt::black, l);
+                    m.text(QRectF(x, y, KASTEN_B, zeile), Qt::AlignRight | Qt::AlignTop, wert,
+                           Qt::black, v);
+                    y += zeile;
+                }
+                y += 2;
+                const qreal hg = m.zeilenhoehe(labelGesamt);
+                m.text(QRectF(x, y, KASTEN_B, hg), Qt::AlignLeft | Qt::AlignTop, labelGesamt,
+                       Qt::black, b.t("summe.gesamt"));
+                m.text(QRectF(x, y, KASTEN_B, hg), Qt::AlignRight | Qt::AlignTop, wertGesamt,
+                       Qt::black, gesamt);
+            }};
+}
+
+// A paragraph across the content width, after `vorlauf` points of space.
+Einheit absatz(Maler &m, qreal vorlauf, const QFont &f, const QColor &farbe, const QString &text) {
+    const qreal h = vorlauf + m.hoehe(f, BREITE, text);
+    return {h, false, [&m, vorlauf, f, farbe, text](qreal y) {
+                m.text(QRectF(LINKS, y + vorlauf, BREITE, 1e4), Qt::AlignLeft | Qt::AlignTop, f,
+                       farbe, text);
+            }};
+}
+
+QString zahlungszeile(const Beleg &b) {
+    if (b.angebot)
+        return b.t("angebot.gueltigBis",
+                   {{QStringLiteral("datum"), datumDe(b.angebot->gueltigBis)}});
+    if (b.vorschau)
+        return b.t("zahlung.ziel",
+                   {{QStringLiteral("tage"), QString::number(b.r.zahlungszielTage)}});
+    return b.r.zahlungstext().section(u'\n', 0, 0);
+}
+
+QString schlussnotiz(const Beleg &b) {
+    if (b.angebot)
+        return QStringLiteral("Angebot, keine Rechnung - es entsteht keine Zahlungspflicht.");
+    if (b.vorschau)
+        return QStringLiteral("VORSCHAU - noch keine Rechnung. Nummer und Datum vergibt Kontorello "
+                              "erst beim Ausstellen (GoBD).");
+    return QStringLiteral("Enthält eine maschinenlesbare ") + b.t("fuss.erechnung");
+}
+
+struct Fussspalte {
+    QString kopf;
+    QStringList zeilen;
+};
+
+QList<Fussspalte> fussspalten(const Beleg &b) {
+    const Partei &v = b.r.verkaeufer;
+    Fussspalte kontakt{b.t("fuss.kontakt"), {}};
+    for (const QString &z : {v.name, v.strasse, QStringLiteral("%1 %2").arg(v.plz, v.ort)})
+        if (!z.trimmed().isEmpty())
+            kontakt.zeilen << z;
+    for (const auto &z : {v.telefon, v.email})
+        if (z && !z->isEmpty())
+            kontakt.zeilen << *z;
+    Fussspalte bank{b.t("fuss.bank"), {}};
+    if (b.r.iban && !b.r.iban->isEmpty() && !b.angebot)
+        bank.zeilen << QStringLiteral("IBAN ") + *b.r.iban;
+    Fussspalte steuer{b.t("fuss.steuer"), {}};
+    if (v.ustId && !v.ustId->isEmpty())
+        steuer.zeilen << b.t("kopf.ustId") + u' ' + *v.ustId;
+    if (v.steuernummer && !v.steuernummer->isEmpty())
+        steuer.zeilen << b.t("kopf.steuernr") + u' ' + *v.steuernummer;
+    return {kontakt, bank, steuer};
+}
+
+// Blocks E and F at the bottom of the last page; returns their height or paints them.
+qreal fuss(Maler &m, const Beleg &b, bool malen) {
+    const QFont kopf = schrift(b.schriften.fett, 7);
+    const QFont zeile = schrift(b.schriften.normal, 7);
+    constexpr qreal SPALTE_B = BREITE / 3, SPALTENABSTAND = 8;
+    const QList<Fussspalte> spalten = fussspalten(b);
+    const QStringList freie = b.design.fusszeilen();
+    const QString notiz = schlussnotiz(b);
+
+    auto spaltenhoehe = [&](const Fussspalte &s) {
+        if (s.zeilen.isEmpty())
+            return 0.0;
+        qreal h = m.hoehe(kopf, SPALTE_B - SPALTENABSTAND, s.kopf) + 2;
+        for (const QString &z : s.zeilen)
+            h += m.hoehe(zeile, SPALTE_B - SPALTENABSTAND, z);
+        return h;
+    };
+    qreal reihe = 0;
+    for (const Fussspalte &s : spalten)
+        reihe = std::max(reihe, spaltenhoehe(s));
+    qreal frei = freie.isEmpty() ? 0 : 4;
+    for (const QString &z : freie)
+        frei += m.hoehe(zeile, BREITE, z);
+    const qreal notizH = m.hoehe(zeile, BREITE, notiz);
+    const qreal hoehe = 8 + reihe + frei + 6 + notizH + 24;
+    if (!malen)
+        return hoehe;
+
+    qreal y = SEITE_H - hoehe;
+    m.linie(LINKS, y + 4, RECHTS, GRAU, 0.4);
+    y += 8;
+    for (int i = 0; i < spalten.size(); ++i) {
+        const Fussspalte &s = spalten[i];
+        if (s.zeilen.isEmpty())
+            continue;
+        const qreal x = LINKS + i * SPALTE_B;
+        const qreal w = SPALTE_B - SPALTENABSTAND;
+        qreal ys = y;
+        ys += m.text(QRectF(x, ys, w, 100), Qt::AlignLeft | Qt::AlignTop, kopf, GRAU, s.kopf) + 2;
+        for (const QString &z : s.zeilen)
+            ys += m.text(QRectF(x, ys, w, 100), Qt::AlignLeft | Qt::AlignTop, zeile, GRAU, z);
+    }
+    y += reihe;
+    if (!freie.isEmpty()) {
+        y += 4;
+        for (const QString &z : freie)
+            y +=
+                m.text(QRectF(LINKS, y, BREITE, 100), Qt::AlignLeft | Qt::AlignTop, zeile, GRAU, z);
+    }
+    y += 6;
+    m.text(QRectF(LINKS, y, BREITE, notizH + 1), Qt::AlignLeft | Qt::AlignTop, zeile, GRAU, notiz);
+    return hoehe;
+}
+
+void malen(QPdfWriter &schreiber, QPainter &p, const Beleg &b) {
+    Maler m(p, &schreiber);
+    seitengrund(m, b);
+    qreal y = 0;
+    if (b.signal())
+        y = farbband(m, b);
+    y += b.signal() ? 6 * MM : 20 * MM;
+    y = briefkopf(m, b, y);
+    y += 6 + 10;
+
+    std::vector<Einheit> einheiten;
+    int nr = 0;
+    for (const Position &pos : b.r.positionen())
+        einheiten.push_back(tabellenzeile(m, b, ++nr, pos));
+    einheiten.push_back(summenkasten(m, b));
+    const QStringList hinweise = b.r.hinweise();
+    const QFont hinweisFont = schrift(b.schriften.normal, 8, true);
+    for (int i = 0; i < hinweise.size(); ++i)
+        einheiten.push_back(absatz(m, i == 0 ? 14 : 2, hinweisFont, Qt::black, hinweise[i]));
+    einheiten.push_back(absatz(m, hinweise.isEmpty() ? 14 + 6 : 6, schrift(b.schriften.normal, 8),
+                               Qt::black, zahlungszeile(b)));
+
+    // Content that does not fit continues on further pages; the footer sits at the bottom of
+    // the last one, so each step checks whether everything left still fits above it.
+    const qreal fussOben = SEITE_H - fuss(m, b, false);
+    const qreal kopfH = tabellenkopf(m, b, 0, false);
+    const qreal grenze = SEITE_H - UNTEN_FOLGESEITE;
+    std::vector<qreal> rest(einheiten.size() + 1, 0);
+    for (std::size_t i = einheiten.size(); i-- > 0;)
+        rest[i] = rest[i + 1] + einheiten[i].hoehe;
+
+    bool kopfAufSeite = false;
+    bool seiteLeer = true;
+    bool restPasst = false;
+    auto neueSeite = [&] {
+        schreiber.newPage();
+        seitengrund(m, b);
+        y = 20 * MM;
+        kopfAufSeite = false;
+        seiteLeer = true;
+    };
+    for (std::size_t i = 0; i < einheiten.size(); ++i) {
+        const Einheit &e = einheiten[i];
+        auto kopfNoetig = [&] { return e.tabellenzeile && !kopfAufSeite ? kopfH : 0.0; };
+        if (!restPasst) {
+            restPasst = y + kopfNoetig() + rest[i] <= fussOben;
+            if (!restPasst && !seiteLeer && y + kopfNoetig() + e.hoehe > grenze) {
+                neueSeite();
+                restPasst = y + kopfNoetig() + rest[i] <= fussOben;
+            }
+        }
+        if (kopfNoetig() > 0) {
+            tabellenkopf(m, b, y, true);
+            y += kopfH;
+            kopfAufSeite = true;
+        }
+        e.malen(y);
+        y += e.hoehe;
+        seiteLeer = false;
+    }
+    if (y > fussOben)
+        neueSeite();
+    fuss(m, b, true);
+}
+
+} // namespace
+
+QString satzText(int satzBp) {
+    QString s = QStringLiteral("%1%2.%3")
+                    .arg(satzBp < 0 ? QStringLiteral("-") : QString())
+                    .arg(std::abs(satzBp) / 100)
+                    .arg(zweistellig(std::abs(satzBp) % 100));
+    s.remove(QStringLiteral(".00"));
+    return s + QStringLiteral(" %");
+}
+
+QString einheitText(const QString &code) {
+    return einheitKlartext(code);
+}
+
+QByteArray baueSichtPdf(const Rechnung &rechnung, const std::optional<QByteArray> &logo,
+                        const Belegdesign &design, const std::optional<Angebotssicht> &alsAngebot) {
+    const Schriftsatz schriften = ladeSchriften(design.schrift);
+    // The output intent makes the page PDF/A-ready; the writer brings its own sRGB profile, so
+    // the bundled one decides only whether the page may claim it.
+    const bool pdfa = schriften.eingebettet && ladeFarbprofil().has_value();
+
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter schreiber(&puffer);
+        schreiber.setPdfVersion(pdfa ? QPagedPaintDevice::PdfVersion_A1b
+                                     : QPagedPaintDevice::PdfVersion_1_4);
+        schreiber.setResolution(72);
+        schreiber.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                            QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        schreiber.setCreator(QStringLiteral("Kontorello"));
+        schreiber.setTitle(rechnung.nummer.value_or(QString()));
+
+        const Beleg b{rechnung,
+                      design,
+                      alsAngebot,
+                      schriften,
+                      Logo::aus(logo),
+                      Belegsprache::aus(rechnung.sprache),
+                      !rechnung.nummer && !alsAngebot,
+                      QColor::fromRgba(design.farbe),
+                      design.layout == Beleglayout::technisch ? 0.3 : 0.6,
+                      design.layout == Beleglayout::signal ? QColor::fromRgba(design.farbe) : GRAU,
+                      design.layout == Beleglayout::signal
+                          ? 1.0
+                          : (design.layout == Beleglayout::technisch ? 0.3 : 0.6)};
+        QPainter p(&schreiber);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(schriften.normal.font);
+        malen(schreiber, p, b);
+        p.end();
+    }
+    return bytes;
+}
+
+} // namespace kontorello::beleg

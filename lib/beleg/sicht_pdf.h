@@ -1,0 +1,31 @@
+#pragma once
+
+#include "domain/belegdesign.h"
+#include "domain/modell.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace kontorello::beleg {
+
+// The view of a quote: the page then shows quote titles, texts and the validity date.
+struct Angebotssicht {
+    QString nummer;
+    QDate gueltigBis;
+};
+
+// The printed invoice as PDF bytes: an A4 page (more when the lines do not fit) in the given
+// design. An invoice without number and without quote view is a draft preview. With embedded
+// fonts and the colour profile the PDF carries an sRGB output intent and is ready to become a
+// hybrid PDF/A-3. An undecodable logo is left out. Needs a QGuiApplication.
+QByteArray baueSichtPdf(const domain::Rechnung &rechnung, const std::optional<QByteArray> &logo,
+                        const domain::Belegdesign &design = {},
+                        const std::optional<Angebotssicht> &alsAngebot = std::nullopt);
+
+// Printed forms: 1900 → "19 %", 550 → "5.50 %"; a unit code as a word ("C62" → "Stück").
+QString satzText(int satzBp);
+QString einheitText(const QString &code);
+
+} // namespace kontorello::beleg
