@@ -22,4 +22,18 @@ QFuture<domain::Versandergebnis> sendeRechnungImHintergrund(
     });
 }
 
+QFuture<domain::Abrufergebnis> holeBelegeImHintergrund(const domain::Postfachzugang &zugang,
+                                                       const QString &passwort, int maxNachrichten,
+                                                       const QSet<QString> &bekannt,
+                                                       const domain::Netzoptionen &optionen) {
+    return QtConcurrent::run(
+        [=] { return domain::holeBelege(zugang, passwort, maxNachrichten, bekannt, optionen); });
+}
+
+QFuture<domain::UebertragungsErgebnis>
+sendeBelegImHintergrund(const domain::LexofficeAnbindung &anbindung, const QString &dateiname,
+                        const QByteArray &bytes) {
+    return QtConcurrent::run([=] { return anbindung.sendeBeleg(dateiname, bytes); });
+}
+
 } // namespace kontorello::plattform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/buchhaltung_api.h"
+#include "domain/postfach.h"
 #include "domain/versand.h"
 
 #include <QFuture>
@@ -15,5 +17,13 @@ QFuture<domain::Versandergebnis> sendeRechnungImHintergrund(
     const QByteArray &anhang, const QString &betreff, const QString &dateiname,
     const QString &empfaenger, const QString &passwort, const QString &text,
     const domain::Sendezugang &zugang, const domain::Netzoptionen &optionen = {});
+
+QFuture<domain::Abrufergebnis> holeBelegeImHintergrund(const domain::Postfachzugang &zugang,
+                                                       const QString &passwort, int maxNachrichten,
+                                                       const QSet<QString> &bekannt,
+                                                       const domain::Netzoptionen &optionen = {});
+QFuture<domain::UebertragungsErgebnis>
+sendeBelegImHintergrund(const domain::LexofficeAnbindung &anbindung, const QString &dateiname,
+                        const QByteArray &bytes);
 
 } // namespace kontorello::plattform

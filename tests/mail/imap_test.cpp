@@ -1,5 +1,6 @@
 // Mailbox retrieval against a local dovecot over TLS with a maildir of fixture mails.
 #include "domain/postfach_speicher.h"
+#include "plattform/netzarbeit.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -96,7 +97,10 @@ private slots:
 
     void leererOrdner() {
         SpeicherEinstellungen einstellungen;
-        const auto e = holeBelege(zugang(QStringLiteral("leer")), passwort, 30, {}, optionen());
+        const auto f = kontorello::plattform::holeBelegeImHintergrund(
+            zugang(QStringLiteral("leer")), passwort, 30, {}, optionen());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 30000);
+        const auto e = f.result();
         QVERIFY(!e.meldung);
         QCOMPARE(e.angesehen, 0);
         QVERIFY(e.funde.isEmpty());
