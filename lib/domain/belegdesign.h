@@ -27,10 +27,10 @@ struct Belegdesign {
 
     // Fields to replace in a copy; absent fields are kept.
     struct Aenderung {
-        std::optional<quint32> farbe;
-        std::optional<Belegschrift> schrift;
-        std::optional<Beleglayout> layout;
-        std::optional<QString> fusstext;
+        std::optional<quint32> farbe = std::nullopt;
+        std::optional<Belegschrift> schrift = std::nullopt;
+        std::optional<Beleglayout> layout = std::nullopt;
+        std::optional<QString> fusstext = std::nullopt;
     };
     Belegdesign kopie(const Aenderung &aenderung) const;
 
