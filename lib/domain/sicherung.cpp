@@ -84,10 +84,12 @@ QString sicherungLiesmich(const QDate& datum, int dateien, qint64 bytesGesamt) {
 }
 
 Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstellungen,
-                                 const QDateTime& zeitpunkt) {
+                                 const QDateTime& zeitpunkt, const QString& zielordner) {
     Sicherungsergebnis e;
     e.zeitpunkt = zeitpunkt;
-    ZipSchreiber zip(zeitpunkt);
+    json_speicher::legeOrdnerAn(zielordner);
+    e.datei = QDir(zielordner).filePath(e.dateiname());
+    ZipSchreiber zip(e.datei, zeitpunkt);
     const QString basis = QDir::cleanPath(QDir::fromNativeSeparators(datenordner));
     if (QFileInfo(basis).isDir()) {
         QDirIterator it(basis, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -95,22 +97,20 @@ Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstel
             const QString pfad = it.next();
             if (pfad.endsWith(QLatin1String(".tmp")) || it.fileName() == sperrDatei)
                 continue;
-            QFile datei(pfad);
-            if (!datei.open(QIODevice::ReadOnly))
-                throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
-                                         .arg(pfad, datei.errorString()));
-            const QByteArray inhalt = datei.readAll();
+            if (!it.fileInfo().isReadable())
+                throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.")
+                                         .arg(QDir::toNativeSeparators(pfad)));
             const QString relativ = pfad.mid(basis.size() + 1).replace(QLatin1Char('\\'), QLatin1Char('/'));
-            zip.hinzufuegen(QStringLiteral("daten/") + relativ, inhalt);
+            zip.hinzufuegenDatei(QStringLiteral("daten/") + relativ, pfad);
             ++e.dateien;
-            e.bytesGesamt += inhalt.size();
+            e.bytesGesamt += it.fileInfo().size();
         }
     }
     const std::string text = einstellungen.dump(2, ' ', false, Json::error_handler_t::replace);
     zip.hinzufuegen(QStringLiteral("einstellungen.json"), QByteArray::fromStdString(text));
     zip.hinzufuegen(QStringLiteral("LIESMICH.txt"),
                     sicherungLiesmich(zeitpunkt.date(), e.dateien, e.bytesGesamt).toUtf8());
-    e.bytes = zip.fertig();
+    zip.fertig();
     return e;
 }
 

@@ -9,9 +9,9 @@
 
 namespace kontorello::domain {
 
-// A backup built in memory: the ZIP of the data folder plus settings and read-me.
+// A backup written to disk: the ZIP of the data folder plus settings and read-me.
 struct Sicherungsergebnis {
-    QByteArray bytes;
+    QString datei;          // the finished backup file
     int dateien = 0;        // data files packed
     qint64 bytesGesamt = 0; // their total size
     QDateTime zeitpunkt;    // local time the backup was made
@@ -27,10 +27,13 @@ struct Sicherungsstand {
 };
 
 // Packs every file below `datenordner` under "daten/", then "einstellungen.json" and
-// "LIESMICH.txt". Temporary ".tmp" files and the instance lock are left out. Throws
-// SpeicherFehler when a file cannot be read.
+// "LIESMICH.txt", into "{zielordner}/{dateiname}". Files are streamed from disk into the archive,
+// which is written beside the target and renamed over it when complete, so even a large data
+// folder needs little memory and a failure leaves no half file under the final name (an earlier
+// backup of the same day is replaced). Temporary ".tmp" files and the instance lock are left
+// out. Throws SpeicherFehler when a file cannot be read or the archive cannot be written.
 Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstellungen,
-                                 const QDateTime& zeitpunkt);
+                                 const QDateTime& zeitpunkt, const QString& zielordner);
 
 // Every preference whose key contains neither "passwort" nor "key"; empty when the store fails.
 Json einstellungenFuerSicherung(const Einstellungen& einstellungen);

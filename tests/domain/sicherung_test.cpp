@@ -68,20 +68,21 @@ private slots:
         QVERIFY(!einstellungen.contains("lexoffice_api_key"));
         QCOMPARE(einstellungen["profil_klein"].get<bool>(), true);
 
-        const auto s = baueSicherung(t.filePath("daten"), einstellungen, zeitpunkt);
+        const auto s = baueSicherung(t.filePath("daten"), einstellungen, zeitpunkt, t.filePath("ziel"));
+        QCOMPARE(s.datei, t.filePath("ziel/Kontorello-Sicherung_2026-03-05.zip"));
         QCOMPARE(s.dateien, 5);
         QCOMPARE(s.bytesGesamt, 11 + 20 + 20 + 13 + 1000);
         QCOMPARE(s.dateiname(), QString("Kontorello-Sicherung_2026-03-05.zip"));
-        QStringList n = namen(s.bytes);
+        const QByteArray bytes = lies(s.datei);
+        QStringList n = namen(bytes);
         QCOMPARE(n.takeLast(), QString("LIESMICH.txt"));
         QCOMPARE(n.takeLast(), QString("einstellungen.json"));
         n.sort();
         QCOMPARE(n, (QStringList{"daten/ausgang/index.json", "daten/ausgang/rechnungen/RE-2026-0001.xml",
                                  "daten/ausgang/rechnungen/RE-2026-0002.xml", "daten/logo.bild",
                                  "daten/stamm/kunden.json"}));
-        const QByteArray alles = s.bytes;
-        QVERIFY(!alles.contains("geheim"));
-        const auto eintraege = *leseZip(s.bytes);
+        QVERIFY(!bytes.contains("geheim"));
+        const auto eintraege = *leseZip(bytes);
         const QString liesmich = QString::fromUtf8(eintraege.last().inhalt);
         QVERIFY(liesmich.startsWith("Kontorello – Sicherung\n======================\nErstellt am "
                                     "05.03.2026\nUmfang: 5 Dateien, 0.0 MB\n"));
@@ -105,9 +106,23 @@ private slots:
 
     void fehlenderOrdnerGibtLeereSicherung() {
         QTemporaryDir t;
-        const auto s = baueSicherung(t.filePath("gibtsnicht"), Json::object(), zeitpunkt);
+        const auto s = baueSicherung(t.filePath("gibtsnicht"), Json::object(), zeitpunkt, t.path());
         QCOMPARE(s.dateien, 0);
-        QCOMPARE(namen(s.bytes), (QStringList{"einstellungen.json", "LIESMICH.txt"}));
+        QCOMPARE(namen(lies(s.datei)), (QStringList{"einstellungen.json", "LIESMICH.txt"}));
+    }
+
+    // The same day twice into the same folder leaves one file, the later one; a backup folder
+    // inside the data folder packs the earlier backup too.
+    void zweimalAmTagImDatenordner() {
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        const auto erste = baueSicherung(daten, Json::object(), zeitpunkt, daten + "/sicherungen");
+        const auto zweite = baueSicherung(daten, Json::object(), zeitpunkt.addSecs(60), daten + "/sicherungen");
+        QCOMPARE(zweite.datei, erste.datei);
+        QCOMPARE(zweite.dateien, erste.dateien + 1);
+        QVERIFY(namen(lies(zweite.datei)).contains("daten/sicherungen/Kontorello-Sicherung_2026-03-05.zip"));
+        QCOMPARE(QDir(daten + "/sicherungen").entryList(QDir::Files).size(), 1);
     }
 
     void sicherungsstand() {
@@ -176,7 +191,8 @@ private slots:
         legeDatenordnerAn(t.filePath("alt"));
         SpeicherEinstellungen e;
         e.schreiben("profil_name", "Grünwald");
-        const auto s = baueSicherung(t.filePath("alt"), einstellungenFuerSicherung(e), zeitpunkt);
+        const auto s = baueSicherung(t.filePath("alt"), einstellungenFuerSicherung(e), zeitpunkt,
+                                     t.filePath("usb"));
 
         // The new computer already has some data of its own.
         const QString neu = t.filePath("neu");
@@ -184,7 +200,7 @@ private slots:
         schreibe(neu + "/nur_hier.txt", "weg damit");
         schreibe(neu + "/.kontorello.lock", "laufendes Programm");
 
-        const auto b = pruefeSicherung(s.bytes, neu);
+        const auto b = pruefeSicherungDatei(s.datei, neu);
         QVERIFY(b.gueltig);
         QCOMPARE(b.dateien, 5);
         QCOMPARE(b.rechnungen, 2);
@@ -194,13 +210,15 @@ private slots:
         QCOMPARE(b.einstellungen["profil_name"].get<std::string>(), std::string("Grünwald"));
         QCOMPARE(b.zusammenfassung(), QString("5 Dateien · 2 ausgestellte Rechnungen · vom 05.03.2026"));
 
-        const auto verweigert = spieleSicherungEin(s.bytes, neu, false);
+        const auto verweigert = spieleSicherungEinDatei(s.datei, neu, false);
         QVERIFY(!verweigert.ok);
         QVERIFY(verweigert.meldung.startsWith("Auf diesem Gerät liegen bereits Daten."));
         QVERIFY(QFile::exists(neu + "/nur_hier.txt"));
 
-        const auto r = spieleSicherungEin(s.bytes, neu, true);
+        const QByteArray vorher = lies(s.datei);
+        const auto r = spieleSicherungEinDatei(s.datei, neu, true);
         QVERIFY(r.ok);
+        QCOMPARE(lies(s.datei), vorher);
         QCOMPARE(r.meldung, QString("5 Dateien zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
         QVERIFY(!QFile::exists(neu + "/nur_hier.txt"));
         QVERIFY(!QFile::exists(neu + "/ausgang/rechnungen/RE-2026-0099.xml"));
@@ -209,6 +227,26 @@ private slots:
         QCOMPARE(lies(neu + "/.kontorello.lock"), QByteArray("laufendes Programm"));
         QCOMPARE(lies(neu + "/ausgang/rechnungen/RE-2026-0002.xml"), QByteArray("<Invoice>2</Invoice>"));
         QCOMPARE(lies(neu + "/logo.bild"), QByteArray(1000, '\x89'));
+    }
+
+    // An archive that declares far more content than its size is refused before anything is
+    // deleted.
+    void zipBombeWirdAbgewiesen() {
+        QTemporaryDir t;
+        legeDatenordnerAn(t.filePath("daten"));
+        QByteArray bombe = zip({{"LIESMICH.txt", "x"}, {"daten/gross.bin", QByteArray(1000, '\0')}});
+        // Raise the declared uncompressed size in the central directory entry to about 4 GB.
+        int zentral = -1;
+        for (int i = 0; (i = bombe.indexOf("PK\x01\x02", i)) >= 0; i += 4)
+            zentral = i;
+        QVERIFY(zentral > 0);
+        for (int k = 0; k < 4; ++k)
+            bombe[zentral + 24 + k] = char(0xF0);
+        const auto b = pruefeSicherung(bombe, t.filePath("daten"));
+        QVERIFY(!b.gueltig);
+        QVERIFY2(b.meldung->startsWith("Das Paket würde beim Entpacken"), qPrintable(*b.meldung));
+        QVERIFY(!spieleSicherungEin(bombe, t.filePath("daten"), true).ok);
+        QVERIFY(QFile::exists(t.filePath("daten/logo.bild")));
     }
 
     void nurLiesmichOhneDatum() {
