@@ -1,6 +1,14 @@
 #pragma once
 
+#include "domain/ablage.h"
+#include "domain/angebote.h"
+#include "domain/artikel.h"
+#include "domain/dauerrechnung.h"
+#include "domain/eingangsablage.h"
+#include "domain/entwuerfe.h"
 #include "domain/fehler.h"
+#include "domain/kunden.h"
+#include "domain/uhr.h"
 
 #include <QObject>
 #include <QString>
@@ -27,17 +35,53 @@ class AppSpeicher : public QObject {
     Q_PROPERTY(int datenstand READ datenstand NOTIFY datenstandChanged)
 
 public:
-    // `datenverzeichnis` resolves (and creates) the current data folder.
-    explicit AppSpeicher(std::function<QString()> datenverzeichnis, QObject* parent = nullptr)
-        : QObject(parent), datenverzeichnis_(std::move(datenverzeichnis)) {}
+    // `datenverzeichnis` resolves (and creates) the current data folder; `uhr` is handed to the
+    // stores that date what they write.
+    explicit AppSpeicher(std::function<QString()> datenverzeichnis,
+                         std::shared_ptr<const domain::Uhr> uhr = std::make_shared<domain::Uhr>(),
+                         QObject* parent = nullptr)
+        : QObject(parent), datenverzeichnis_(std::move(datenverzeichnis)), uhr_(std::move(uhr)) {}
 
-    // The store T in `unterordner` of the data folder; T::oeffnen(ordner) opens it and
-    // returns T or std::shared_ptr<T>.
+    // The seven stores of the data folder, each in its own subfolder.
+    Geoeffnet<domain::Ablage> appAblage() {
+        return zugriff<domain::Ablage>(QStringLiteral("ausgang"), [this](const QString& o) {
+            return domain::Ablage::oeffnen(o, uhr_);
+        });
+    }
+    Geoeffnet<domain::Entwurfsspeicher> appEntwuerfe() {
+        return zugriff<domain::Entwurfsspeicher>(QStringLiteral("entwuerfe"));
+    }
+    Geoeffnet<domain::Angebotsbuch> appAngebote() {
+        return zugriff<domain::Angebotsbuch>(QStringLiteral("angebote"));
+    }
+    Geoeffnet<domain::Dauerrechnungen> appDauerrechnungen() {
+        return zugriff<domain::Dauerrechnungen>(QStringLiteral("dauer"), [this](const QString& o) {
+            return domain::Dauerrechnungen::oeffnen(o, uhr_);
+        });
+    }
+    Geoeffnet<domain::Eingangsablage> appEingangsablage() {
+        return zugriff<domain::Eingangsablage>(QStringLiteral("eingang"), [this](const QString& o) {
+            return domain::Eingangsablage::oeffnen(o, uhr_);
+        });
+    }
+    Geoeffnet<domain::Kundenstamm> appKundenstamm() {
+        return zugriff<domain::Kundenstamm>(QStringLiteral("stamm"));
+    }
+    Geoeffnet<domain::Artikelstamm> appArtikel() {
+        return zugriff<domain::Artikelstamm>(QStringLiteral("artikel"));
+    }
+
+    // The store T in `unterordner` of the data folder, opened once with `oeffnen(ordner)`
+    // (T::oeffnen by default), which returns T or std::shared_ptr<T>.
     template <typename T>
     Geoeffnet<T> zugriff(const QString& unterordner) {
+        return zugriff<T>(unterordner, [](const QString& ordner) { return T::oeffnen(ordner); });
+    }
+    template <typename T, typename Oeffner>
+    Geoeffnet<T> zugriff(const QString& unterordner, Oeffner&& oeffnen) {
         auto& eintrag = cache_[std::type_index(typeid(T))];
         if (!eintrag)
-            eintrag = std::make_shared<Geoeffnet<T>>(oeffne<T>(unterordner));
+            eintrag = std::make_shared<Geoeffnet<T>>(oeffne<T>(unterordner, oeffnen));
         return *std::static_pointer_cast<Geoeffnet<T>>(eintrag);
     }
 
@@ -62,8 +106,8 @@ signals:
     void datenstandChanged();
 
 private:
-    template <typename T>
-    Geoeffnet<T> oeffne(const QString& unterordner) {
+    template <typename T, typename Oeffner>
+    Geoeffnet<T> oeffne(const QString& unterordner, Oeffner& oeffnen) {
         Geoeffnet<T> g;
         if (!sperrMeldung_.isEmpty()) {
             g.fehler = sperrMeldung_;
@@ -71,7 +115,7 @@ private:
         }
         try {
             const QString ordner = datenverzeichnis_() + QLatin1Char('/') + unterordner;
-            auto ergebnis = T::oeffnen(ordner);
+            auto ergebnis = oeffnen(ordner);
             if constexpr (std::is_same_v<decltype(ergebnis), std::shared_ptr<T>>)
                 g.speicher = std::move(ergebnis);
             else
@@ -85,6 +129,7 @@ private:
     }
 
     std::function<QString()> datenverzeichnis_;
+    std::shared_ptr<const domain::Uhr> uhr_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> cache_;
     int datenstand_ = 0;
     QString sperrMeldung_;

@@ -82,6 +82,25 @@ private slots:
         QCOMPARE(neu.speicher->ordner, t.filePath("neu/stamm"));
     }
 
+    // The seven stores open in their subfolders; a damaged one fails alone.
+    void dieSiebenSpeicher() {
+        QTemporaryDir t;
+        domain::json_speicher::legeOrdnerAn(t.filePath("stamm"));
+        domain::json_speicher::schreibeDatei(t.filePath("stamm/kunden.json"), "{\"kunden\":[",
+                                             domain::Schreibart::Direkt);
+        AppSpeicher speicher([&] { return t.path(); });
+        QVERIFY(speicher.appAblage());
+        QVERIFY(speicher.appEntwuerfe());
+        QVERIFY(speicher.appAngebote());
+        QVERIFY(speicher.appDauerrechnungen());
+        QVERIFY(speicher.appEingangsablage());
+        QVERIFY(speicher.appArtikel());
+        QVERIFY(!speicher.appKundenstamm());
+        QCOMPARE(speicher.appAblage().speicher.get(), speicher.appAblage().speicher.get());
+        for (const char* ordner : {"ausgang", "entwuerfe", "angebote", "dauer", "eingang", "artikel"})
+            QVERIFY2(QFileInfo(t.filePath(ordner)).isDir(), ordner);
+    }
+
     void gesperrterOrdnerOeffnetNichts() {
         QTemporaryDir t;
         AppSpeicher speicher([&] { return t.path(); });
