@@ -1,0 +1,98 @@
+#include "befehle.h"
+
+#include "domain/kunden.h"
+#include "domain/kundenimport.h"
+
+#include <QFile>
+
+namespace kontorello::cli {
+namespace {
+
+using namespace kontorello::domain;
+
+const QHash<QString, QString> &feldNamen() {
+    static const QHash<QString, QString> namen{
+        {QStringLiteral("name"), QStringLiteral("Name")},
+        {QStringLiteral("strasse"), QStringLiteral("Straße")},
+        {QStringLiteral("plz"), QStringLiteral("PLZ")},
+        {QStringLiteral("ort"), QStringLiteral("Ort")},
+        {QStringLiteral("land"), QStringLiteral("Land")},
+        {QStringLiteral("ustId"), QStringLiteral("USt-IdNr.")},
+        {QStringLiteral("email"), QStringLiteral("E-Mail")},
+        {QStringLiteral("fremdnummer"), QStringLiteral("alte Kundennummer")},
+    };
+    return namen;
+}
+
+// Reads the file with the import's size limit; none (and a message) when that fails.
+std::optional<Importbefund> liesDatei(const QString &pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fehler(QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString()));
+        return std::nullopt;
+    }
+    const Importbefund befund = liesKunden(f.read(MAX_IMPORT_BYTES + 1));
+    if (!befund.gueltig()) {
+        fehler(befund.fehler.value_or(QStringLiteral("Die Datei war nicht lesbar.")));
+        return std::nullopt;
+    }
+    return befund;
+}
+
+int kundenLesen(const QStringList &argumente) {
+    if (argumente.size() != 1) {
+        fehler(QStringLiteral("Aufruf: kontorello-cli kunden-lesen DATEI"));
+        return 2;
+    }
+    const auto befund = liesDatei(argumente.first());
+    if (!befund)
+        return 1;
+    aus(QStringLiteral("Erkannte Felder:"));
+    for (const auto &[feld, kopf] : befund->erkannt)
+        aus(QStringLiteral("  %1 ← „%2“").arg(feldNamen().value(feld, feld), kopf));
+    aus(QStringLiteral("%1 Kunden gefunden:").arg(befund->kunden.size()));
+    for (const Kunde &k : befund->kunden) {
+        QStringList teile{k.name};
+        for (const QString &t : {k.strasse, (k.plz + QLatin1Char(' ') + k.ort).trimmed(), k.land,
+                                 k.ustId.value_or(QString()), k.email.value_or(QString())}) {
+            if (!t.isEmpty())
+                teile.append(t);
+        }
+        aus(QStringLiteral("  • ") + teile.join(QStringLiteral(" · ")));
+    }
+    if (!befund->nichtZugeordnet.isEmpty())
+        aus(QStringLiteral("Nicht zugeordnet und daher nicht übernommen: %1.")
+                .arg(befund->nichtZugeordnet.join(QStringLiteral(", "))));
+    for (const QString &p : befund->probleme)
+        aus(QStringLiteral("Übersprungen: ") + p);
+    return 0;
+}
+
+int kundenUebernehmen(const QStringList &argumente) {
+    if (argumente.size() != 2) {
+        fehler(QStringLiteral("Aufruf: kontorello-cli kunden-uebernehmen DATENORDNER DATEI"));
+        return 2;
+    }
+    // The file is read before the store is touched, so a bad file changes nothing.
+    const auto befund = liesDatei(argumente.at(1));
+    if (!befund)
+        return 1;
+    try {
+        Kundenstamm stamm = Kundenstamm::oeffnen(argumente.first() + QStringLiteral("/stamm"));
+        const Uebernahme u = stamm.uebernehmen(befund->kunden);
+        aus(u.meldung());
+        for (const QString &s : u.uebersprungen)
+            aus(QStringLiteral("  ") + s);
+    } catch (const Fehler &e) {
+        fehler(e.meldung());
+        return 2;
+    }
+    return 0;
+}
+
+const Befehl lesen("kunden-lesen", "kunden-lesen DATEI", kundenLesen);
+const Befehl uebernehmen("kunden-uebernehmen", "kunden-uebernehmen DATENORDNER DATEI",
+                         kundenUebernehmen);
+
+} // namespace
+} // namespace kontorello::cli
