@@ -1,0 +1,101 @@
+#include "befehle.h"
+
+#include "beleg/sicht_pdf.h"
+#include "domain/ablage.h"
+#include "domain/belegdesign.h"
+#include "domain/datev_export.h"
+#include "domain/json_speicher.h"
+#include "domain/uhr.h"
+#include "domain/verkaeuferprofil.h"
+#include "plattform/einstellungsspeicher.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kontorello::cli {
+namespace {
+
+using namespace kontorello::domain;
+
+const QString AUFRUF =
+    QStringLiteral("Aufruf: kontorello-cli datev DATENORDNER ZIEL.zip [--berater N] "
+                   "[--mandant N] [--skr04]");
+
+bool nurZiffern(const QString &text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Adviser and client number go bare into the batch header, so only digits are accepted.
+int datev(const QStringList &argumente) {
+    QStringList pfade;
+    std::optional<QString> berater, mandant;
+    bool skr04 = false;
+    for (qsizetype i = 0; i < argumente.size(); ++i) {
+        const QString &arg = argumente.at(i);
+        if (arg == QLatin1String("--skr04")) {
+            skr04 = true;
+        } else if (arg == QLatin1String("--berater") || arg == QLatin1String("--mandant")) {
+            if (i + 1 >= argumente.size()) {
+                fehler(QStringLiteral("Zu %1 fehlt die Nummer.\n%2").arg(arg, AUFRUF));
+                return 2;
+            }
+            const QString wert = argumente.at(++i).trimmed();
+            if (!nurZiffern(wert)) {
+                fehler(QStringLiteral("%1 erwartet eine Nummer aus Ziffern, nicht „%2“.")
+                           .arg(arg, wert));
+                return 2;
+            }
+            (arg == QLatin1String("--berater") ? berater : mandant) = wert;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            fehler(QStringLiteral("Unbekannte Option %1.\n%2").arg(arg, AUFRUF));
+            return 2;
+        } else {
+            pfade << arg;
+        }
+    }
+    if (pfade.size() != 2) {
+        fehler(AUFRUF);
+        return 2;
+    }
+    const QString ordner = pfade.at(0);
+    if (!QFileInfo(ordner).isDir()) {
+        fehler(QStringLiteral("Der Datenordner %1 existiert nicht.")
+                   .arg(QDir::toNativeSeparators(ordner)));
+        return 1;
+    }
+    try {
+        // The stored settings are the starting point; the options override them for this run.
+        const plattform::Einstellungsspeicher speicher;
+        DatevEinstellungen einstellungen = ladeDatevEinstellungen(speicher);
+        if (berater)
+            einstellungen.beraternummer = *berater;
+        if (mandant)
+            einstellungen.mandantennummer = *mandant;
+        if (skr04)
+            einstellungen.rahmen = Kontenrahmen::skr04;
+        const Belegdesign design = ladeBelegdesign(speicher);
+        const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
+
+        const Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
+        const DatevPaket paket = datevExportAusAblage(
+            ablage.rechnungen(), einstellungen, Uhr().jetzt(),
+            [&](const Rechnung &r) { return beleg::baueSichtPdf(r, logo, design); });
+        json_speicher::schreibeDatei(pfade.at(1), paket.bytes, Schreibart::ErsetzenUeberTemp);
+        aus(QStringLiteral("%1 Rechnungen, %2 Buchungszeilen")
+                .arg(paket.anzahlRechnungen)
+                .arg(paket.anzahlBuchungen));
+        for (const QString &punkt : paket.offenePunkte)
+            aus(QStringLiteral("* ") + punkt);
+        return 0;
+    } catch (const Fehler &e) {
+        fehler(QStringLiteral("Das DATEV-Paket ließ sich nicht erstellen: %1").arg(e.meldung()));
+        return 1;
+    }
+}
+
+const Befehl befehl("datev", "datev DATENORDNER ZIEL.zip [--berater N] [--mandant N] [--skr04]",
+                    datev);
+
+} // namespace
+} // namespace kontorello::cli
