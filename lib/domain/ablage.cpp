@@ -93,31 +93,49 @@ bool istDateiname(const QString &nummer) {
     });
 }
 
-} // namespace
-
-Json AbgelegteRechnung::toJson() const {
+// The record without its blueprint; toJson and the index text add it in their own way.
+Json ohneBauplan(const AbgelegteRechnung &r) {
     Json j = Json::object();
-    j["nummer"] = js::text(nummer);
-    j["datum"] = js::text(iso(datum));
-    j["kunde"] = js::text(kunde);
-    j["netto"] = netto;
-    j["ust"] = ust;
-    j["brutto"] = brutto;
-    j["typ"] = js::text(typ);
+    j["nummer"] = js::text(r.nummer);
+    j["datum"] = js::text(iso(r.datum));
+    j["kunde"] = js::text(r.kunde);
+    j["netto"] = r.netto;
+    j["ust"] = r.ust;
+    j["brutto"] = r.brutto;
+    j["typ"] = js::text(r.typ);
     const auto optional = [&j](const char *schluessel, const std::optional<QString> &wert) {
         if (wert)
             j[schluessel] = js::text(*wert);
     };
-    optional("referenzAuf", referenzAuf);
-    optional("storniertDurch", storniertDurch);
-    optional("kundennummer", kundennummer);
-    optional("verrechnetIn", verrechnetIn);
-    if (bezahltAm)
-        j["bezahltAm"] = js::text(iso(*bezahltAm));
-    if (gesendetAm)
-        j["gesendetAm"] = js::text(gesendetAm->toLocalTime().toString(Qt::ISODate));
-    j["sha256"] = js::text(sha256);
-    j["datei"] = js::text(datei);
+    optional("referenzAuf", r.referenzAuf);
+    optional("storniertDurch", r.storniertDurch);
+    optional("kundennummer", r.kundennummer);
+    optional("verrechnetIn", r.verrechnetIn);
+    if (r.bezahltAm)
+        j["bezahltAm"] = js::text(iso(*r.bezahltAm));
+    if (r.gesendetAm)
+        j["gesendetAm"] = js::text(r.gesendetAm->toLocalTime().toString(Qt::ISODate));
+    j["sha256"] = js::text(r.sha256);
+    j["datei"] = js::text(r.datei);
+    return j;
+}
+
+// Same bytes as dumping toJson(), without first copying the blueprint into a new tree.
+QByteArray indexText(const AbgelegteRechnung &r) {
+    QByteArray text = js::alsText(ohneBauplan(r));
+    if (!r.bauplan.empty()) {
+        text.chop(1);
+        text += ",\"bauplan\":";
+        text += js::alsText(r.bauplan);
+        text += '}';
+    }
+    return text;
+}
+
+} // namespace
+
+Json AbgelegteRechnung::toJson() const {
+    Json j = ohneBauplan(*this);
     if (!bauplan.empty())
         j["bauplan"] = bauplan;
     return j;
@@ -292,7 +310,7 @@ void Ablage::speichereIndex() {
     qsizetype groesse = 256;
     for (qsizetype i = 0; i < rechnungen_.size(); ++i) {
         if (texte_.at(i).isEmpty())
-            texte_[i] = js::alsText(rechnungen_.at(i).toJson());
+            texte_[i] = indexText(rechnungen_.at(i));
         groesse += texte_.at(i).size() + 1;
     }
     QByteArray inhalt;
