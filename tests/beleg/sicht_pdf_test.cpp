@@ -398,6 +398,10 @@ private slots:
                          qPrintable(zeile));
         QVERIFY(pdf.contains("/OutputIntents"));
 
+        // Pages of an earlier, longer rendering must not linger beside the new ones.
+        QDir ordner(artefaktOrdner());
+        for (const QString &alt : ordner.entryList({name + "-*.png"}))
+            ordner.remove(alt);
         const Lauf png =
             starte("pdftoppm", {"-png", "-r", "60", pfad, artefaktOrdner() + u'/' + name});
         QCOMPARE(png.code, 0);
