@@ -13,21 +13,25 @@ const QString PRAEFIX = QStringLiteral("KD-");
         QStringLiteral("Der Kundenstamm hat einen unerwarteten Aufbau: %1").arg(was));
 }
 
-bool namensZeichen(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'ä' || u == u'ö' ||
-           u == u'ü' || u == u'ß';
-}
-
 } // namespace
 
 QString normalisiereName(const QString &name) {
-    const QString klein = name.toLower();
+    // Character by character instead of QString::toLower: the one multi-character lower case
+    // (İ) keeps only its "i" here anyway, and checks over large stores stay allocation-light.
     QString ergebnis;
-    ergebnis.reserve(klein.size());
-    for (const QChar c : klein) {
-        if (namensZeichen(c))
-            ergebnis.append(c);
+    ergebnis.reserve(name.size());
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + (u'a' - u'A'));
+            if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+                ergebnis.append(QChar(u));
+            continue;
+        }
+        u = c.toLower().unicode();
+        if (u == u'ä' || u == u'ö' || u == u'ü' || u == u'ß' || (u >= u'a' && u <= u'z'))
+            ergebnis.append(QChar(u));
     }
     return ergebnis;
 }
