@@ -231,13 +231,10 @@ bool DatevEinstellungen::vollstaendig() const {
 DatevEinstellungen ladeDatevEinstellungen(const Einstellungen &einstellungen) {
     DatevEinstellungen d;
     try {
-        const QString text = einstellungen.text(DATEV_EINSTELLUNGEN_SCHLUESSEL);
-        if (text.trimmed().isEmpty())
+        const auto gelesen = einstellungen.jsonObjekt(DATEV_EINSTELLUNGEN_SCHLUESSEL);
+        if (!gelesen)
             return d;
-        const QByteArray utf8 = text.toUtf8();
-        const Json j = Json::parse(utf8.constBegin(), utf8.constEnd());
-        if (!j.is_object())
-            return {};
+        const Json& j = *gelesen;
         const auto textWert = [&](const char *schluessel, QString &ziel) {
             if (const auto it = j.find(schluessel); it != j.end())
                 ziel = json_speicher::text(*it);
@@ -268,8 +265,7 @@ void speichereDatevEinstellungen(Einstellungen &einstellungen, const DatevEinste
     j["wirtschaftsjahrBeginn"] = json_speicher::text(datev.wirtschaftsjahrBeginn);
     j["rahmen"] = json_speicher::text(rahmenName(datev.rahmen));
     j["debitorBasis"] = datev.debitorBasis;
-    einstellungen.schreiben(DATEV_EINSTELLUNGEN_SCHLUESSEL,
-                            QString::fromUtf8(json_speicher::alsText(j)));
+    einstellungen.schreibeJson(DATEV_EINSTELLUNGEN_SCHLUESSEL, j);
 }
 
 QString debitorAus(const std::optional<QString> &kennung, qint64 debitorBasis) {

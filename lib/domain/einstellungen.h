@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace kontorello::domain {
@@ -23,6 +24,27 @@ public:
     QString text(const QString& schluessel) const {
         const auto w = lesen(schluessel);
         return w ? w->toString() : QString();
+    }
+
+    // A setting stored as JSON object text; none when missing, empty, unreadable or not an
+    // object. Never throws: a damaged entry reads like a missing one.
+    std::optional<nlohmann::ordered_json> jsonObjekt(const QString& schluessel) const {
+        try {
+            const QString t = text(schluessel);
+            if (t.trimmed().isEmpty())
+                return std::nullopt;
+            auto j = nlohmann::ordered_json::parse(t.toStdString());
+            if (!j.is_object())
+                return std::nullopt;
+            return j;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    // Stores a JSON value as compact text.
+    void schreibeJson(const QString& schluessel, const nlohmann::ordered_json& wert) {
+        schreiben(schluessel, QString::fromStdString(
+                                  wert.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)));
     }
 };
 

@@ -8,14 +8,11 @@ const QString gesehenSchluessel = QStringLiteral("postfach_gesehen");
 } // namespace
 
 std::optional<Postfachzugang> gespeicherterZugang(const Einstellungen &einstellungen) {
+    const auto j = einstellungen.jsonObjekt(zugangSchluessel);
+    if (!j)
+        return std::nullopt;
     try {
-        const QString text = einstellungen.text(zugangSchluessel);
-        if (text.trimmed().isEmpty())
-            return std::nullopt;
-        const Json j = Json::parse(text.toStdString());
-        if (!j.is_object())
-            return std::nullopt;
-        return Postfachzugang::ausJson(j);
+        return Postfachzugang::ausJson(*j);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -31,8 +28,7 @@ std::optional<QString> gespeichertesPasswort(Geheimnisspeicher &geheimnisse) {
 
 void speichereZugang(Einstellungen &einstellungen, Geheimnisspeicher &geheimnisse,
                      const Postfachzugang &zugang, const QString &passwort) {
-    einstellungen.schreiben(zugangSchluessel,
-                            QString::fromUtf8(json_speicher::alsText(zugang.alsJson())));
+    einstellungen.schreibeJson(zugangSchluessel, zugang.alsJson());
     if (!passwort.isEmpty())
         geheimnisse.schreiben(QString::fromLatin1(postfachPasswortSchluessel), passwort);
 }

@@ -7,14 +7,11 @@ const QString zugangSchluessel = QStringLiteral("versand_zugang");
 }
 
 std::optional<Sendezugang> gespeicherterSendezugang(const Einstellungen &einstellungen) {
+    const auto j = einstellungen.jsonObjekt(zugangSchluessel);
+    if (!j)
+        return std::nullopt;
     try {
-        const QString text = einstellungen.text(zugangSchluessel);
-        if (text.trimmed().isEmpty())
-            return std::nullopt;
-        const Json j = Json::parse(text.toStdString());
-        if (!j.is_object())
-            return std::nullopt;
-        return Sendezugang::ausJson(j);
+        return Sendezugang::ausJson(*j);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -30,8 +27,7 @@ std::optional<QString> gespeichertesSendepasswort(Geheimnisspeicher &geheimnisse
 
 void speichereSendezugang(Einstellungen &einstellungen, Geheimnisspeicher &geheimnisse,
                           const Sendezugang &zugang, const QString &passwort) {
-    einstellungen.schreiben(zugangSchluessel,
-                            QString::fromUtf8(json_speicher::alsText(zugang.alsJson())));
+    einstellungen.schreibeJson(zugangSchluessel, zugang.alsJson());
     if (!passwort.isEmpty())
         geheimnisse.schreiben(QString::fromLatin1(versandPasswortSchluessel), passwort);
 }
