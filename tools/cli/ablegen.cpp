@@ -15,6 +15,9 @@ int ablegen(const QStringList &argumente) {
         fehler(QStringLiteral("Aufruf: kontorello-cli ablegen DATENORDNER DATEI …"));
         return 2;
     }
+    plattform::Schreibsperre sperre;
+    if (!sperreDatenordner(sperre, argumente.first()))
+        return 2;
     std::optional<Eingangsablage> ablage;
     try {
         ablage = Eingangsablage::oeffnen(argumente.first() + QStringLiteral("/eingang"));

@@ -5,15 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 namespace kontorello::cli {
 namespace {
 
 using namespace kontorello::domain;
 
-// The desktop program holds this lock while it works with the data folder.
-const QString SPERRDATEI = QStringLiteral(".kontorello.lock");
+// Blueprint files above this size are refused unread.
 constexpr qint64 HOECHSTGROESSE = 16 * 1024 * 1024;
 
 std::optional<Json> liesBauplan(const QString &pfad, QString &meldung) {
@@ -67,20 +65,9 @@ int ausstellen(const QStringList &argumente) {
         return 1;
     }
 
-    QLockFile sperre(ordner + QLatin1Char('/') + SPERRDATEI);
-    // A lock left by a process that no longer runs is taken over; a living one never is.
-    sperre.setStaleLockTime(0);
-    if (!sperre.tryLock(0)) {
-        if (sperre.error() == QLockFile::LockFailedError)
-            fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
-                                  "überschrieben wird, stellt die Kommandozeile erst aus, wenn "
-                                  "das Programm beendet ist.")
-                       .arg(QDir::toNativeSeparators(ordner)));
-        else
-            fehler(QStringLiteral("Der Datenordner %1 lässt sich nicht sperren.")
-                       .arg(QDir::toNativeSeparators(ordner)));
+    plattform::Schreibsperre sperre;
+    if (!sperreDatenordner(sperre, ordner))
         return 1;
-    }
     try {
         Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
         ablage.ausstellenUndAblegen(rechnung);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plattform/schreibsperre.h"
+
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -19,6 +21,10 @@ struct Befehl {
 };
 
 const std::vector<const Befehl*>& alleBefehle();
+
+// Takes the data folder's lock for the life of `sperre`; false (with a German message on
+// stderr) while the desktop program or another command works with that folder.
+bool sperreDatenordner(plattform::Schreibsperre& sperre, const QString& ordner);
 
 // Output helpers: UTF-8 to stdout / stderr.
 void aus(const QString& zeile);

@@ -1,6 +1,7 @@
 #include "befehle.h"
 
 #include <QGuiApplication>
+#include <QDir>
 #include <cstdio>
 
 namespace kontorello::cli {
@@ -18,6 +19,15 @@ Befehl::Befehl(const char* n, const char* a, Ausfuehrung f)
 }
 
 const std::vector<const Befehl*>& alleBefehle() { return register_(); }
+
+bool sperreDatenordner(plattform::Schreibsperre& sperre, const QString& ordner) {
+    if (sperre.sperre(ordner))
+        return true;
+    fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
+                          "überschrieben wird, geht das erst, wenn das Programm beendet ist.")
+               .arg(QDir::toNativeSeparators(ordner)));
+    return false;
+}
 
 void aus(const QString& zeile) {
     const QByteArray b = zeile.toUtf8();

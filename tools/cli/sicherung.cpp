@@ -48,10 +48,8 @@ int einlesen(QStringList args) {
     }
     aus(QStringLiteral("Im Paket: %1").arg(befund.zusammenfassung()));
     plattform::Schreibsperre sperre;
-    if (QDir(ordner).exists() && !sperre.sperre(ordner)) {
-        fehler(plattform::Schreibsperre::meldungBelegt(ordner));
+    if (QDir(ordner).exists() && !sperreDatenordner(sperre, ordner))
         return 1;
-    }
     try {
         const auto ergebnis = domain::spieleSicherungEinDatei(datei, ordner, ersetzen);
         if (!ergebnis.ok) {
