@@ -1,6 +1,7 @@
 #include "domain/generator_ubl.h"
 
 #include "domain/generator_cii.h"
+#include "domain/ubl_namensraum.h"
 #include "domain/xml_schreiber.h"
 
 namespace kontorello::domain {
@@ -8,9 +9,9 @@ namespace kontorello::domain {
 namespace {
 
 const QString namensraeumeUbl = QStringLiteral(
-    " xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\""
-    " xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\""
-    " xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\"");
+    " xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\""
+    " xmlns:cac=\"" KONTORELLO_UBL_XSD "CommonAggregateComponents-2\""
+    " xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\"");
 
 bool da(const std::optional<QString>& wert) { return wert && !wert->isEmpty(); }
 

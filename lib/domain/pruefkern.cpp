@@ -1,4 +1,5 @@
 #include "domain/pruefkern.h"
+#include "domain/ubl_namensraum.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -141,9 +142,8 @@ constexpr const char *RSM = "urn:un:unece:uncefact:data:standard:CrossIndustryIn
 constexpr const char *RAM =
     "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100";
 constexpr const char *UDT = "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100";
-constexpr const char *CBC = "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2";
-constexpr const char *CAC =
-    "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2";
+constexpr const char *CBC = ubl::cbc;
+constexpr const char *CAC = ubl::cac;
 
 struct Schritt {
     const char *ns;

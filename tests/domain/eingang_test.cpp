@@ -1,3 +1,4 @@
+#include "domain/ubl_namensraum.h"
 #include "domain/eingang.h"
 
 #include <QDir>
@@ -245,8 +246,8 @@ private slots:
             << keins << "";
         QTest::newRow("ubl-gutschrift passt auf kein muster")
             << pdf({strom(EINGEBETTET,
-                          zlib("<?xml version=\"1.0\"?>\n<CreditNote xmlns=\"urn:oasis:names:"
-                               "specification:ubl:schema:xsd:CreditNote-2\"><x/></CreditNote>"))})
+                          zlib("<?xml version=\"1.0\"?>\n<CreditNote xmlns=\"" KONTORELLO_UBL_XSD
+                               "CreditNote-2\"><x/></CreditNote>"))})
             << "pdfOhne" << keins << "";
         QTest::newRow("strom über 4.000.000 bytes wird nicht angesehen")
             << pdf({strom(EINGEBETTET, CII_XML + QByteArray(4000001, ' ') + "x")}) << "pdfOhne"
@@ -297,7 +298,7 @@ private slots:
         QTest::newRow("Invoice ohne namensraum") << QByteArray("<Invoice/>") << "xmlUbl"
                                                  << "";
         QTest::newRow("namensraum entscheidet")
-            << QByteArray("<Rechnung xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:"
+            << QByteArray("<Rechnung xmlns=\"" KONTORELLO_UBL_XSD
                           "Invoice-2\"/>")
             << "xmlUbl"
             << "";
@@ -335,8 +336,8 @@ private slots:
     void xmlWirdAlsUtf8MitErsatzGelesen() {
         const QByteArray latin1 =
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-            "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
-            "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+            "<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+            "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
             "<cbc:ID>M\xFCller-1</cbc:ID></Invoice>";
         const Eingangsergebnis e = liesEingang(latin1, "x.xml");
         QCOMPARE(e.quelle, Quelle::xmlUbl);
@@ -349,8 +350,8 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             xml += QByteArray("<!ENTITY lol%1 \"").replace("%1", QByteArray::number(i)) +
                    QByteArray("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
-        xml += "]>\n<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
-               "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+        xml += "]>\n<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+               "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
                "<cbc:ID>&lol10;</cbc:ID><cbc:Note>&lol10;</cbc:Note></Invoice>";
         QElapsedTimer uhr;
         uhr.start();
@@ -373,8 +374,8 @@ private slots:
         const QByteArray url = QUrl::fromLocalFile(geheim).toEncoded();
         const QByteArray xml =
             "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [ <!ENTITY xxe SYSTEM \"" + url +
-            "\"> ]>\n<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
-            "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">"
+            "\"> ]>\n<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+            "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
             "<cbc:ID>A&xxe;B</cbc:ID></Invoice>";
         const Eingangsergebnis e = liesEingang(xml, "xxe.xml");
         QCOMPARE(e.quelle, Quelle::xmlUbl);

@@ -1,3 +1,4 @@
+#include "domain/ubl_namensraum.h"
 #include "domain/pruefkern.h"
 
 #include <QTest>
@@ -89,9 +90,9 @@ const char *CII = R"(<?xml version="1.0" encoding="UTF-8"?>
 </x:CrossIndustryInvoice>)";
 
 const char *UBL_GUTSCHRIFT =
-    R"(<CreditNote xmlns="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"
-    xmlns:a="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
-    xmlns:b="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+    R"(<CreditNote xmlns=")" KONTORELLO_UBL_XSD R"(CreditNote-2"
+    xmlns:a=")" KONTORELLO_UBL_XSD R"(CommonAggregateComponents-2"
+    xmlns:b=")" KONTORELLO_UBL_XSD R"(CommonBasicComponents-2">
   <b:ID>GS-7</b:ID><b:IssueDate>2024-06-30</b:IssueDate><b:CreditNoteTypeCode>381</b:CreditNoteTypeCode>
   <b:DocumentCurrencyCode>EUR</b:DocumentCurrencyCode>
   <a:InvoicePeriod><b:StartDate>2024-06-01</b:StartDate><b:EndDate>2024-06-30</b:EndDate></a:InvoicePeriod>
