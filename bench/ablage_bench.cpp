@@ -1,6 +1,6 @@
 // Issuing into and opening an archive that already holds 10,000 filed invoices. Every change
 // rewrites the whole index (atomically, via a temporary file), so the index size dominates.
-#include "domain/ablage.h"
+#include "domain/ausgang/ablage.h"
 
 #include <QCryptographicHash>
 #include <QDir>

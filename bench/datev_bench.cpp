@@ -1,9 +1,9 @@
 // The DATEV export of 1,000 archive entries: rebuild from the blueprints, booking batch,
 // document index and ZIP. The bench links only the domain layer, so each invoice gets a
 // stand-in PDF of 25 KB (the size of a rendered one-page invoice) instead of a rendered page.
-#include "domain/ablage.h"
-#include "domain/bauplan.h"
-#include "domain/datev_export.h"
+#include "domain/ausgang/ablage.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/export/datev_export.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Time per received file: a typical XRechnung, and hybrid PDFs padded to 5 MB with images.
-#include "domain/eingang.h"
+#include "domain/eingang/eingang.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Opening a customer master of 10,000 customers and checking names for duplicates: the
 // issuing flow does both before every invoice to a new buyer. Targets: under 50 ms to open,
 // under 1 ms per check.
-#include "domain/kunden.h"
+#include "domain/stamm/kunden.h"
 
 #include <QDir>
 #include <QTemporaryDir>

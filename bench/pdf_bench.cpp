@@ -2,8 +2,8 @@
 
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
-#include "domain/generator_cii.h"
-#include "domain/zugferd.h"
+#include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/zugferd.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // The folder (about 1 GB by default, KONTORELLO_BENCH_MB overrides) is made once: filed XML,
 // store files, and large PDF-like files of random bytes.
 
-#include "domain/sicherung.h"
+#include "domain/export/sicherung.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "beleg/schriften.h"
 
-#include "domain/verkaeuferprofil.h"
+#include "domain/rechnung/verkaeuferprofil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/belegdesign.h"
+#include "domain/rechnung/belegdesign.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/belegdesign.h"
-#include "domain/modell.h"
+#include "domain/rechnung/belegdesign.h"
+#include "domain/rechnung/modell.h"
 
 #include <QByteArray>
 #include <QDate>

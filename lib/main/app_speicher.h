@@ -1,14 +1,14 @@
 #pragma once
 
-#include "domain/ablage.h"
-#include "domain/angebote.h"
-#include "domain/artikel.h"
-#include "domain/dauerrechnung.h"
-#include "domain/eingangsablage.h"
-#include "domain/entwuerfe.h"
-#include "domain/fehler.h"
-#include "domain/kunden.h"
-#include "domain/uhr.h"
+#include "domain/ausgang/ablage.h"
+#include "domain/ausgang/angebote.h"
+#include "domain/stamm/artikel.h"
+#include "domain/ausgang/dauerrechnung.h"
+#include "domain/eingang/eingangsablage.h"
+#include "domain/ausgang/entwuerfe.h"
+#include "domain/basis/fehler.h"
+#include "domain/stamm/kunden.h"
+#include "domain/basis/uhr.h"
 
 #include <QObject>
 #include <QString>

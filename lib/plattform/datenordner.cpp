@@ -1,7 +1,7 @@
 #include "plattform/datenordner.h"
 
-#include "domain/fehler.h"
-#include "domain/json_speicher.h"
+#include "domain/basis/fehler.h"
+#include "domain/basis/json_speicher.h"
 
 #include <QDir>
 #include <QDirIterator>

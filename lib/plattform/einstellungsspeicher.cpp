@@ -1,6 +1,6 @@
 #include "plattform/einstellungsspeicher.h"
 
-#include "domain/fehler.h"
+#include "domain/basis/fehler.h"
 
 namespace kontorello::plattform {
 

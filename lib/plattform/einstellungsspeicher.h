@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/einstellungen.h"
+#include "domain/basis/einstellungen.h"
 
 #include <QSettings>
 #include <memory>

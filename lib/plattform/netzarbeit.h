@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/buchhaltung_api.h"
-#include "domain/postfach.h"
-#include "domain/versand.h"
+#include "domain/netz/buchhaltung_api.h"
+#include "domain/netz/postfach.h"
+#include "domain/netz/versand.h"
 
 #include <QFuture>
 

@@ -1,6 +1,6 @@
 #include "plattform/schluesselbund.h"
 
-#include "domain/fehler.h"
+#include "domain/basis/fehler.h"
 
 #include <QEventLoop>
 #include <QPointer>

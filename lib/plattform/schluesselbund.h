@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/geheimnisse.h"
+#include "domain/basis/geheimnisse.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "domain/ablage.h"
+#include "domain/ausgang/ablage.h"
 
 #include <QDir>
 #include <QLockFile>

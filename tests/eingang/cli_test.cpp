@@ -1,4 +1,4 @@
-#include "domain/json_speicher.h"
+#include "domain/basis/json_speicher.h"
 
 #include <QDir>
 #include <QProcess>

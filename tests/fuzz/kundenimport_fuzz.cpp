@@ -1,6 +1,6 @@
 // libFuzzer target for the customer import: any bytes read as CSV or vCard must end in a
 // result with a German message or customers, never a crash or a sanitizer report.
-#include "domain/kundenimport.h"
+#include "domain/stamm/kundenimport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Mailbox retrieval against a local dovecot over TLS with a maildir of fixture mails.
-#include "domain/postfach_speicher.h"
+#include "domain/netz/postfach_speicher.h"
 #include "plattform/netzarbeit.h"
 #include "testserver.h"
 

@@ -1,6 +1,6 @@
 // The upload to the accounting service against a local HTTPS server that answers with the
 // status named in the path (or closes the connection).
-#include "domain/uebergabe.h"
+#include "domain/netz/uebergabe.h"
 #include "testserver.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The credential store against a real Secret Service (gnome-keyring in a private session bus,
 // started by schluesselbund_sitzung.sh).
-#include "domain/versand_speicher.h"
+#include "domain/netz/versand_speicher.h"
 #include "plattform/einstellungsspeicher.h"
 #include "plattform/schluesselbund.h"
 

@@ -1,6 +1,6 @@
 // Sending over SMTP against local aiosmtpd servers: STARTTLS, implicit TLS, a server without
 // STARTTLS, one offering only LOGIN, one with an untrusted certificate, one that never greets.
-#include "domain/versand.h"
+#include "domain/netz/versand.h"
 #include "plattform/netzarbeit.h"
 #include "testserver.h"
 

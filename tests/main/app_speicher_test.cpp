@@ -1,6 +1,6 @@
 #include "app_dienste.h"
 #include "app_speicher.h"
-#include "domain/json_speicher.h"
+#include "domain/basis/json_speicher.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

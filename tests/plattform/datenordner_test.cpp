@@ -1,5 +1,5 @@
-#include "domain/fehler.h"
-#include "domain/json_speicher.h"
+#include "domain/basis/fehler.h"
+#include "domain/basis/json_speicher.h"
 #include "plattform/datenordner.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "befehle.h"
 
-#include "domain/eingangsablage.h"
+#include "domain/eingang/eingangsablage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "befehle.h"
 
-#include "domain/ablage.h"
+#include "domain/ausgang/ablage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "befehle.h"
 
 #include "beleg/sicht_pdf.h"
-#include "domain/ablage.h"
-#include "domain/belegdesign.h"
-#include "domain/datev_export.h"
-#include "domain/json_speicher.h"
-#include "domain/uhr.h"
-#include "domain/verkaeuferprofil.h"
+#include "domain/ausgang/ablage.h"
+#include "domain/rechnung/belegdesign.h"
+#include "domain/export/datev_export.h"
+#include "domain/basis/json_speicher.h"
+#include "domain/basis/uhr.h"
+#include "domain/rechnung/verkaeuferprofil.h"
 #include "plattform/einstellungsspeicher.h"
 
 #include <QDir>

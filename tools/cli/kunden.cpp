@@ -1,7 +1,7 @@
 #include "befehle.h"
 
-#include "domain/kunden.h"
-#include "domain/kundenimport.h"
+#include "domain/stamm/kunden.h"
+#include "domain/stamm/kundenimport.h"
 
 #include <QFile>
 

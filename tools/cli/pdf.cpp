@@ -1,10 +1,10 @@
 #include "befehle.h"
 
 #include "beleg/sicht_pdf.h"
-#include "domain/bauplan.h"
-#include "domain/belegdesign.h"
-#include "domain/generator_cii.h"
-#include "domain/zugferd.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/belegdesign.h"
+#include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/zugferd.h"
 
 #include <QFile>
 #include <QGuiApplication>

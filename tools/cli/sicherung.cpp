@@ -1,8 +1,8 @@
 #include "befehle.h"
 
-#include "domain/fehler.h"
-#include "domain/ruecksicherung.h"
-#include "domain/sicherung.h"
+#include "domain/basis/fehler.h"
+#include "domain/export/ruecksicherung.h"
+#include "domain/export/sicherung.h"
 #include "plattform/einstellungsspeicher.h"
 #include "plattform/schreibsperre.h"
 

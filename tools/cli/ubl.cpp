@@ -1,8 +1,8 @@
 #include "befehle.h"
 
-#include "domain/bauplan.h"
-#include "domain/generator_cii.h"
-#include "domain/generator_ubl.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/generator_ubl.h"
 
 #include <QFile>
 #include <cstdio>

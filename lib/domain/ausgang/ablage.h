@@ -1,0 +1,118 @@
+#pragma once
+
+#include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/generator_ubl.h"
+#include "domain/basis/json_speicher.h"
+#include "domain/rechnung/modell.h"
+#include "domain/rechnung/nummernkreis.h"
+#include "domain/basis/uhr.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace kontorello::domain {
+
+// One issued invoice in the archive index: its facts, the later marks and its blueprint.
+struct AbgelegteRechnung {
+    // The later changes a copy may carry; an absent value keeps the old one.
+    struct Aenderung {
+        std::optional<QDate> bezahltAm = {};
+        std::optional<QDateTime> gesendetAm = {};
+        std::optional<QString> storniertDurch = {};
+        std::optional<QString> verrechnetIn = {};
+        bool verrechnungLoeschen = false; // clears verrechnetIn
+    };
+
+    QString nummer;                        // BT-1
+    QDate datum;                           // BT-2
+    QString kunde;                         // BT-44, buyer's name
+    qint64 netto = 0;                      // BT-109, cents
+    qint64 ust = 0;                        // BT-110, cents
+    qint64 brutto = 0;                     // BT-112, cents
+    QString typ;                           // BT-3: "380", "384" or "386"
+    std::optional<QString> referenzAuf;    // BT-25, the invoice corrected or cancelled
+    std::optional<QString> storniertDurch; // number of the cancellation of this invoice
+    std::optional<QString> kundennummer;   // BT-46, buyer's customer number
+    std::optional<QString> verrechnetIn;   // down payment: the final invoice deducting it
+    std::optional<QDate> bezahltAm;
+    std::optional<QDateTime> gesendetAm; // last sending by e-mail, local time
+    QString sha256;                      // lower-case hex digest of the filed XML
+    QString datei;                       // file name inside "rechnungen"
+    Bauplan bauplan = Json::object();
+
+    // The index object, keys in their fixed order.
+    Json toJson() const;
+    // Required keys with wrong or missing values and a malformed "bezahltAm" throw
+    // SpeicherFehler; a malformed "gesendetAm" is read as absent.
+    static AbgelegteRechnung vonJson(Json json);
+    AbgelegteRechnung kopie(const Aenderung &aenderung) const;
+
+    friend bool operator==(const AbgelegteRechnung &, const AbgelegteRechnung &) = default;
+};
+
+// The archive of issued invoices: every XML filed once under its number in "rechnungen", an
+// index of records with blueprints, and the number range of the data folder.
+class Ablage {
+public:
+    // Reads "index.json" (missing = empty archive) and raises the number state to the highest
+    // number among the filed XML files, so a lost or stale index never reuses a number. A
+    // damaged index throws SpeicherFehler. `erzeugeXml` makes the filed document.
+    static Ablage oeffnen(const QString &ordner,
+                          std::shared_ptr<const Uhr> uhr = std::make_shared<Uhr>(),
+                          Rechnung::XmlErzeuger erzeugeXml = erzeugeUbl);
+
+    // Issues the draft (number, XML, hash, frozen), writes the XML once and then the index, and
+    // returns the XML. The caller's invoice is updated once its XML is on disk.
+    QByteArray ausstellenUndAblegen(Rechnung &rechnung);
+    // Issues and files the cancellation of a filed invoice, dated today, and releases the down
+    // payments that invoice had deducted. Returns the cancellation's XML.
+    QByteArray storniereUndAblege(const AbgelegteRechnung &eintrag);
+    // Set the paid or sent mark of the first record with that number; an unknown number or an
+    // absent value changes and writes nothing.
+    void markiereBezahlt(const QString &nummer, const std::optional<QDate> &datum);
+    void markiereGesendet(const QString &nummer, const std::optional<QDateTime> &zeitpunkt);
+
+    // Down-payment invoices of the customer that are neither cancelled nor deducted yet.
+    QList<AbgelegteRechnung> offeneAnzahlungen(const std::optional<QString> &kundennummer) const;
+
+    // The number format can be chosen only while no invoice has been filed.
+    bool formatAenderbar() const { return rechnungen_.isEmpty(); }
+    // Takes over a number range from another program: Zustandsfehler once an invoice exists,
+    // UngueltigesArgument for an invalid format. Year states never go down.
+    void uebernimmNummernkreis(const Nummernformat &format, int jahr, qint64 letzteNummer);
+
+    const QString &ordner() const { return ordner_; }
+    const Nummernkreis &nummernkreis() const { return nummernkreis_; }
+    const QList<AbgelegteRechnung> &rechnungen() const { return rechnungen_; }
+    std::optional<AbgelegteRechnung> finde(const QString &nummer) const;
+    // The filed XML bytes of a record; a file name that leaves "rechnungen" is refused.
+    QByteArray gespeicherteXml(const AbgelegteRechnung &eintrag) const;
+
+private:
+    Ablage(QString ordner, std::shared_ptr<const Uhr> uhr, Rechnung::XmlErzeuger erzeugeXml)
+        : ordner_(std::move(ordner)), uhr_(std::move(uhr)), erzeugeXml_(std::move(erzeugeXml)) {}
+
+    QString indexPfad() const;
+    QString rechnungsOrdner() const;
+    qsizetype stelle(const QString &nummer) const;
+    QByteArray stelleAusUndLegeAb(Rechnung &rechnung);
+    void haengeAn(AbgelegteRechnung eintrag);
+    void ersetze(qsizetype stelle, AbgelegteRechnung eintrag);
+    void speichereIndex();
+
+    QString ordner_;
+    std::shared_ptr<const Uhr> uhr_;
+    Rechnung::XmlErzeuger erzeugeXml_;
+    Nummernkreis nummernkreis_;
+    QList<AbgelegteRechnung> rechnungen_;
+    // Compact JSON of each record, kept beside it: the index is rewritten after every change,
+    // and re-serialising thousands of unchanged records each time would dominate issuing.
+    QList<QByteArray> texte_;
+};
+
+} // namespace kontorello::domain

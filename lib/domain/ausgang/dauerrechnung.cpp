@@ -1,0 +1,231 @@
+#include "domain/ausgang/dauerrechnung.h"
+
+#include <limits>
+
+namespace kontorello::domain {
+
+namespace js = json_speicher;
+
+namespace {
+
+const QString PRAEFIX = QStringLiteral("DA-");
+
+[[noreturn]] void aufbauFehler(const QString &was) {
+    throw SpeicherFehler(
+        QStringLiteral("Die Dauerrechnungen haben einen unerwarteten Aufbau: %1").arg(was));
+}
+
+// Floor division, so months before year 0 still land in the right year.
+qint64 abgerundetDurch(qint64 a, qint64 b) {
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+} // namespace
+
+int monateJePeriode(Intervall intervall) {
+    switch (intervall) {
+    case Intervall::monatlich:
+        return 1;
+    case Intervall::quartalsweise:
+        return 3;
+    case Intervall::jaehrlich:
+        return 12;
+    }
+    return 1;
+}
+
+QString bezeichnung(Intervall intervall) {
+    switch (intervall) {
+    case Intervall::monatlich:
+        return QStringLiteral("monatlich");
+    case Intervall::quartalsweise:
+        return QStringLiteral("quartalsweise");
+    case Intervall::jaehrlich:
+        return QStringLiteral("jährlich");
+    }
+    return QString();
+}
+
+QString intervallName(Intervall intervall) {
+    switch (intervall) {
+    case Intervall::monatlich:
+        return QStringLiteral("monatlich");
+    case Intervall::quartalsweise:
+        return QStringLiteral("quartalsweise");
+    case Intervall::jaehrlich:
+        return QStringLiteral("jaehrlich");
+    }
+    return QString();
+}
+
+std::optional<Intervall> intervallAusName(const QString &name) {
+    for (Intervall i : {Intervall::monatlich, Intervall::quartalsweise, Intervall::jaehrlich}) {
+        if (intervallName(i) == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+int tageImMonat(int jahr, int monat) {
+    return QDate(jahr, monat, 1).daysInMonth();
+}
+
+QDate addMonate(const QDate &datum, qint64 n) {
+    if (!datum.isValid())
+        return QDate();
+    const qint64 m = qint64(datum.year()) * 12 + (datum.month() - 1) + n;
+    const qint64 jahr = abgerundetDurch(m, 12);
+    const int monat = static_cast<int>(m - jahr * 12) + 1;
+    // QDate has no year 0; far-off results of absurd indices give an invalid date.
+    if (jahr == 0 || jahr > std::numeric_limits<int>::max() / 2 ||
+        jahr < std::numeric_limits<int>::min() / 2)
+        return QDate();
+    const int j = static_cast<int>(jahr);
+    return QDate(j, monat, std::min(datum.day(), tageImMonat(j, monat)));
+}
+
+QDate Dauerrechnung::periodeVon(qint64 i) const {
+    return addMonate(start, i * monateJePeriode(intervall));
+}
+
+QDate Dauerrechnung::periodeBis(qint64 i) const {
+    return addMonate(start, (i + 1) * monateJePeriode(intervall)).addDays(-1);
+}
+
+Dauerrechnung Dauerrechnung::kopie(int neuerLaufIndex) const {
+    Dauerrechnung k = *this;
+    k.laufIndex = neuerLaufIndex;
+    return k;
+}
+
+Json Dauerrechnung::alsJson() const {
+    Json j = Json::object();
+    j["id"] = js::text(id);
+    j["titel"] = js::text(titel);
+    if (kundennummer)
+        j["kundennummer"] = js::text(*kundennummer);
+    j["kundeName"] = js::text(kundeName);
+    j["bauplan"] = bauplan;
+    j["intervall"] = js::text(intervallName(intervall));
+    j["start"] = js::text(start.toString(Qt::ISODate));
+    j["laufIndex"] = laufIndex;
+    j["aktiv"] = aktiv;
+    return j;
+}
+
+Dauerrechnung Dauerrechnung::ausJson(const Json &json) {
+    if (!json.is_object())
+        aufbauFehler(QStringLiteral("eine Vorlage ist kein Objekt."));
+    Dauerrechnung d;
+    d.id = js::text(json.at("id"));
+    d.titel = js::text(json.at("titel"));
+    d.kundennummer = js::optText(json, "kundennummer");
+    d.kundeName = js::text(json.at("kundeName"));
+    const Json &bauplan = json.at("bauplan");
+    if (!bauplan.is_object())
+        aufbauFehler(QStringLiteral("\"bauplan\" von %1 ist kein Objekt.").arg(d.id));
+    d.bauplan = bauplan;
+    const QString name = js::text(json.at("intervall"));
+    const auto intervall = intervallAusName(name);
+    if (!intervall)
+        aufbauFehler(QStringLiteral("%1 hat das unbekannte Intervall \"%2\".").arg(d.id, name));
+    d.intervall = *intervall;
+    const QString start = js::text(json.at("start"));
+    d.start = QDate::fromString(start, QStringLiteral("yyyy-MM-dd"));
+    if (!d.start.isValid())
+        aufbauFehler(QStringLiteral("\"start\" von %1 ist kein Datum: %2").arg(d.id, start));
+    if (const auto it = json.find("laufIndex"); it != json.end() && !it->is_null())
+        d.laufIndex = it->get<int>();
+    if (const auto it = json.find("aktiv"); it != json.end() && !it->is_null())
+        d.aktiv = it->get<bool>();
+    return d;
+}
+
+Dauerrechnungen Dauerrechnungen::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr) {
+    Dauerrechnungen store(ordner, std::move(uhr));
+    js::legeOrdnerAn(ordner);
+    js::leseMit(store.pfad(), [&](const Json *j) {
+        if (!j)
+            return;
+        if (!j->is_object())
+            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
+        if (const auto it = j->find("stand"); it != j->end())
+            store.stand_ = it->get<int>();
+        if (const auto it = j->find("vorlagen"); it != j->end()) {
+            if (!it->is_array())
+                aufbauFehler(QStringLiteral("\"vorlagen\" ist keine Liste."));
+            for (const Json &v : *it)
+                store.vorlagen_.append(Dauerrechnung::ausJson(v));
+        }
+    });
+    // A stale counter would hand out an identifier twice, and issuing finds a template by its
+    // identifier: the wrong template would advance and the other would be issued again.
+    QStringList ids;
+    for (const Dauerrechnung &d : store.vorlagen_)
+        ids.append(d.id);
+    store.stand_ = js::hoechsterStand(PRAEFIX, ids, store.stand_);
+    return store;
+}
+
+QString Dauerrechnungen::pfad() const {
+    return ordner_ + QStringLiteral("/dauer.json");
+}
+
+void Dauerrechnungen::schreibe() const {
+    Json j = Json::object();
+    j["stand"] = stand_;
+    Json liste = Json::array();
+    for (const Dauerrechnung &d : vorlagen_)
+        liste.push_back(d.alsJson());
+    j["vorlagen"] = std::move(liste);
+    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
+}
+
+Dauerrechnung Dauerrechnungen::anlegen(Intervall intervall, const QDate &start,
+                                       const QString &titel, const Rechnung &rechnung) {
+    if (!start.isValid())
+        throw UngueltigesArgument(
+            QStringLiteral("Die Dauerrechnung hat kein gültiges Startdatum."));
+    Dauerrechnung d;
+    d.id = js::kennung(PRAEFIX, stand_ + 1);
+    d.titel = titel;
+    d.kundennummer = rechnung.kaeufer.kennung;
+    d.kundeName = rechnung.kaeufer.name;
+    d.bauplan = bauplanVon(rechnung);
+    d.intervall = intervall;
+    d.start = start;
+    d.laufIndex = 0;
+    d.aktiv = true;
+    ++stand_;
+    vorlagen_.append(d);
+    schreibe();
+    return d;
+}
+
+QList<Dauerrechnung> Dauerrechnungen::faellige(const QDate &stichtag) const {
+    QList<Dauerrechnung> due;
+    for (const Dauerrechnung &d : vorlagen_) {
+        const QDate von = d.periodeVon(d.laufIndex);
+        if (d.aktiv && von.isValid() && von <= stichtag)
+            due.append(d);
+    }
+    return due;
+}
+
+QByteArray Dauerrechnungen::stelleFaelligeAus(const Dauerrechnung &vorlage, Ablage &ablage) {
+    const int i = vorlage.laufIndex;
+    Rechnung rechnung = rechnungAusBauplanDaten(vorlage.bauplan, uhr_->heute(),
+                                                vorlage.periodeVon(i), vorlage.periodeBis(i));
+    const QByteArray xml = ablage.ausstellenUndAblegen(rechnung);
+    for (Dauerrechnung &d : vorlagen_) {
+        if (d.id == vorlage.id) {
+            d = d.kopie(i + 1);
+            schreibe();
+            break;
+        }
+    }
+    return xml;
+}
+
+} // namespace kontorello::domain

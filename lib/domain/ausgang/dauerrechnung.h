@@ -1,0 +1,91 @@
+#pragma once
+
+#include "domain/ausgang/ablage.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/basis/json_speicher.h"
+#include "domain/rechnung/modell.h"
+#include "domain/basis/uhr.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace kontorello::domain {
+
+// Length of the periods of a recurring invoice.
+enum class Intervall { monatlich, quartalsweise, jaehrlich };
+
+int monateJePeriode(Intervall intervall);
+// "monatlich", "quartalsweise", "jährlich"
+QString bezeichnung(Intervall intervall);
+// Enumerator names as stored ("jaehrlich"); unknown names give none.
+QString intervallName(Intervall intervall);
+std::optional<Intervall> intervallAusName(const QString &name);
+
+// Days in the month (February of leap years has 29).
+int tageImMonat(int jahr, int monat);
+// The date n months later (or earlier), with the day clamped to the last day of the month.
+QDate addMonate(const QDate &datum, qint64 n);
+
+// A template that issues the same invoice once per period, with the period as service period.
+struct Dauerrechnung {
+    QString id;                          // "DA-0001"
+    QString titel;                       // list title
+    std::optional<QString> kundennummer; // BT-46
+    QString kundeName;                   // BT-44
+    Bauplan bauplan = Json::object();    // the invoice to repeat
+    Intervall intervall = Intervall::monatlich;
+    QDate start;       // first day of the first period
+    int laufIndex = 0; // index of the next period to issue
+    bool aktiv = true; // only active templates become due
+
+    // First and last day of period i, always counted from `start` so clamping never adds up.
+    QDate periodeVon(qint64 i) const;
+    QDate periodeBis(qint64 i) const;
+
+    Dauerrechnung kopie(int neuerLaufIndex) const;
+
+    Json alsJson() const;
+    // Required values missing, wrong types or an unknown interval throw SpeicherFehler.
+    static Dauerrechnung ausJson(const Json &json);
+
+    friend bool operator==(const Dauerrechnung &, const Dauerrechnung &) = default;
+};
+
+// The recurring-invoice templates in "dauer.json"; issues a due period into the archive on
+// request and never on its own.
+class Dauerrechnungen {
+public:
+    // A missing file is an empty store; a damaged file throws SpeicherFehler.
+    static Dauerrechnungen oeffnen(const QString &ordner,
+                                   std::shared_ptr<const Uhr> uhr = std::make_shared<Uhr>());
+
+    // A new active template starting with period 0 for the invoice's blueprint.
+    Dauerrechnung anlegen(Intervall intervall, const QDate &start, const QString &titel,
+                          const Rechnung &rechnung);
+    // Active templates, in list order, whose next period starts on or before `stichtag`.
+    QList<Dauerrechnung> faellige(const QDate &stichtag) const;
+    // Issues the template's next period dated today and advances it. When issuing fails the
+    // template stays where it was, so the period stays due.
+    QByteArray stelleFaelligeAus(const Dauerrechnung &vorlage, Ablage &ablage);
+
+    const QString &ordner() const { return ordner_; }
+    int stand() const { return stand_; }
+    const QList<Dauerrechnung> &vorlagen() const { return vorlagen_; }
+
+private:
+    Dauerrechnungen(QString ordner, std::shared_ptr<const Uhr> uhr)
+        : ordner_(std::move(ordner)), uhr_(std::move(uhr)) {}
+    QString pfad() const;
+    void schreibe() const;
+
+    QString ordner_;
+    std::shared_ptr<const Uhr> uhr_;
+    int stand_ = 0;
+    QList<Dauerrechnung> vorlagen_;
+};
+
+} // namespace kontorello::domain

@@ -1,0 +1,613 @@
+#include "domain/export/datev_export.h"
+
+#include "domain/rechnung/bauplan.h"
+#include "domain/basis/fehler.h"
+#include "domain/basis/json_speicher.h"
+#include "domain/rechnung/xml_schreiber.h"
+#include "domain/basis/zip_archiv.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <algorithm>
+#include <array>
+
+namespace kontorello::domain {
+
+namespace {
+
+const QString LIESMICH_VORLAGE = QString::fromUtf8(R"TXT(Kontorello – Übergabe an die Kanzlei
+=====================================
+Erstellt am {datum}
+
+Inhalt
+------
+EXTF_Buchungsstapel.csv   Buchungsstapel im DATEV-Format (EXTF 700, Version 21)
+belege/                   die Rechnungen im Original (XML) und als PDF
+
+Umfang: {anzahlRechnungen} Rechnungen, {anzahlBuchungen} Buchungszeilen
+Kontenrahmen: {rahmen}
+Berater/Mandant: {berater} / {mandant}
+
+So wird importiert
+------------------
+DATEV Unternehmen Online → Belegtransfer → dieses ZIP hochladen. Buchungssatz
+und Belegbild verknüpfen sich automatisch über den Beleglink (BEDI-Kennung in
+Spalte „Beleglink" der CSV, dieselbe GUID in document.xml).
+
+Alternativ nur der Stapel: DATEV Rechnungswesen → Bestand → Daten holen →
+EXTF-Datei wählen. Der Stapel ist bis zur Festschreibung änderbar.
+
+Bitte beachten
+--------------
+* Die Erlöskonten sind ein VORSCHLAG, abgeleitet aus dem Steuerfall der
+  jeweiligen Rechnung. Bitte vor der Festschreibung prüfen.
+* Auf Automatikkonten wurde bewusst KEIN BU-Schlüssel gesetzt, damit die
+  Umsatzsteuer-Automatik greift.
+* Die Debitorennummern sind aus den Kundennummern abgeleitet
+  (Basis {debitorBasis}). Weichen sie von Ihrem Bestand ab, bitte im Stapel
+  anpassen oder die Kundennummern in Kontorello angleichen.
+* Aufbewahrungspflichtiges Original ist die XML-Datei, nicht das PDF.{punkte}
+
+Erstellt mit Kontorello – {Produktwebsite} · ein Werkzeug von nordwerk_lab
+)TXT");
+
+const QStringList SPALTEN = [] {
+    QStringList s = {
+        QStringLiteral("Umsatz (ohne Soll/Haben-Kz)"),
+        QStringLiteral("Soll/Haben-Kennzeichen"),
+        QStringLiteral("WKZ Umsatz"),
+        QStringLiteral("Kurs"),
+        QStringLiteral("Basis-Umsatz"),
+        QStringLiteral("WKZ Basis-Umsatz"),
+        QStringLiteral("Konto"),
+        QStringLiteral("Gegenkonto (ohne BU-Schlüssel)"),
+        QStringLiteral("BU-Schlüssel"),
+        QStringLiteral("Belegdatum"),
+        QStringLiteral("Belegfeld 1"),
+        QStringLiteral("Belegfeld 2"),
+        QStringLiteral("Skonto"),
+        QStringLiteral("Buchungstext"),
+        QStringLiteral("Postensperre"),
+        QStringLiteral("Diverse Adressnummer"),
+        QStringLiteral("Geschäftspartnerbank"),
+        QStringLiteral("Sachverhalt"),
+        QStringLiteral("Zinssperre"),
+        QStringLiteral("Beleglink"),
+    };
+    for (int i = 1; i <= 8; ++i)
+        s << QStringLiteral("Beleginfo - Art %1").arg(i)
+          << QStringLiteral("Beleginfo - Inhalt %1").arg(i);
+    s << QStringLiteral("KOST1 - Kostenstelle") << QStringLiteral("KOST2 - Kostenstelle")
+      << QStringLiteral("KOST-Menge") << QStringLiteral("EU-Land u. UStID")
+      << QStringLiteral("EU-Steuersatz") << QStringLiteral("Abw. Versteuerungsart")
+      << QStringLiteral("Sachverhalts L+L") << QStringLiteral("Funktionsergänzung")
+      << QStringLiteral("BU 49 Hauptfunktionstyp") << QStringLiteral("BU 49 Hauptfunktionsnummer")
+      << QStringLiteral("BU 49 Funktionsergänzung");
+    for (int i = 1; i <= 8; ++i)
+        s << QStringLiteral("Zusatzinformation - Art %1").arg(i)
+          << QStringLiteral("Zusatzinformation- Inhalt %1").arg(i);
+    s << QStringLiteral("Stück") << QStringLiteral("Gewicht") << QStringLiteral("Zahlweise")
+      << QStringLiteral("Forderungsart") << QStringLiteral("Veranlagungsjahr")
+      << QStringLiteral("Zugeordnete Fälligkeit") << QStringLiteral("Skontotyp")
+      << QStringLiteral("Auftragsnummer") << QStringLiteral("Land")
+      << QStringLiteral("Abrechnungsreferenz") << QStringLiteral("BVV-Position")
+      << QStringLiteral("EU-Mitgliedsstaat Steuersatz") << QStringLiteral("USTID");
+    return s;
+}();
+
+// Columns whose non-empty values are written in double quotes.
+const QSet<QString> TEXTSPALTEN = {
+    QStringLiteral("Belegfeld 1"),          QStringLiteral("Belegfeld 2"),
+    QStringLiteral("Buchungstext"),         QStringLiteral("Beleglink"),
+    QStringLiteral("Beleginfo - Inhalt 1"), QStringLiteral("Beleginfo - Inhalt 2"),
+    QStringLiteral("EU-Land u. UStID"),     QStringLiteral("USTID"),
+};
+
+qsizetype spalte(const QString &name) {
+    return SPALTEN.indexOf(name);
+}
+
+// A text value as DATEV reads it: no double quotes inside, trimmed. Line breaks and other
+// control characters would split the booking line, so they become blanks first.
+QString bereinigt(QString text) {
+    for (QChar &c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    text.replace(u'"', u'\'');
+    return text.trimmed();
+}
+
+QString inAnfuehrung(const QString &text) {
+    return u'"' + bereinigt(text) + u'"';
+}
+
+// The first `n` characters, counted in code points so no surrogate pair is split.
+QString ersteZeichen(const QString &text, int n) {
+    qsizetype i = 0;
+    int gezaehlt = 0;
+    while (i < text.size() && gezaehlt < n) {
+        i +=
+            (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ? 2
+                : 1;
+        ++gezaehlt;
+    }
+    return text.left(i);
+}
+
+QString betragText(qint64 cent) {
+    return QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString datenzeile(const Buchungszeile &z, const QString &beleglink) {
+    QStringList felder(SPALTEN.size());
+    const auto setze = [&](const char *name, const QString &wert) {
+        const QString n = QString::fromUtf8(name);
+        if (wert.isEmpty())
+            return;
+        felder[spalte(n)] = TEXTSPALTEN.contains(n) ? inAnfuehrung(wert) : wert;
+    };
+    setze("Umsatz (ohne Soll/Haben-Kz)", betragText(z.betragCent));
+    setze("Soll/Haben-Kennzeichen", z.sollHaben);
+    setze("WKZ Umsatz", QStringLiteral("EUR"));
+    setze("Konto", z.konto);
+    setze("Gegenkonto (ohne BU-Schlüssel)", z.gegenkonto);
+    setze("Belegdatum", z.belegdatum.toString(QStringLiteral("ddMM")));
+    setze("Belegfeld 1", z.belegnummer);
+    setze("Buchungstext", ersteZeichen(z.buchungstext, 60));
+    setze("Beleglink", beleglink);
+    if (z.faelligkeit)
+        setze("Zugeordnete Fälligkeit", z.faelligkeit->toString(QStringLiteral("ddMM")));
+    return felder.join(u';');
+}
+
+QStringList datenzeilen(const Rechnung &r, const DatevEinstellungen &einstellungen,
+                        const QMap<QString, QString> &belegLinks) {
+    const QString link = r.nummer ? belegLinks.value(*r.nummer) : QString();
+    QStringList zeilen;
+    for (const Buchungszeile &z : zeilenAus(r, einstellungen))
+        zeilen << datenzeile(z, link);
+    return zeilen;
+}
+
+// Adds two non-negative decimal numbers written as digit strings.
+QString addiereDezimal(const QString &a, const QString &b) {
+    QString summe;
+    int uebertrag = 0;
+    for (qsizetype i = a.size() - 1, j = b.size() - 1; i >= 0 || j >= 0 || uebertrag; --i, --j) {
+        const int s =
+            (i >= 0 ? a.at(i).digitValue() : 0) + (j >= 0 ? b.at(j).digitValue() : 0) + uebertrag;
+        summe.prepend(QChar(u'0' + s % 10));
+        uebertrag = s / 10;
+    }
+    return summe;
+}
+
+QString rahmenName(Kontenrahmen rahmen) {
+    return rahmen == Kontenrahmen::skr04 ? QStringLiteral("skr04") : QStringLiteral("skr03");
+}
+
+QString leerOder(const QString &text) {
+    return text.isEmpty() ? QStringLiteral("(nicht angegeben)") : text;
+}
+
+} // namespace
+
+QString fuelleVorlage(const QString &vorlage, const QMap<QString, QString> &werte) {
+    QString aus;
+    aus.reserve(vorlage.size() + 256);
+    qsizetype i = 0;
+    while (i < vorlage.size()) {
+        if (vorlage.at(i) == u'{') {
+            const qsizetype ende = vorlage.indexOf(u'}', i + 1);
+            if (ende > i) {
+                const auto it = werte.constFind(vorlage.mid(i + 1, ende - i - 1));
+                if (it != werte.constEnd()) {
+                    aus += *it;
+                    i = ende + 1;
+                    continue;
+                }
+            }
+        }
+        aus += vorlage.at(i);
+        ++i;
+    }
+    return aus;
+}
+
+bool istSichererDateiname(const QString &name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+bool DatevEinstellungen::vollstaendig() const {
+    return !beraternummer.trimmed().isEmpty() && !mandantennummer.trimmed().isEmpty();
+}
+
+DatevEinstellungen ladeDatevEinstellungen(const Einstellungen &einstellungen) {
+    DatevEinstellungen d;
+    try {
+        const auto gelesen = einstellungen.jsonObjekt(DATEV_EINSTELLUNGEN_SCHLUESSEL);
+        if (!gelesen)
+            return d;
+        const Json& j = *gelesen;
+        const auto textWert = [&](const char *schluessel, QString &ziel) {
+            if (const auto it = j.find(schluessel); it != j.end())
+                ziel = json_speicher::text(*it);
+        };
+        textWert("beraternummer", d.beraternummer);
+        textWert("mandantennummer", d.mandantennummer);
+        textWert("wirtschaftsjahrBeginn", d.wirtschaftsjahrBeginn);
+        if (const auto it = j.find("rahmen");
+            it != j.end() && it->is_string() && it->get<std::string>() == "skr04")
+            d.rahmen = Kontenrahmen::skr04;
+        if (const auto it = j.find("debitorBasis"); it != j.end()) {
+            if (!it->is_number_integer() || it->get<qint64>() < 0)
+                return {};
+            d.debitorBasis = it->get<qint64>();
+        }
+        return d;
+    } catch (const Json::exception &) {
+        return {};
+    } catch (const Fehler &) {
+        return {};
+    }
+}
+
+void speichereDatevEinstellungen(Einstellungen &einstellungen, const DatevEinstellungen &datev) {
+    Json j = Json::object();
+    j["beraternummer"] = json_speicher::text(datev.beraternummer);
+    j["mandantennummer"] = json_speicher::text(datev.mandantennummer);
+    j["wirtschaftsjahrBeginn"] = json_speicher::text(datev.wirtschaftsjahrBeginn);
+    j["rahmen"] = json_speicher::text(rahmenName(datev.rahmen));
+    j["debitorBasis"] = datev.debitorBasis;
+    einstellungen.schreibeJson(DATEV_EINSTELLUNGEN_SCHLUESSEL, j);
+}
+
+QString debitorAus(const std::optional<QString> &kennung, qint64 debitorBasis) {
+    if (debitorBasis < 0)
+        throw UngueltigesArgument(QStringLiteral("Die Debitorenbasis darf nicht negativ sein."));
+    QString ziffern;
+    if (kennung) {
+        qsizetype i = 0;
+        while (i < kennung->size() && !(kennung->at(i) >= u'0' && kennung->at(i) <= u'9'))
+            ++i;
+        while (i < kennung->size() && kennung->at(i) >= u'0' && kennung->at(i) <= u'9')
+            ziffern += kennung->at(i++);
+    }
+    if (ziffern.isEmpty())
+        ziffern = QStringLiteral("1");
+    const QString summe = addiereDezimal(ziffern, QString::number(debitorBasis));
+    // Leading zeros of the customer number ("KD-0007") do not belong in an account number.
+    qsizetype erste = 0;
+    while (erste + 1 < summe.size() && summe.at(erste) == u'0')
+        ++erste;
+    return summe.mid(erste);
+}
+
+QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie) {
+    struct Konto {
+        const char *kategorie;
+        const char *skr03;
+        const char *skr04;
+    };
+    static constexpr std::array<Konto, 5> feste = {{
+        {"AE", "8337", "4337"},
+        {"K", "8125", "4125"},
+        {"G", "8120", "4120"},
+        {"O", "8338", "4338"},
+        {"E", "8195", "4185"},
+    }};
+    const bool skr04 = rahmen == Kontenrahmen::skr04;
+    for (const Konto &k : feste)
+        if (kategorie == QLatin1String(k.kategorie))
+            return QString::fromLatin1(skr04 ? k.skr04 : k.skr03);
+    if (satz == 700)
+        return skr04 ? QStringLiteral("4300") : QStringLiteral("8300");
+    return skr04 ? QStringLiteral("4400") : QStringLiteral("8400");
+}
+
+QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen) {
+    const bool storno = rechnung.typ == QLatin1String("384");
+    const QString konto = debitorAus(rechnung.kaeufer.kennung, einstellungen.debitorBasis);
+    QString text = rechnung.kaeufer.name;
+    text.replace(u'"', u'\'');
+    if (storno)
+        text.prepend(QStringLiteral("Storno "));
+    text = text.trimmed();
+    QList<Buchungszeile> zeilen;
+    for (const UstGruppe &g : rechnung.ustGruppen()) {
+        const qint64 brutto = g.basisCent + g.steuerCent;
+        if (brutto == 0)
+            continue;
+        Buchungszeile z;
+        z.betragCent = brutto < 0 ? -brutto : brutto;
+        z.sollHaben = (storno || brutto < 0) ? QStringLiteral("H") : QStringLiteral("S");
+        z.konto = konto;
+        z.gegenkonto = erloeskonto(einstellungen.rahmen, g.satz, g.kat);
+        z.belegdatum = rechnung.datum;
+        z.belegnummer = rechnung.nummer.value_or(QString());
+        z.buchungstext = text;
+        if (!storno)
+            z.faelligkeit = rechnung.faelligAm();
+        zeilen.append(std::move(z));
+    }
+    return zeilen;
+}
+
+QString erzeugeExtf(const QList<Rechnung> &rechnungen, const DatevEinstellungen &einstellungen,
+                    const QMap<QString, QString> &belegLinks, const QDateTime &jetzt,
+                    const QString &bezeichnung) {
+    const QDateTime lokal = jetzt.toLocalTime();
+    std::optional<QDate> von, bis;
+    for (const Rechnung &r : rechnungen) {
+        if (!r.datum.isValid())
+            continue;
+        if (!von || r.datum < *von)
+            von = r.datum;
+        if (!bis || r.datum > *bis)
+            bis = r.datum;
+    }
+    const QString jahrAnfang = QString::number(lokal.date().year()) + QStringLiteral("0101");
+    const QStringList kopf = {
+        QStringLiteral("\"EXTF\""),
+        QStringLiteral("700"),
+        QStringLiteral("21"),
+        QStringLiteral("Buchungsstapel"),
+        QStringLiteral("7"),
+        lokal.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("000"),
+        {},
+        {},
+        {},
+        {},
+        einstellungen.beraternummer,
+        einstellungen.mandantennummer,
+        einstellungen.wirtschaftsjahrBeginn.isEmpty() ? jahrAnfang
+                                                      : einstellungen.wirtschaftsjahrBeginn,
+        QStringLiteral("4"),
+        von ? von->toString(QStringLiteral("yyyyMMdd")) : jahrAnfang,
+        bis ? bis->toString(QStringLiteral("yyyyMMdd"))
+            : lokal.date().toString(QStringLiteral("yyyyMMdd")),
+        inAnfuehrung(bezeichnung),
+        {},
+        QStringLiteral("1"),
+        QStringLiteral("0"),
+        QStringLiteral("0"),
+        QStringLiteral("EUR"),
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = kopf.join(u';') + crlf + SPALTEN.join(u';') + crlf;
+    for (const Rechnung &r : rechnungen)
+        for (const QString &zeile : datenzeilen(r, einstellungen, belegLinks))
+            text += zeile + crlf;
+    return text;
+}
+
+QByteArray alsLatin1(const QString &text, bool *ersetzt) {
+    // Composed forms first: an "e" with a combining accent is the Latin-1 "é".
+    const QList<uint> punkte = text.normalized(QString::NormalizationForm_C).toUcs4();
+    QByteArray aus;
+    aus.reserve(punkte.size());
+    bool etwas = false;
+    for (const uint p : punkte) {
+        if (p <= 0xFF) {
+            aus.append(static_cast<char>(p));
+        } else {
+            aus.append('?');
+            etwas = true;
+        }
+    }
+    if (ersetzt)
+        *ersetzt = etwas;
+    return aus;
+}
+
+QString erzeugeGuid() {
+    std::array<quint32, 4> worte;
+    QRandomGenerator::system()->fillRange(worte.data(), worte.size());
+    std::array<quint8, 16> b;
+    for (int i = 0; i < 16; ++i)
+        b[i] = static_cast<quint8>(worte[i / 4] >> (8 * (i % 4)));
+    b[6] = static_cast<quint8>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<quint8>((b[8] & 0x3F) | 0x80);
+    const QByteArray hex =
+        QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size())).toHex();
+    const QString h = QString::fromLatin1(hex);
+    return h.mid(0, 8) + u'-' + h.mid(8, 4) + u'-' + h.mid(12, 4) + u'-' + h.mid(16, 4) + u'-' +
+           h.mid(20, 12);
+}
+
+QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDateTime &jetzt) {
+    const QString ns = QStringLiteral("http://xml.datev.de/bedi/tps/document/v06.0");
+    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    x += QStringLiteral("<archive xmlns=\"%1\" "
+                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                        "xsi:schemaLocation=\"%1 Document_v060.xsd\" version=\"6.0\" "
+                        "generatingSystem=\"Kontorello\">\n")
+             .arg(ns);
+    x += QStringLiteral("  <header>\n    <date>%1</date>\n  </header>\n")
+             .arg(jetzt.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    if (dokumente.isEmpty()) {
+        x += QStringLiteral("  <content />\n");
+    } else {
+        x += QStringLiteral("  <content>\n");
+        for (const DatevDokument &d : dokumente) {
+            x += QStringLiteral("    <document>\n");
+            x += QStringLiteral("      <extension xsi:type=\"accountsReceivableLedger\" "
+                                "guid=\"%1\">\n")
+                     .arg(escapeAttribut(d.guid));
+            x += QStringLiteral("        <property value=\"%1\" key=\"1\" />\n")
+                     .arg(escapeAttribut(d.monat));
+            x += QStringLiteral("        <property value=\"Rechnungsausgang\" key=\"3\" />\n");
+            x += QStringLiteral("      </extension>\n");
+            x += QStringLiteral("      <extension xsi:type=\"File\" name=\"%1\" />\n")
+                     .arg(escapeAttribut(d.dateiname));
+            x += QStringLiteral("    </document>\n");
+        }
+        x += QStringLiteral("  </content>\n");
+    }
+    x += QStringLiteral("</archive>\n");
+    return x.toUtf8();
+}
+
+QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnungen,
+                      int anzahlBuchungen, const QDateTime &jetzt,
+                      const QStringList &offenePunkte) {
+    QString punkte;
+    if (!offenePunkte.isEmpty()) {
+        punkte = QStringLiteral("\n\nOffene Punkte\n-------------");
+        for (const QString &p : offenePunkte)
+            punkte += QStringLiteral("\n* ") + p;
+    }
+    return fuelleVorlage(
+        LIESMICH_VORLAGE,
+        {
+            {QStringLiteral("datum"), datumDe(jetzt.toLocalTime().date())},
+            {QStringLiteral("anzahlRechnungen"), QString::number(anzahlRechnungen)},
+            {QStringLiteral("anzahlBuchungen"), QString::number(anzahlBuchungen)},
+            {QStringLiteral("rahmen"), einstellungen.rahmen == Kontenrahmen::skr04
+                                           ? QStringLiteral("SKR 04")
+                                           : QStringLiteral("SKR 03")},
+            {QStringLiteral("berater"), leerOder(einstellungen.beraternummer)},
+            {QStringLiteral("mandant"), leerOder(einstellungen.mandantennummer)},
+            {QStringLiteral("debitorBasis"), QString::number(einstellungen.debitorBasis)},
+            {QStringLiteral("punkte"), punkte},
+            {QStringLiteral("Produktwebsite"), PRODUKTWEBSITE},
+        });
+}
+
+DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen &einstellungen,
+                          const QDateTime &jetzt, const QList<Rechnung> &rechnungen,
+                          const QString &bezeichnung, const QStringList &weiterePunkte,
+                          const GuidQuelle &guid) {
+    QMap<QString, QByteArray> pdfNach;
+    for (const Belegbild &b : pdfs) {
+        if (!istSichererDateiname(b.nummer + QStringLiteral(".pdf")))
+            throw UngueltigesArgument(
+                QStringLiteral("Die Rechnungsnummer „%1“ taugt nicht als Dateiname.")
+                    .arg(b.nummer));
+        if (pdfNach.contains(b.nummer))
+            throw UngueltigesArgument(
+                QStringLiteral("Für die Rechnung %1 liegen zwei PDFs vor.").arg(b.nummer));
+        pdfNach.insert(b.nummer, b.pdf);
+    }
+
+    DatevPaket paket;
+    if (!einstellungen.vollstaendig())
+        paket.offenePunkte << QStringLiteral(
+            "Berater- und Mandantennummer fehlen — die Kanzlei muss sie beim Import ergänzen.");
+    QList<Rechnung> exportiert;
+    for (const Rechnung &r : rechnungen)
+        if (r.nummer)
+            exportiert.append(r);
+    if (exportiert.size() != rechnungen.size())
+        paket.offenePunkte << QStringLiteral("Rechnungen ohne Nummer wurden übersprungen.");
+
+    QMap<QString, QString> links;
+    QList<DatevDokument> dokumente;
+    for (const Rechnung &r : exportiert) {
+        if (!pdfNach.contains(*r.nummer) || links.contains(*r.nummer))
+            continue;
+        const QString g = guid();
+        links.insert(*r.nummer, QStringLiteral("BEDI") + QString(g).remove(u'-'));
+        dokumente.append(
+            {*r.nummer + QStringLiteral(".pdf"), g, r.datum.toString(QStringLiteral("yyyy-MM"))});
+    }
+    if (pdfs.isEmpty() && !exportiert.isEmpty())
+        paket.offenePunkte << QStringLiteral("Ohne Belegbilder gibt es keine Verknüpfung in DATEV "
+                                             "— der Stapel lässt sich trotzdem importieren.");
+
+    // DATEV reads the batch as ISO 8859-1; name the invoices whose text had to be replaced.
+    QStringList ersetztIn;
+    for (const Rechnung &r : exportiert) {
+        bool ersetzt = false;
+        alsLatin1(datenzeilen(r, einstellungen, links).join(u'\n'), &ersetzt);
+        if (ersetzt)
+            ersetztIn << *r.nummer;
+        paket.anzahlBuchungen += int(zeilenAus(r, einstellungen).size());
+    }
+    bool kopfErsetzt = false;
+    alsLatin1(bezeichnung + einstellungen.beraternummer + einstellungen.mandantennummer +
+                  einstellungen.wirtschaftsjahrBeginn,
+              &kopfErsetzt);
+    if (!ersetztIn.isEmpty())
+        paket.offenePunkte << QStringLiteral("Zeichen, die DATEV nicht darstellen kann (außerhalb "
+                                             "ISO 8859-1), stehen im Stapel als „?“: %1.")
+                                  .arg(ersetztIn.join(QStringLiteral(", ")));
+    else if (kopfErsetzt)
+        paket.offenePunkte << QStringLiteral("Zeichen, die DATEV nicht darstellen kann (außerhalb "
+                                             "ISO 8859-1), stehen im Kopf des Stapels als „?“.");
+    paket.offenePunkte << weiterePunkte;
+    paket.anzahlRechnungen = int(exportiert.size());
+
+    ZipSchreiber zip(jetzt);
+    zip.hinzufuegen(QStringLiteral("EXTF_Buchungsstapel.csv"),
+                    alsLatin1(erzeugeExtf(exportiert, einstellungen, links, jetzt, bezeichnung)));
+    if (!dokumente.isEmpty())
+        zip.hinzufuegen(QStringLiteral("document.xml"), erzeugeDocumentXml(dokumente, jetzt));
+    for (const Belegbild &b : pdfs)
+        zip.hinzufuegen(b.nummer + QStringLiteral(".pdf"), b.pdf);
+    zip.hinzufuegen(QStringLiteral("LIESMICH.txt"),
+                    datevLiesmich(einstellungen, paket.anzahlRechnungen, paket.anzahlBuchungen,
+                                  jetzt, paket.offenePunkte)
+                        .toUtf8());
+    paket.bytes = zip.fertig();
+    return paket;
+}
+
+QString datevBezeichnung(const QDateTime &jetzt) {
+    const QDate d = jetzt.toLocalTime().date();
+    return QStringLiteral("Kontorello %1/%2").arg(d.month()).arg(d.year());
+}
+
+QString datevDateiname(const QDateTime &jetzt) {
+    return QStringLiteral("DATEV_%1.zip")
+        .arg(jetzt.toLocalTime().date().toString(QStringLiteral("yyyy-MM")));
+}
+
+DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
+                                const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
+                                const PdfErzeuger &pdf, const GuidQuelle &guid) {
+    QList<Rechnung> rechnungen;
+    QList<Belegbild> pdfs;
+    QStringList ohneBauplan;
+    for (const AbgelegteRechnung &e : eintraege) {
+        std::optional<Rechnung> r;
+        if (!e.bauplan.empty()) {
+            try {
+                r = rechnungAusBauplan(e);
+            } catch (const UngueltigesArgument &) {
+            }
+        }
+        // Without its blueprint the invoice cannot be booked line by line; guessing the VAT
+        // groups from the index totals would book wrong accounts.
+        if (!r) {
+            ohneBauplan << e.nummer;
+            continue;
+        }
+        if (pdf)
+            pdfs.append({e.nummer, pdf(*r)});
+        rechnungen.append(std::move(*r));
+    }
+    QStringList punkte;
+    if (!ohneBauplan.isEmpty())
+        punkte << QStringLiteral("Ohne lesbaren Bauplan nicht im Stapel (bitte von Hand buchen): "
+                                 "%1.")
+                      .arg(ohneBauplan.join(QStringLiteral(", ")));
+    return baueDatevPaket(pdfs, einstellungen, jetzt, rechnungen, datevBezeichnung(jetzt), punkte,
+                          guid);
+}
+
+} // namespace kontorello::domain

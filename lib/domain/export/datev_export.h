@@ -1,0 +1,141 @@
+#pragma once
+
+#include "domain/ausgang/ablage.h"
+#include "domain/basis/einstellungen.h"
+#include "domain/rechnung/modell.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace kontorello::domain {
+
+// The product's website as printed in the read-mes and the procedure documentation.
+inline const QString PRODUKTWEBSITE = QStringLiteral("kontorello.de");
+
+// True for a name that can stand as one file name inside a package: not empty, no folder
+// separators, no drive colon, no control characters, not "." or "..".
+bool istSichererDateiname(const QString &name);
+
+// Replaces each "{name}" of a text template by its value in one pass, so a value is never
+// scanned again; unknown names stay as they are.
+QString fuelleVorlage(const QString &vorlage, const QMap<QString, QString> &werte);
+
+// Renders the visual PDF of an invoice; the PDF layer lives above the domain and is handed in.
+using PdfErzeuger = std::function<QByteArray(const Rechnung &)>;
+// Yields a fresh GUID per call; injectable so that packages can be reproduced in tests.
+using GuidQuelle = std::function<QString()>;
+
+// The chart of accounts the revenue accounts are taken from.
+enum class Kontenrahmen { skr03, skr04 };
+
+// The adviser's numbers and account settings for the DATEV export, kept as JSON text in the
+// preferences under "datev_einstellungen".
+struct DatevEinstellungen {
+    QString beraternummer;         // "beraternummer"
+    QString mandantennummer;       // "mandantennummer"
+    QString wirtschaftsjahrBeginn; // "wirtschaftsjahrBeginn", JJJJMMTT; empty = 1 January
+    Kontenrahmen rahmen = Kontenrahmen::skr03; // "rahmen": "skr03" or "skr04"
+    qint64 debitorBasis = 10000;               // "debitorBasis"
+
+    // Adviser and client number are both filled in (after trimming).
+    bool vollstaendig() const;
+
+    friend bool operator==(const DatevEinstellungen &, const DatevEinstellungen &) = default;
+};
+
+inline const QString DATEV_EINSTELLUNGEN_SCHLUESSEL = QStringLiteral("datev_einstellungen");
+
+// Missing, empty or unreadable settings give the defaults; an unknown chart gives SKR 03.
+DatevEinstellungen ladeDatevEinstellungen(const Einstellungen &einstellungen);
+// Writes all five keys. Store failures pass through as SpeicherFehler.
+void speichereDatevEinstellungen(Einstellungen &einstellungen, const DatevEinstellungen &datev);
+
+// One booking line of the batch: one per VAT group of an invoice.
+struct Buchungszeile {
+    qint64 betragCent = 0;            // never negative
+    QString sollHaben;                // "S" or "H"
+    QString konto;                    // debtor account
+    QString gegenkonto;               // revenue account
+    QDate belegdatum;                 // BT-2
+    QString belegnummer;              // BT-1, empty without number
+    QString buchungstext;             // "Storno " + buyer's name (BT-44)
+    std::optional<QDate> faelligkeit; // BT-9, none for cancellations
+
+    friend bool operator==(const Buchungszeile &, const Buchungszeile &) = default;
+};
+
+// A built DATEV package and what it holds.
+struct DatevPaket {
+    QByteArray bytes; // the ZIP
+    int anzahlRechnungen = 0;
+    int anzahlBuchungen = 0;
+    QStringList offenePunkte; // notes for the user
+};
+
+// One visual PDF of an invoice handed to the package, in package order.
+struct Belegbild {
+    QString nummer;
+    QByteArray pdf;
+};
+
+// Debtor account: base plus the first run of digits of the customer number (1 without one),
+// in decimal. Never overflows, however long the digits are.
+QString debitorAus(const std::optional<QString> &kennung, qint64 debitorBasis);
+// Revenue account by VAT category (BT-118) and, for standard-rated groups, the rate.
+QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie);
+// The booking lines of one invoice, one per VAT group with non-zero gross.
+QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen);
+
+// The EXTF booking batch as text: header, the 76 column names and one line per booking line,
+// lines ended by CR LF. `belegLinks` maps invoice numbers to document links.
+QString erzeugeExtf(const QList<Rechnung> &rechnungen, const DatevEinstellungen &einstellungen,
+                    const QMap<QString, QString> &belegLinks, const QDateTime &jetzt,
+                    const QString &bezeichnung);
+// The text in ISO 8859-1; each character outside that set becomes one "?". `ersetzt` tells
+// whether that happened.
+QByteArray alsLatin1(const QString &text, bool *ersetzt = nullptr);
+
+// A version-4 GUID from the system's secure random source, lower-case 8-4-4-4-12.
+QString erzeugeGuid();
+
+// One document of the DATEV document index.
+struct DatevDokument {
+    QString dateiname; // "{nummer}.pdf"
+    QString guid;      // with hyphens
+    QString monat;     // "{JJJJ}-{MM}" of the invoice date
+};
+// "document.xml" (UTF-8) linking the PDFs to the booking lines.
+QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDateTime &jetzt);
+
+// The package read-me "LIESMICH.txt".
+QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnungen,
+                      int anzahlBuchungen, const QDateTime &jetzt, const QStringList &offenePunkte);
+
+// Builds the package: EXTF batch, document index, PDFs and read-me. Invoices without number
+// are left out with a note; `weiterePunkte` are appended to the notes (for example entries
+// the caller could not rebuild). A PDF name that is not a plain file name throws
+// UngueltigesArgument, as does a number given twice in `pdfs`.
+DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen &einstellungen,
+                          const QDateTime &jetzt, const QList<Rechnung> &rechnungen,
+                          const QString &bezeichnung, const QStringList &weiterePunkte = {},
+                          const GuidQuelle &guid = erzeugeGuid);
+
+// "Kontorello {M}/{JJJJ}", the batch name of an export made at `jetzt`.
+QString datevBezeichnung(const QDateTime &jetzt);
+// "DATEV_{JJJJ}-{MM}.zip"
+QString datevDateiname(const QDateTime &jetzt);
+
+// The export of archive entries: each is rebuilt from its blueprint and, when `pdf` is set,
+// rendered. An entry without (readable) blueprint is left out with a note naming it.
+DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
+                                const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
+                                const PdfErzeuger &pdf = {}, const GuidQuelle &guid = erzeugeGuid);
+
+} // namespace kontorello::domain

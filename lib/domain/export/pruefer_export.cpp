@@ -1,0 +1,302 @@
+#include "domain/export/pruefer_export.h"
+
+#include "domain/rechnung/bauplan.h"
+#include "domain/basis/fehler.h"
+#include "domain/basis/zip_archiv.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <algorithm>
+
+namespace kontorello::domain {
+
+namespace {
+
+const QString LIESMICH_VORLAGE =
+    QString::fromUtf8(R"TXT(Kontorello – Exportpaket zur Vorlage in der Aussenpruefung
+==============================================================
+Unternehmen : {unternehmen}
+Zeitraum    : {_datumDe(von)} bis {_datumDe(bis)}
+Belege      : {belege}
+Erstellt    : {_zeitDe(jetzt)}
+
+Inhalt
+------
+originale/                  Aufbewahrungspflichtige Originaldatensaetze (XML).
+                            Bei E-Rechnungen ist das strukturierte XML das
+                            Original; es ist bytegleich zum Zeitpunkt der
+                            Ausstellung bzw. des Empfangs.
+sichtbelege/                Lesbare PDF-Darstellungen (nachrangige Sichtkopien).
+index.csv                   Maschinell auswertbarer Index (Semikolon, UTF-8).
+MANIFEST.txt                SHA-256-Pruefwerte aller Dateien.
+Verfahrensdokumentation.md  Beschreibung des eingesetzten Verfahrens.
+
+Hinweis zur Unveraenderbarkeit
+------------------------------
+Ausgangsrechnungen werden bei Ausstellung festgeschrieben; der SHA-256-Wert
+wird zu diesem Zeitpunkt gespeichert und beim Export gegen die exportierte
+Datei geprueft. Korrekturen erfolgen ausschliesslich per Stornobeleg
+(Typ 384) mit Referenz auf den Ursprungsbeleg.
+)TXT");
+
+const QString VERFAHREN_VORLAGE = QString::fromUtf8(R"TXT(
+**Unternehmen:** {unternehmen}
+**Eingesetzte Anwendung:** Kontorello ({Produktwebsite}), ein Werkzeug von nordwerk_lab
+**Zeitraum dieses Exports:** {_datumDe(von)} – {_datumDe(bis)}
+**Erstellt am:** {_zeitDe(jetzt)}
+
+## 1. Zweck
+Diese Dokumentation beschreibt das Verfahren, mit dem Rechnungen erstellt,
+empfangen, geprüft und aufbewahrt werden. Sie ist Bestandteil der nach GoBD
+geforderten Verfahrensdokumentation.
+
+## 2. Belegentstehung (Ausgangsrechnungen)
+Rechnungen werden in Kontorello erfasst und als E-Rechnung nach EN 16931
+erzeugt (XRechnung/UBL oder ZUGFeRD/CII). Mit dem Ausstellen wird
+- eine Rechnungsnummer aus einem lückenlos fortlaufenden, jahresbezogenen
+  Nummernkreis vergeben,
+- der Datensatz festgeschrieben (keine Änderung mehr möglich),
+- ein SHA-256-Prüfwert über die erzeugte XML gebildet und gespeichert.
+
+## 3. Belegeingang (Eingangsrechnungen)
+Eingehende E-Rechnungen werden im empfangenen Originalformat übernommen.
+Es erfolgt keine Veränderung des Originaldatensatzes. Eine automatisierte
+Prüfung (Pflichtangaben § 14 UStG, rechnerische Richtigkeit, Formatprüfung
+nach EN 16931) wird protokolliert; das Prüfergebnis ist eine Zusatzangabe
+und verändert das Original nicht.
+
+## 4. Unveränderbarkeit (§ 146 Abs. 4 AO, GoBD Rz. 107 ff.)
+- Festgeschriebene Belege sind in der Anwendung nicht editierbar.
+- Korrekturen erfolgen ausschließlich durch eine Stornorechnung
+  (Dokumententyp 384) mit eigener fortlaufender Nummer und Referenz auf den
+  ursprünglichen Beleg. Der ursprüngliche Beleg bleibt erhalten.
+- Jede Datei ist über ihren SHA-256-Prüfwert verifizierbar (siehe MANIFEST.txt).
+
+## 5. Aufbewahrung und Speicherort
+Die Belege werden im vom Unternehmen gewählten Speicherort abgelegt
+(Gerätespeicher und/oder ein vom Unternehmen bestimmter Cloud-Speicher).
+Aufbewahrungsfrist für Buchungsbelege: 8 Jahre, beginnend mit Schluss
+des Kalenderjahres der Ausstellung (§ 147 AO, § 14b UStG). Bei
+E-Rechnungen wird der strukturierte Originaldatensatz (XML) unverändert
+aufbewahrt; PDF-Darstellungen sind nachrangige Sichtkopien.
+
+**Verantwortung des Unternehmens:** Sicherstellung von Verfügbarkeit,
+Lesbarkeit und Datensicherung des gewählten Speicherorts über die gesamte
+Aufbewahrungsfrist sowie regelmäßige Sicherung.
+
+## 6. Datenzugriff in der Außenprüfung
+Für die Datenträgerüberlassung wird dieses Exportpaket bereitgestellt:
+Originaldatensätze, maschinell auswertbarer Index (index.csv), Prüfwerte
+(MANIFEST.txt) und diese Dokumentation.
+
+## 7. Änderungshistorie dieser Dokumentation
+| Datum | Fassung | Anlass |
+|---|---|---|
+| {_datumDe(jetzt)} | automatisch erzeugt | Export für den o. g. Zeitraum |
+
+---
+*Hinweis: Diese Dokumentation wird von Kontorello aus dem tatsächlichen
+Systemverhalten erzeugt. Sie ist an betriebsindividuelle Gegebenheiten
+(Ablauforganisation, Speicherort, interne Kontrollen, Datensicherung)
+anzupassen. Eine „GoBD-Zertifizierung" von Software existiert nicht; die
+Ordnungsmäßigkeit der Buchführung verantwortet das Unternehmen.*
+)TXT");
+
+// The package names of one entry; a number that is no plain file name would leave the folder.
+QString eintragsname(const QString &ordner, const QString &nummer, const char *endung) {
+    const QString datei = nummer + QString::fromLatin1(endung);
+    if (!istSichererDateiname(datei))
+        throw UngueltigesArgument(
+            QStringLiteral("Die Rechnungsnummer „%1“ taugt nicht als Dateiname.").arg(nummer));
+    return ordner + u'/' + datei;
+}
+
+} // namespace
+
+QString zeitDe(const QDateTime &zeitpunkt) {
+    return zeitpunkt.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString sha256Hex(const QByteArray &bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString csvFeld(const QString &text) {
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QString csvZeile(const QStringList &felder) {
+    QStringList q;
+    q.reserve(felder.size());
+    for (const QString &f : felder)
+        q << csvFeld(f);
+    return q.join(u';') + QStringLiteral("\r\n");
+}
+
+QString verfahrensdokumentation(const QDate &von, const QDate &bis, const QString &unternehmen,
+                                const QDateTime &jetzt) {
+    return QStringLiteral("# Verfahrensdokumentation (Auszug: Rechnungsausgang/-eingang)\n") +
+           fuelleVorlage(VERFAHREN_VORLAGE, {
+                                                {QStringLiteral("unternehmen"), unternehmen},
+                                                {QStringLiteral("Produktwebsite"), PRODUKTWEBSITE},
+                                                {QStringLiteral("_datumDe(von)"), datumDe(von)},
+                                                {QStringLiteral("_datumDe(bis)"), datumDe(bis)},
+                                                {QStringLiteral("_zeitDe(jetzt)"), zeitDe(jetzt)},
+                                                {QStringLiteral("_datumDe(jetzt)"),
+                                                 datumDe(jetzt.toLocalTime().date())},
+                                            });
+}
+
+QString prueferLiesmich(const QString &unternehmen, const QDate &von, const QDate &bis, int belege,
+                        const QDateTime &jetzt) {
+    return fuelleVorlage(LIESMICH_VORLAGE, {
+                                               {QStringLiteral("unternehmen"), unternehmen},
+                                               {QStringLiteral("_datumDe(von)"), datumDe(von)},
+                                               {QStringLiteral("_datumDe(bis)"), datumDe(bis)},
+                                               {QStringLiteral("belege"), QString::number(belege)},
+                                               {QStringLiteral("_zeitDe(jetzt)"), zeitDe(jetzt)},
+                                           });
+}
+
+ExportErgebnis erzeugePrueferExport(const QList<Belegeintrag> &eintraege,
+                                    const QString &unternehmen, const QDate &von, const QDate &bis,
+                                    const QDateTime &jetzt) {
+    QList<const Belegeintrag *> auswahl;
+    for (const Belegeintrag &e : eintraege)
+        if (e.datum >= von && e.datum <= bis)
+            auswahl.append(&e);
+    std::stable_sort(auswahl.begin(), auswahl.end(), [](const auto *a, const auto *b) {
+        if (a->datum != b->datum)
+            return a->datum < b->datum;
+        return a->nummer < b->nummer;
+    });
+
+    ExportErgebnis ergebnis;
+    ZipSchreiber zip(jetzt);
+    QStringList manifest;
+    QSet<QString> namen;
+    const auto lege = [&](const QString &name, const QByteArray &bytes, bool imManifest) {
+        // Two entries of one number would make one file shadow the other in the package.
+        if (namen.contains(name))
+            throw UngueltigesArgument(
+                QStringLiteral("Die Datei %1 käme zweimal ins Paket.").arg(name));
+        namen.insert(name);
+        zip.hinzufuegen(name, bytes);
+        if (imManifest)
+            manifest << sha256Hex(bytes) + QStringLiteral("  ") + name;
+    };
+
+    QString index = csvZeile({
+        QStringLiteral("Rechnungsnummer"),
+        QStringLiteral("Datum"),
+        QStringLiteral("Richtung"),
+        QStringLiteral("Typ"),
+        QStringLiteral("Partner"),
+        QStringLiteral("Netto"),
+        QStringLiteral("USt"),
+        QStringLiteral("Brutto"),
+        QStringLiteral("Waehrung"),
+        QStringLiteral("StornoZu"),
+        QStringLiteral("AufbewahrenBis"),
+        QStringLiteral("Originaldatei"),
+        QStringLiteral("SHA256"),
+    });
+    for (const Belegeintrag *e : auswahl) {
+        const QString original = eintragsname(QStringLiteral("originale"), e->nummer, ".xml");
+        const QString pruefwert = sha256Hex(e->xml);
+        lege(original, e->xml, true);
+        if (e->sha256) {
+            if (*e->sha256 == pruefwert)
+                ++ergebnis.bestaetigt;
+            else
+                ergebnis.abweichungen << e->nummer;
+        }
+        if (e->sichtbeleg)
+            lege(eintragsname(QStringLiteral("sichtbelege"), e->nummer, ".pdf"), *e->sichtbeleg,
+                 true);
+        index += csvZeile({
+            e->nummer,
+            e->datum.toString(QStringLiteral("yyyy-MM-dd")),
+            e->richtung,
+            e->typ,
+            e->partner,
+            zweiDezimalen(e->netto),
+            zweiDezimalen(e->ust),
+            zweiDezimalen(e->brutto),
+            e->waehrung,
+            e->stornoZu.value_or(QString()),
+            QStringLiteral("%1-12-31").arg(e->datum.year() + AUFBEWAHRUNG_JAHRE),
+            original,
+            pruefwert,
+        });
+    }
+    ergebnis.belege = int(auswahl.size());
+
+    lege(QStringLiteral("index.csv"), QByteArray("\xEF\xBB\xBF") + index.toUtf8(), true);
+    lege(QStringLiteral("Verfahrensdokumentation.md"),
+         verfahrensdokumentation(von, bis, unternehmen, jetzt).toUtf8(), true);
+    QStringList manifestText = {
+        QStringLiteral("SHA-256-Pruefwerte aller Dateien dieses Exports"),
+        QStringLiteral("Erstellt: ") + zeitDe(jetzt),
+        QStringLiteral("Pruefung z. B. mit:  shasum -a 256 -c MANIFEST.txt"),
+        QString(72, u'-'),
+    };
+    manifestText << manifest;
+    lege(QStringLiteral("MANIFEST.txt"), (manifestText.join(u'\n') + u'\n').toUtf8(), false);
+    lege(QStringLiteral("LIESMICH.txt"),
+         prueferLiesmich(unternehmen, von, bis, ergebnis.belege, jetzt).toUtf8(), false);
+    ergebnis.bytes = zip.fertig();
+    return ergebnis;
+}
+
+QString prueferDateiname(int jahr) {
+    return QStringLiteral("Pruefer-Export_%1.zip").arg(jahr);
+}
+
+QString unternehmenFuerExport(const QString &profilName) {
+    return profilName.trimmed().isEmpty() ? QStringLiteral("Mein Betrieb") : profilName;
+}
+
+QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, int jahr, const PdfErzeuger &pdf) {
+    QList<Belegeintrag> eintraege;
+    for (const AbgelegteRechnung &a : ablage.rechnungen()) {
+        if (a.datum.year() != jahr)
+            continue;
+        Belegeintrag e;
+        e.nummer = a.nummer;
+        e.datum = a.datum;
+        e.partner = a.kunde;
+        e.netto = a.netto;
+        e.ust = a.ust;
+        e.brutto = a.brutto;
+        e.typ = a.typ;
+        e.stornoZu = a.referenzAuf;
+        e.xml = ablage.gespeicherteXml(a);
+        if (!a.sha256.isEmpty())
+            e.sha256 = a.sha256;
+        // The filed XML is the binding record; an entry whose blueprint is missing or
+        // unreadable still goes into the package, only without its visual copy.
+        if (pdf && !a.bauplan.empty()) {
+            try {
+                e.sichtbeleg = pdf(rechnungAusBauplan(a));
+            } catch (const UngueltigesArgument &) {
+            }
+        }
+        eintraege.append(std::move(e));
+    }
+    return eintraege;
+}
+
+QList<int> jahreDerAblage(const Ablage &ablage) {
+    QList<int> jahre;
+    for (const AbgelegteRechnung &a : ablage.rechnungen())
+        if (a.datum.isValid() && !jahre.contains(a.datum.year()))
+            jahre.append(a.datum.year());
+    std::sort(jahre.begin(), jahre.end(), std::greater<int>());
+    return jahre;
+}
+
+} // namespace kontorello::domain

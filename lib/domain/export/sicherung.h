@@ -1,0 +1,50 @@
+#pragma once
+
+#include "domain/basis/einstellungen.h"
+#include "domain/basis/json_speicher.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <optional>
+
+namespace kontorello::domain {
+
+// A backup written to disk: the ZIP of the data folder plus settings and read-me.
+struct Sicherungsergebnis {
+    QString datei;          // the finished backup file
+    int dateien = 0;        // data files packed
+    qint64 bytesGesamt = 0; // their total size
+    QDateTime zeitpunkt;    // local time the backup was made
+
+    // "Kontorello-Sicherung_JJJJ-MM-TT.zip"
+    QString dateiname() const;
+};
+
+// The remembered backup folder and moment; each none when unknown or unreadable.
+struct Sicherungsstand {
+    std::optional<QString> ordner;
+    std::optional<QDateTime> zuletzt;
+};
+
+// Packs every file below `datenordner` under "daten/", then "einstellungen.json" and
+// "LIESMICH.txt", into "{zielordner}/{dateiname}". Files are streamed from disk into the archive,
+// which is written beside the target and renamed over it when complete, so even a large data
+// folder needs little memory and a failure leaves no half file under the final name (an earlier
+// backup of the same day is replaced). Temporary ".tmp" files and the instance lock are left
+// out. Throws SpeicherFehler when a file cannot be read or the archive cannot be written.
+Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstellungen,
+                                 const QDateTime& zeitpunkt, const QString& zielordner);
+
+// Every preference whose key contains neither "passwort" nor "key"; empty when the store fails.
+Json einstellungenFuerSicherung(const Einstellungen& einstellungen);
+
+void merkeSicherung(Einstellungen& einstellungen, const QString& ordner, const QDateTime& zeitpunkt);
+Sicherungsstand sicherungsstand(const Einstellungen& einstellungen);
+
+// bytes / 1024 / 1024 with one decimal and a point: 1572864 gives "1.5".
+QString megabyteText(qint64 bytes);
+
+// The read-me of a backup.
+QString sicherungLiesmich(const QDate& datum, int dateien, qint64 bytesGesamt);
+
+} // namespace kontorello::domain

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "domain/netz/buchhaltung_api.h"
+#include "domain/eingang/eingang.h"
+
+#include <QString>
+#include <optional>
+
+namespace kontorello::domain {
+
+// Names and subject lines under which a checked document is handed to the bookkeeping, and
+// the upload step of the hand-over.
+
+QString uebergabeDateiname(const Eingangsergebnis &ergebnis);
+QString uebergabeBetreff(const Eingangsergebnis &ergebnis);
+
+// The upload action: reports a missing key before any network access, otherwise uploads the
+// document's bytes under uebergabeDateiname. Blocks: call it off the UI thread.
+QString uebergibAnLexoffice(const Eingangsergebnis &ergebnis,
+                            const std::optional<QString> &apiSchluessel,
+                            const QString &basis = LexofficeAnbindung::standardBasis(),
+                            const Netzoptionen &optionen = {});
+
+} // namespace kontorello::domain

@@ -1,0 +1,171 @@
+#include "domain/rechnung/belegtexte.h"
+
+#include <algorithm>
+
+namespace kontorello::domain {
+
+namespace {
+
+struct Zeile {
+    const char *schluessel;
+    std::array<const char *, 7> texte; // in the order of Belegsprache
+};
+
+// Every fixed text of the printed page; one row per key.
+const Zeile TABELLE[] = {
+    {"titel.rechnung",
+     {"RECHNUNG", "INVOICE", "FACTURE", "FATTURA", "FACTURA", "FACTUUR", "FAKTURA"}},
+    {"titel.anzahlung",
+     {"ANZAHLUNGSRECHNUNG", "PREPAYMENT INVOICE", "FACTURE D'ACOMPTE", "FATTURA DI ACCONTO",
+      "FACTURA DE ANTICIPO", "VOORSCHOTFACTUUR", "FAKTURA ZALICZKOWA"}},
+    {"titel.gutschrift",
+     {"GUTSCHRIFT", "CREDIT NOTE", "AVOIR", "NOTA DI CREDITO", "NOTA DE CRÉDITO", "CREDITNOTA",
+      "FAKTURA KORYGUJĄCA"}},
+    {"titel.storno",
+     {"STORNO/KORREKTUR", "CANCELLATION/CORRECTION", "ANNULATION/CORRECTION", "STORNO/CORREZIONE",
+      "ANULACIÓN/CORRECCIÓN", "ANNULERING/CORRECTIE", "ANULOWANIE/KOREKTA"}},
+    {"titel.angebot",
+     {"ANGEBOT", "QUOTATION", "DEVIS", "OFFERTA", "PRESUPUESTO", "OFFERTE", "OFERTA"}},
+    {"titel.entwurf", {"ENTWURF", "DRAFT", "BROUILLON", "BOZZA", "BORRADOR", "CONCEPT", "SZKIC"}},
+    {"kopf.pos", {"Pos", "No.", "N°", "N.", "N.º", "Nr.", "Lp."}},
+    {"kopf.bezeichnung",
+     {"Bezeichnung", "Description", "Désignation", "Descrizione", "Descripción", "Omschrijving",
+      "Nazwa"}},
+    {"kopf.menge", {"Menge", "Qty", "Qté", "Q.tà", "Cant.", "Aantal", "Ilość"}},
+    {"kopf.einzel",
+     {"Einzel", "Unit price", "P. unit.", "Prezzo un.", "P. unit.", "Stukprijs", "Cena jedn."}},
+    {"kopf.ust", {"USt", "VAT", "TVA", "IVA", "IVA", "Btw", "VAT"}},
+    {"kopf.netto", {"Netto", "Net", "Net", "Netto", "Neto", "Netto", "Netto"}},
+    {"summe.netto",
+     {"Netto", "Net amount", "Montant net", "Imponibile", "Base imponible", "Nettobedrag",
+      "Wartość netto"}},
+    {"summe.ust", {"USt", "VAT", "TVA", "IVA", "IVA", "Btw", "VAT"}},
+    {"summe.anzahlungen",
+     {"abzgl. Anzahlungen", "less prepayments", "moins acomptes", "meno acconti", "menos anticipos",
+      "minus voorschotten", "minus zaliczki"}},
+    {"summe.gesamt",
+     {"Gesamtbetrag", "Total amount", "Montant total", "Totale", "Importe total", "Totaalbedrag",
+      "Kwota do zapłaty"}},
+    {"kopf.angebotFuer",
+     {"Angebot für", "Quotation for", "Devis pour", "Offerta per", "Presupuesto para",
+      "Offerte voor", "Oferta dla"}},
+    {"kopf.datum", {"Datum", "Date", "Date", "Data", "Fecha", "Datum", "Data"}},
+    {"kopf.kundennummer",
+     {"Kundennummer", "Customer no.", "N° client", "N. cliente", "N.º de cliente", "Klantnummer",
+      "Nr klienta"}},
+    {"kopf.datumOffenKurz",
+     {"bei Ausstellung", "on issue", "à l'émission", "all'emissione", "al emitir", "bij uitgifte",
+      "przy wystawieniu"}},
+    {"kopf.rechnungsnr",
+     {"Rechnungsnummer", "Invoice no.", "N° de facture", "N. fattura", "N.º de factura",
+      "Factuurnummer", "Nr faktury"}},
+    {"kopf.angebotsnr",
+     {"Angebotsnummer", "Quotation no.", "N° de devis", "N. preventivo", "N.º de presupuesto",
+      "Offertenummer", "Nr oferty"}},
+    {"kopf.gutschriftnr",
+     {"Gutschriftnummer", "Credit note no.", "N° d'avoir", "N. nota di credito", "N.º de abono",
+      "Creditnotanummer", "Nr noty kredytowej"}},
+    {"kopf.faellig",
+     {"Fällig am", "Due date", "Échéance", "Scadenza", "Vencimiento", "Vervaldatum",
+      "Termin płatności"}},
+    {"kopf.ustId", {"USt-IdNr.", "VAT ID", "N° TVA", "P. IVA", "NIF-IVA", "Btw-nr.", "NIP"}},
+    {"kopf.steuernr",
+     {"Steuernummer", "Tax number", "N° fiscal", "Codice fiscale", "N.º fiscal", "Belastingnummer",
+      "Numer podatkowy"}},
+    {"fuss.kontakt",
+     {"Kontakt", "Contact", "Contact", "Contatti", "Contacto", "Contact", "Kontakt"}},
+    {"fuss.bank",
+     {"Bankverbindung", "Bank details", "Coordonnées bancaires", "Coordinate bancarie",
+      "Datos bancarios", "Bankgegevens", "Dane bankowe"}},
+    {"fuss.steuer", {"Steuer", "Tax", "Fiscalité", "Fisco", "Fiscal", "Fiscaal", "Podatki"}},
+    {"kopf.korrekturZu",
+     {"Korrektur zu Rechnung", "Correction to invoice", "Correction de la facture",
+      "Correzione della fattura", "Corrección de la factura", "Correctie op factuur",
+      "Korekta faktury"}},
+    {"zahlung.ziel",
+     {"Zahlbar innerhalb von {tage} Tagen ab Rechnungsdatum.",
+      "Payable within {tage} days of the invoice date.",
+      "Payable sous {tage} jours à compter de la date de facture.",
+      "Pagamento entro {tage} giorni dalla data della fattura.",
+      "Pagadero en un plazo de {tage} días desde la fecha de la factura.",
+      "Betaalbaar binnen {tage} dagen na factuurdatum.",
+      "Płatne w ciągu {tage} dni od daty faktury."}},
+    {"angebot.gueltigBis",
+     {"Dieses Angebot gilt bis zum {datum}.", "This quotation is valid until {datum}.",
+      "Ce devis est valable jusqu'au {datum}.", "La presente offerta è valida fino al {datum}.",
+      "Este presupuesto es válido hasta el {datum}.", "Deze offerte is geldig tot {datum}.",
+      "Oferta ważna do {datum}."}},
+    {"kopf.empfaenger",
+     {"Rechnungsempfänger", "Bill to", "Destinataire de la facture", "Destinatario fattura",
+      "Destinatario de la factura", "Factuurontvanger", "Odbiorca faktury"}},
+    {"fuss.erechnung",
+     {"E-Rechnung (ZUGFeRD/Factur-X, EN 16931).",
+      "Electronic invoice (ZUGFeRD/Factur-X, EN 16931).",
+      "Facture électronique (ZUGFeRD/Factur-X, EN 16931).",
+      "Fattura elettronica (ZUGFeRD/Factur-X, EN 16931).",
+      "Factura electrónica (ZUGFeRD/Factur-X, EN 16931).",
+      "Elektronische factuur (ZUGFeRD/Factur-X, EN 16931).",
+      "Faktura elektroniczna (ZUGFeRD/Factur-X, EN 16931)."}},
+};
+
+const Zeile *finde(const QString &schluessel) {
+    const QByteArray s = schluessel.toUtf8();
+    const auto it = std::find_if(std::begin(TABELLE), std::end(TABELLE),
+                                 [&](const Zeile &z) { return s == z.schluessel; });
+    return it == std::end(TABELLE) ? nullptr : it;
+}
+
+// A value cast from an out-of-range integer reads as German instead of past the arrays.
+int gueltig(int wert) {
+    return wert >= 0 && wert < 7 ? wert : 0;
+}
+
+} // namespace
+
+Belegsprache Belegsprache::aus(const QString &code) {
+    for (const Belegsprache s : alle())
+        if (s.code() == code)
+            return s;
+    return de;
+}
+
+const std::array<Belegsprache, 7> &Belegsprache::alle() {
+    static const std::array<Belegsprache, 7> liste = {de, en, fr, it, es, nl, pl};
+    return liste;
+}
+
+QString Belegsprache::code() const {
+    static const char *const codes[] = {"de", "en", "fr", "it", "es", "nl", "pl"};
+    return QString::fromLatin1(codes[gueltig(wert_)]);
+}
+
+QString Belegsprache::bezeichnung() const {
+    static const char *const namen[] = {"Deutsch", "English",    "Français", "Italiano",
+                                        "Español", "Nederlands", "Polski"};
+    return QString::fromUtf8(namen[gueltig(wert_)]);
+}
+
+QString belegtext(const QString &schluessel, Belegsprache sprache, const Belegwerte &werte) {
+    const Zeile *zeile = finde(schluessel);
+    if (!zeile)
+        return schluessel;
+    const auto spalte = std::size_t(Belegsprache::Wert(sprache));
+    QString text =
+        spalte < zeile->texte.size() ? QString::fromUtf8(zeile->texte[spalte]) : QString();
+    if (text.isEmpty())
+        text = QString::fromUtf8(zeile->texte[0]);
+    for (const auto &[name, wert] : werte)
+        text.replace(u'{' + name + u'}', wert);
+    return text;
+}
+
+QString belegtextZweisprachig(const QString &schluessel, Belegsprache sprache,
+                              const Belegwerte &werte) {
+    const QString deutsch = belegtext(schluessel, Belegsprache::de, werte);
+    if (sprache == Belegsprache::de)
+        return deutsch;
+    const QString text = belegtext(schluessel, sprache, werte);
+    return text == deutsch ? text : text + QStringLiteral(" / ") + deutsch;
+}
+
+} // namespace kontorello::domain

@@ -1,0 +1,225 @@
+#include "domain/stamm/kunden.h"
+
+namespace kontorello::domain {
+
+namespace js = json_speicher;
+
+namespace {
+
+const QString PRAEFIX = QStringLiteral("KD-");
+
+[[noreturn]] void aufbauFehler(const QString &was) {
+    throw SpeicherFehler(
+        QStringLiteral("Der Kundenstamm hat einen unerwarteten Aufbau: %1").arg(was));
+}
+
+} // namespace
+
+QString normalisiereName(const QString &name) {
+    // Character by character instead of QString::toLower: the one multi-character lower case
+    // (İ) keeps only its "i" here anyway, and checks over large stores stay allocation-light.
+    QString ergebnis;
+    ergebnis.reserve(name.size());
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u = char16_t(u + (u'a' - u'A'));
+            if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+                ergebnis.append(QChar(u));
+            continue;
+        }
+        u = c.toLower().unicode();
+        if (u == u'ä' || u == u'ö' || u == u'ü' || u == u'ß' || (u >= u'a' && u <= u'z'))
+            ergebnis.append(QChar(u));
+    }
+    return ergebnis;
+}
+
+Partei Kunde::alsPartei() const {
+    Partei p;
+    p.name = name;
+    p.strasse = strasse;
+    p.plz = plz;
+    p.ort = ort;
+    p.land = land;
+    p.ustId = ustId;
+    p.email = email;
+    p.kennung = kundennummer;
+    p.kuerzel = kuerzel;
+    return p;
+}
+
+Json Kunde::alsJson() const {
+    Json j = Json::object();
+    j["kundennummer"] = js::text(kundennummer);
+    j["name"] = js::text(name);
+    j["strasse"] = js::text(strasse);
+    j["plz"] = js::text(plz);
+    j["ort"] = js::text(ort);
+    j["land"] = js::text(land);
+    if (ustId)
+        j["ustId"] = js::text(*ustId);
+    if (email)
+        j["email"] = js::text(*email);
+    if (kuerzel)
+        j["kuerzel"] = js::text(*kuerzel);
+    return j;
+}
+
+Kunde Kunde::ausJson(const Json &json) {
+    if (!json.is_object())
+        aufbauFehler(QStringLiteral("ein Kunde ist kein Objekt."));
+    Kunde k;
+    k.kundennummer = js::text(json.at("kundennummer"));
+    k.name = js::text(json.at("name"));
+    k.strasse = js::optText(json, "strasse").value_or(QString());
+    k.plz = js::optText(json, "plz").value_or(QString());
+    k.ort = js::optText(json, "ort").value_or(QString());
+    k.land = js::optText(json, "land").value_or(QStringLiteral("DE"));
+    k.ustId = js::optText(json, "ustId");
+    k.email = js::optText(json, "email");
+    k.kuerzel = js::optText(json, "kuerzel");
+    return k;
+}
+
+QString Uebernahme::meldung() const {
+    const qsizetype n = neu.size();
+    QString text = QString::number(n) + QStringLiteral(" Kunde") +
+                   (n == 1 ? QString() : QStringLiteral("n")) + QStringLiteral(" übernommen");
+    if (n >= 1) {
+        text += QStringLiteral(" (") + neu.first().kundennummer;
+        if (n >= 2)
+            text += QStringLiteral(" bis ") + neu.last().kundennummer;
+        text += QLatin1Char(')');
+    }
+    if (!uebersprungen.isEmpty())
+        text += QStringLiteral(", %1 übersprungen").arg(uebersprungen.size());
+    return text + QLatin1Char('.');
+}
+
+Kundenstamm Kundenstamm::oeffnen(const QString &ordner) {
+    Kundenstamm stamm(ordner);
+    js::legeOrdnerAn(ordner);
+    js::leseMit(stamm.pfad(), [&](const Json *j) {
+        if (!j)
+            return;
+        if (!j->is_object())
+            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
+        if (const auto it = j->find("stand"); it != j->end() && !it->is_null())
+            stamm.stand_ = it->get<int>();
+        if (const auto it = j->find("kunden"); it != j->end() && !it->is_null()) {
+            if (!it->is_array())
+                aufbauFehler(QStringLiteral("\"kunden\" ist keine Liste."));
+            stamm.kunden_.reserve(qsizetype(it->size()));
+            for (const Json &k : *it)
+                stamm.kunden_.append(Kunde::ausJson(k));
+        }
+    });
+    QStringList nummern;
+    nummern.reserve(stamm.kunden_.size());
+    stamm.normalisiert_.reserve(stamm.kunden_.size());
+    for (qsizetype i = 0; i < stamm.kunden_.size(); ++i) {
+        nummern.append(stamm.kunden_[i].kundennummer);
+        const QString norm = normalisiereName(stamm.kunden_[i].name);
+        if (!norm.isEmpty() && !stamm.normalisiert_.contains(norm))
+            stamm.normalisiert_.insert(norm, i);
+    }
+    stamm.stand_ = js::hoechsterStand(PRAEFIX, nummern, stamm.stand_);
+    return stamm;
+}
+
+QString Kundenstamm::pfad() const {
+    return ordner_ + QStringLiteral("/kunden.json");
+}
+
+void Kundenstamm::speichern() const {
+    Json j = Json::object();
+    j["stand"] = stand_;
+    Json liste = Json::array();
+    for (const Kunde &k : kunden_)
+        liste.push_back(k.alsJson());
+    j["kunden"] = std::move(liste);
+    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
+}
+
+Kunde Kundenstamm::haengeAn(Kunde kunde) {
+    ++stand_;
+    kunde.kundennummer = js::kennung(PRAEFIX, stand_);
+    const QString norm = normalisiereName(kunde.name);
+    if (!norm.isEmpty() && !normalisiert_.contains(norm))
+        normalisiert_.insert(norm, kunden_.size());
+    kunden_.append(kunde);
+    return kunde;
+}
+
+Kunde Kundenstamm::anlegen(const std::optional<QString> &email, const QString &land,
+                           const QString &name, const QString &ort, const QString &plz,
+                           const QString &strasse, const std::optional<QString> &ustId) {
+    Kunde k;
+    k.name = name;
+    k.strasse = strasse;
+    k.plz = plz;
+    k.ort = ort;
+    k.land = land;
+    k.ustId = ustId;
+    k.email = email;
+    const Kunde neu = haengeAn(std::move(k));
+    speichern();
+    return neu;
+}
+
+std::optional<Kunde> Kundenstamm::duplikatVerdacht(const QString &name) const {
+    const QString norm = normalisiereName(name);
+    if (norm.isEmpty())
+        return std::nullopt;
+    const auto it = normalisiert_.constFind(norm);
+    if (it == normalisiert_.constEnd())
+        return std::nullopt;
+    return kunden_.at(*it);
+}
+
+void Kundenstamm::setzeKuerzel(const QString &kundennummer, const QString &text) {
+    QString kuerzel;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            kuerzel.append(c.toUpper());
+    }
+    for (Kunde &k : kunden_) {
+        if (k.kundennummer == kundennummer) {
+            k.kuerzel = kuerzel.isEmpty() ? std::nullopt : std::optional<QString>(kuerzel);
+            speichern();
+            return;
+        }
+    }
+}
+
+Uebernahme Kundenstamm::uebernehmen(const QList<Kunde> &kunden) {
+    // A failed save takes the whole import back, so memory never shows customers the file lacks.
+    const int altStand = stand_;
+    const qsizetype altAnzahl = kunden_.size();
+    const QHash<QString, qsizetype> altNormalisiert = normalisiert_;
+    Uebernahme ergebnis;
+    for (const Kunde &k : kunden) {
+        if (const auto vorhanden = duplikatVerdacht(k.name)) {
+            ergebnis.uebersprungen.append(QStringLiteral("%1 — steht schon als %2 im Stamm")
+                                              .arg(k.name, vorhanden->kundennummer));
+            continue;
+        }
+        ergebnis.neu.append(haengeAn(k));
+    }
+    if (!ergebnis.neu.isEmpty()) {
+        try {
+            speichern();
+        } catch (...) {
+            stand_ = altStand;
+            kunden_.resize(altAnzahl);
+            normalisiert_ = altNormalisiert;
+            throw;
+        }
+    }
+    return ergebnis;
+}
+
+} // namespace kontorello::domain

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "domain/basis/json_speicher.h"
+#include "domain/rechnung/modell.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kontorello::domain {
+
+// One customer of the customer master, the buyer (BG-7) of invoices.
+struct Kunde {
+    QString kundennummer; // BT-46, "KD-0001"; empty for an imported one not yet taken over
+    QString name;         // BT-44
+    QString strasse;      // BT-50
+    QString plz;          // BT-53
+    QString ort;          // BT-52
+    QString land = QStringLiteral("DE"); // BT-55
+    std::optional<QString> ustId;        // BT-48
+    std::optional<QString> email;        // BT-49
+    std::optional<QString> kuerzel;      // short code for %kunde% in invoice numbers
+
+    // The buyer party: the customer number becomes its `kennung`, the short code its `kuerzel`.
+    Partei alsPartei() const;
+
+    Json alsJson() const;
+    // `kundennummer` and `name` are required; wrong types throw SpeicherFehler.
+    static Kunde ausJson(const Json &json);
+
+    friend bool operator==(const Kunde &, const Kunde &) = default;
+};
+
+// What a take-over did: the customers created and one text per skipped one.
+struct Uebernahme {
+    QList<Kunde> neu;
+    QStringList uebersprungen;
+
+    // "3 Kunden übernommen (KD-0004 bis KD-0006), 1 übersprungen."
+    QString meldung() const;
+};
+
+// Lower case, then only a–z, 0–9, ä, ö, ü and ß kept: the form in which names are compared.
+QString normalisiereName(const QString &name);
+
+// The customer master: "kunden.json" in its folder, replaced via a temporary file after every
+// change. Customers get running numbers and are never deleted.
+class Kundenstamm {
+public:
+    // A missing file is an empty store; a damaged file throws SpeicherFehler. The counter is
+    // raised to the highest KD-NNNN found, so a lost counter never reissues a number.
+    static Kundenstamm oeffnen(const QString &ordner);
+
+    Kunde anlegen(const std::optional<QString> &email, const QString &land, const QString &name,
+                  const QString &ort, const QString &plz, const QString &strasse,
+                  const std::optional<QString> &ustId);
+    // The first customer whose normalised name equals that of `name`; a name that normalises
+    // to nothing never counts as a duplicate.
+    std::optional<Kunde> duplikatVerdacht(const QString &name) const;
+    // Keeps A–Z and 0–9 of the text in upper case; an empty result removes the code. An
+    // unknown customer number changes nothing.
+    void setzeKuerzel(const QString &kundennummer, const QString &text);
+    // Adds the incoming customers under new numbers, skipping names already in the store
+    // (including those added earlier in the same call). Saves once, and only when one was added.
+    Uebernahme uebernehmen(const QList<Kunde> &kunden);
+
+    const QString &ordner() const { return ordner_; }
+    int stand() const { return stand_; }
+    const QList<Kunde> &kunden() const { return kunden_; }
+
+private:
+    explicit Kundenstamm(QString ordner) : ordner_(std::move(ordner)) {}
+    QString pfad() const;
+    void speichern() const;
+    Kunde haengeAn(Kunde kunde);
+
+    QString ordner_;
+    int stand_ = 0;
+    QList<Kunde> kunden_;
+    // Normalised name to the position of its first customer: a check over thousands of
+    // customers must not normalise every name again. Names never change once stored.
+    QHash<QString, qsizetype> normalisiert_;
+};
+
+} // namespace kontorello::domain

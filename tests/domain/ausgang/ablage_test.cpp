@@ -1,0 +1,410 @@
+#include "domain/ausgang/ablage.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kontorello::domain;
+namespace js = kontorello::domain::json_speicher;
+
+namespace {
+
+const QString DATEN = QStringLiteral(TESTDATEN "/ablage");
+
+// Kept outside the test class: moc stumbles over unbalanced brackets in raw strings.
+const QByteArray ANFANG_DES_INDEX =
+    "{\"nummernformat\":{\"muster\":\"RE-%jahr%-%nr%\",\"stellen\":4,\"ersatzKuerzel\":\"AR\"},"
+    "\"nummernstand\":{\"2025\":1},\"rechnungen\":[{\"nummer\":\"RE-2025-0001\",\"datum\":"
+    "\"2025-03-05\",\"kunde\":\"Kunde AG\",\"netto\":10000,\"ust\":1900,\"brutto\":11900,"
+    "\"typ\":\"380\",\"kundennummer\":\"KD-0001\",\"sha256\":\"";
+
+QByteArray lies(const QString &pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(pfad));
+    return f.readAll();
+}
+
+void schreibe(const QString &pfad, const QByteArray &inhalt) {
+    QDir().mkpath(pfad.section(u'/', 0, -2));
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(pfad));
+    f.write(inhalt);
+}
+
+std::shared_ptr<FesteUhr> uhrAm(QDate tag) {
+    return std::make_shared<FesteUhr>(QDateTime(tag, QTime(10, 30)));
+}
+
+Ablage oeffne(const QString &ordner, QDate heute = QDate(2025, 3, 20)) {
+    return Ablage::oeffnen(ordner, uhrAm(heute));
+}
+
+Rechnung entwurf(qint64 preis = 10000, const QString &typ = QStringLiteral("380"),
+                 const std::optional<QString> &kennung = QStringLiteral("KD-0001")) {
+    Rechnung r;
+    r.verkaeufer.name = QStringLiteral("Muster GmbH");
+    r.verkaeufer.ustId = QStringLiteral("DE123456789");
+    r.kaeufer.name = QStringLiteral("Kunde AG");
+    r.kaeufer.kennung = kennung;
+    r.datum = QDate(2025, 3, 5);
+    r.typ = typ;
+    Position p;
+    p.bez = QStringLiteral("Leistung");
+    p.menge = 1000;
+    p.preis = preis;
+    p.satz = 1900;
+    r.setzePositionen({p});
+    return r;
+}
+
+QString ausgestellt(Ablage &ablage, Rechnung r) {
+    ablage.ausstellenUndAblegen(r);
+    return *r.nummer;
+}
+
+QStringList nummern(const QList<AbgelegteRechnung> &liste) {
+    QStringList n;
+    for (const AbgelegteRechnung &r : liste)
+        n.append(r.nummer);
+    return n;
+}
+
+QString sha256(const QByteArray &bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+class AblageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ersteRechnungDerLeerenAblage() {
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath("ausgang");
+        Ablage ablage = oeffne(ordner);
+        QVERIFY(QDir(ordner + "/rechnungen").exists());
+        QVERIFY(ablage.formatAenderbar());
+
+        Rechnung r = entwurf();
+        const QByteArray xml = ablage.ausstellenUndAblegen(r);
+        QCOMPARE(r.nummer, std::optional<QString>("RE-2025-0001"));
+        QCOMPARE(r.status, Status::ausgestellt);
+        QVERIFY(xml.contains("<cbc:ID>RE-2025-0001</cbc:ID>"));
+        QVERIFY(!ablage.formatAenderbar());
+
+        // The filed file holds exactly the returned bytes, and the record its digest.
+        const QString datei = ordner + "/rechnungen/RE-2025-0001.xml";
+        QCOMPARE(lies(datei), xml);
+        const AbgelegteRechnung e = ablage.rechnungen().at(0);
+        QCOMPARE(e.datei, QStringLiteral("RE-2025-0001.xml"));
+        QCOMPARE(e.sha256, sha256(lies(datei)));
+        QCOMPARE(e.sha256, *r.sha256);
+        QCOMPARE(ablage.gespeicherteXml(e), xml);
+        QCOMPARE((QList<qint64>{e.netto, e.ust, e.brutto}), (QList<qint64>{10000, 1900, 11900}));
+        QCOMPARE(e.kunde, QStringLiteral("Kunde AG"));
+        QCOMPARE(e.kundennummer, std::optional<QString>("KD-0001"));
+        QVERIFY(e.bauplan == bauplanVon(r));
+
+        // Compact, keys in their fixed order, and the same after reopening.
+        const QByteArray index = lies(ordner + "/index.json");
+        QVERIFY(index.startsWith(ANFANG_DES_INDEX));
+        QCOMPARE(index, js::alsText(*js::leseJson(ordner + "/index.json")));
+        QVERIFY(!QFile::exists(ordner + "/index.json.tmp"));
+        const Ablage wieder = oeffne(ordner);
+        QVERIFY(wieder.rechnungen() == ablage.rechnungen());
+        QCOMPARE(wieder.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0002"));
+    }
+
+    void nummernstandAusAbgelegtenDateien_data() {
+        QTest::addColumn<QByteArray>("index"); // empty: no index file
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<QString>("naechste");
+        QTest::newRow("Index verloren")
+            << QByteArray() << QStringList{"RE-2025-0007.xml"} << "RE-2025-0008";
+        QTest::newRow("Index älter als Dateien")
+            << QByteArray(R"({"nummernstand":{"2025":3},"rechnungen":[]})")
+            << QStringList{"RE-2025-0005.xml"} << "RE-2025-0006";
+        QTest::newRow("Index weiter als Dateien")
+            << QByteArray(R"({"nummernstand":{"2025":9}})") << QStringList{"RE-2025-0004.xml"}
+            << "RE-2025-0010";
+        QTest::newRow("fremde Namen zählen nicht")
+            << QByteArray()
+            << QStringList{"RE-2025-42.xml",       "re-2025-0050.xml",  "RE-2025-0060.txt",
+                           "RE-2025-0070.xml.bak", "RE-2025-00800.xml", "notizen.xml"}
+            << "RE-2025-0001";
+        QTest::newRow("anderes Jahr")
+            << QByteArray() << QStringList{"RE-2024-0012.xml"} << "RE-2025-0001";
+        QTest::newRow("eigenes Format")
+            << QByteArray(R"({"nummernformat":{"muster":"%jahr%_%nr%","stellen":3}})")
+            << QStringList{"2025_011.xml", "RE-2025-0099.xml"} << "2025_012";
+    }
+    void nummernstandAusAbgelegtenDateien() {
+        QFETCH(QByteArray, index);
+        QFETCH(QStringList, dateien);
+        QFETCH(QString, naechste);
+        QTemporaryDir dir;
+        if (!index.isEmpty())
+            schreibe(dir.filePath("index.json"), index);
+        for (const QString &d : dateien)
+            schreibe(dir.filePath("rechnungen/" + d), "<alt/>");
+        Ablage ablage = oeffne(dir.path());
+        QVERIFY(ablage.rechnungen().isEmpty());
+        Rechnung r = entwurf();
+        ablage.ausstellenUndAblegen(r);
+        QCOMPARE(*r.nummer, naechste);
+        for (const QString &d : dateien)
+            QCOMPARE(lies(dir.filePath("rechnungen/" + d)), QByteArray("<alt/>"));
+    }
+
+    void anzahlungVerrechnetUndDurchStornoFreigegeben() {
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path());
+        const QString a1 = ausgestellt(ablage, entwurf(50000, "386"));
+        const QString a2 = ausgestellt(ablage, entwurf(20000, "386"));
+        const QString fremd = ausgestellt(ablage, entwurf(10000, "386", "KD-0002"));
+        const QString einmal = ausgestellt(ablage, entwurf(10000, "386", std::nullopt));
+        QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0001")), (QStringList{a1, a2}));
+        QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0002")), QStringList{fremd});
+        QCOMPARE(nummern(ablage.offeneAnzahlungen(std::nullopt)), QStringList{einmal});
+
+        Rechnung schluss = entwurf(100000);
+        const AbgelegteRechnung anz = *ablage.finde(a1);
+        schluss.anzahlungen = {{anz.nummer, anz.netto, anz.ust, anz.brutto}};
+        ablage.ausstellenUndAblegen(schluss);
+        QCOMPARE(ablage.finde(a1)->verrechnetIn, schluss.nummer);
+        QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0001")), QStringList{a2});
+
+        // Cancelling the final invoice makes the down payment deductible again.
+        ablage.storniereUndAblege(*ablage.finde(*schluss.nummer));
+        QVERIFY(!ablage.finde(a1)->verrechnetIn);
+        QVERIFY(ablage.finde(*schluss.nummer)->storniertDurch);
+        QCOMPARE(nummern(oeffne(dir.path()).offeneAnzahlungen("KD-0001")), (QStringList{a1, a2}));
+
+        // Cancelling a down payment leaves the deduction marks alone.
+        Rechnung zweiter = entwurf(100000);
+        zweiter.anzahlungen = {{a1, 50000, 9500, 59500}};
+        ablage.ausstellenUndAblegen(zweiter);
+        ablage.storniereUndAblege(*ablage.finde(a1));
+        const AbgelegteRechnung nachStorno = *ablage.finde(a1);
+        QCOMPARE(nachStorno.verrechnetIn, zweiter.nummer);
+        QVERIFY(nachStorno.storniertDurch);
+        const AbgelegteRechnung storno = *ablage.finde(*nachStorno.storniertDurch);
+        QCOMPARE(storno.typ, QStringLiteral("384"));
+        QVERIFY(!storno.verrechnetIn);
+        QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0001")), QStringList{a2});
+    }
+
+    void stornoLegtNeueRechnungAb() {
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path(), QDate(2026, 1, 10));
+        ablage.uebernimmNummernkreis(Nummernformat{}, 2025, 4);
+        const QString nummer = ausgestellt(ablage, entwurf(10000));
+        QCOMPARE(nummer, QStringLiteral("RE-2025-0005"));
+
+        const QByteArray xml = ablage.storniereUndAblege(*ablage.finde(nummer));
+        QCOMPARE(ablage.rechnungen().size(), 2);
+        const AbgelegteRechnung s = ablage.rechnungen().at(1);
+        QCOMPARE(s.nummer, QStringLiteral("RE-2026-0001")); // year of the cancellation
+        QCOMPARE(s.datum, QDate(2026, 1, 10));
+        QCOMPARE(s.typ, QStringLiteral("384"));
+        QCOMPARE((QList<qint64>{s.netto, s.ust, s.brutto}), (QList<qint64>{-10000, -1900, -11900}));
+        QCOMPARE(s.referenzAuf, std::optional<QString>(nummer));
+        QCOMPARE(s.sha256, sha256(xml));
+        QCOMPARE(lies(dir.filePath("rechnungen/RE-2026-0001.xml")), xml);
+        QCOMPARE(ablage.finde(nummer)->storniertDurch, std::optional<QString>(s.nummer));
+
+        // The rebuilt cancellation is again a correcting document referring to the original.
+        const Rechnung neu = rechnungAusBauplan(*oeffne(dir.path()).finde(s.nummer));
+        QCOMPARE(neu.typ, QStringLiteral("384"));
+        QCOMPARE(neu.referenzAuf, std::optional<QString>(nummer));
+        QCOMPARE(neu.bruttoCent(), qint64(-11900));
+    }
+
+    void markierungen() {
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path());
+        const QString nummer = ausgestellt(ablage, entwurf());
+        const QString index = dir.filePath("index.json");
+
+        // Unknown number or no value: nothing is written at all.
+        QFile::remove(index);
+        ablage.markiereBezahlt("RE-2099-0001", QDate(2025, 4, 1));
+        ablage.markiereGesendet("RE-2099-0001", QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
+        ablage.markiereBezahlt(nummer, std::nullopt);
+        QVERIFY(!QFile::exists(index));
+
+        ablage.markiereBezahlt(nummer, QDate(2025, 4, 1));
+        ablage.markiereGesendet(nummer, QDateTime(QDate(2025, 3, 6), QTime(9, 15)));
+        ablage.markiereGesendet(nummer, QDateTime(QDate(2025, 3, 7), QTime(8, 0)));
+        ablage.markiereGesendet(nummer, std::nullopt);
+        const AbgelegteRechnung e = *oeffne(dir.path()).finde(nummer);
+        QCOMPARE(e.bezahltAm, std::optional<QDate>(QDate(2025, 4, 1)));
+        QCOMPARE(e.gesendetAm, std::optional<QDateTime>(QDateTime(QDate(2025, 3, 7), QTime(8, 0))));
+        QVERIFY(
+            lies(index).contains(R"("bezahltAm":"2025-04-01","gesendetAm":"2025-03-07T08:00:00")"));
+    }
+
+    void indexWirdUnveraendertZurueckgeschrieben() {
+        QTemporaryDir dir;
+        const QByteArray fixture = lies(DATEN + "/index_voll.json");
+        schreibe(dir.filePath("index.json"), fixture);
+        Ablage ablage = oeffne(dir.path());
+        const AbgelegteRechnung e = ablage.rechnungen().at(0);
+        QCOMPARE(e.storniertDurch, std::optional<QString>("RE-2025-0004"));
+        QCOMPARE(e.verrechnetIn, std::optional<QString>("RE-2025-0009"));
+        QCOMPARE(e.brutto, qint64(-11900));
+        // Setting the same mark again rewrites the whole index: byte for byte the same file.
+        ablage.markiereGesendet(e.nummer, *e.gesendetAm);
+        QCOMPARE(lies(dir.filePath("index.json")), fixture);
+    }
+
+    void leseregelnDerEintraege_data() {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QByteArray>("wert"); // JSON text; empty removes the key
+        QTest::addColumn<bool>("oeffnet");
+        QTest::newRow("gesendetAm unlesbar") << "gesendetAm" << QByteArray("\"gestern\"") << true;
+        QTest::newRow("bauplan fehlt") << "bauplan" << QByteArray() << true;
+        QTest::newRow("bezahltAm unlesbar") << "bezahltAm" << QByteArray("\"01.04.2025\"") << false;
+        QTest::newRow("bezahltAm unmöglich")
+            << "bezahltAm" << QByteArray("\"2025-02-30\"") << false;
+        QTest::newRow("bezahltAm als Zahl") << "bezahltAm" << QByteArray("20250401") << false;
+        QTest::newRow("nummer fehlt") << "nummer" << QByteArray() << false;
+        QTest::newRow("sha256 fehlt") << "sha256" << QByteArray() << false;
+        QTest::newRow("datei fehlt") << "datei" << QByteArray() << false;
+        QTest::newRow("datum unlesbar") << "datum" << QByteArray("\"heute\"") << false;
+        QTest::newRow("netto als Text") << "netto" << QByteArray("\"-10000\"") << false;
+        QTest::newRow("brutto mit Nachkomma") << "brutto" << QByteArray("-119.5") << false;
+        QTest::newRow("typ als Zahl") << "typ" << QByteArray("384") << false;
+        QTest::newRow("referenzAuf als Zahl") << "referenzAuf" << QByteArray("2") << false;
+        QTest::newRow("bauplan als Liste") << "bauplan" << QByteArray("[]") << false;
+    }
+    void leseregelnDerEintraege() {
+        QFETCH(QString, schluessel);
+        QFETCH(QByteArray, wert);
+        QFETCH(bool, oeffnet);
+        Json index = Json::parse(lies(DATEN + "/index_voll.json").toStdString());
+        Json &eintrag = index["rechnungen"][0];
+        if (wert.isEmpty())
+            eintrag.erase(schluessel.toStdString());
+        else
+            eintrag[schluessel.toStdString()] = Json::parse(wert.toStdString());
+        QTemporaryDir dir;
+        schreibe(dir.filePath("index.json"), js::alsText(index));
+        if (!oeffnet) {
+            QVERIFY_THROWS_EXCEPTION(SpeicherFehler, oeffne(dir.path()));
+            return;
+        }
+        const AbgelegteRechnung e = oeffne(dir.path()).rechnungen().at(0);
+        QCOMPARE(e.gesendetAm.has_value(), schluessel != QLatin1String("gesendetAm"));
+        QCOMPARE(e.bezahltAm, std::optional<QDate>(QDate(2025, 4, 1)));
+        QCOMPARE(e.bauplan.empty(), schluessel == QLatin1String("bauplan"));
+    }
+
+    void beschaedigterIndexOeffnetNicht_data() {
+        QTest::addColumn<QByteArray>("index");
+        QTest::newRow("kein JSON") << QByteArray("{\"rechnungen\":[");
+        QTest::newRow("Liste statt Objekt") << QByteArray("[]");
+        QTest::newRow("rechnungen kein Array") << QByteArray(R"({"rechnungen":{}})");
+        QTest::newRow("Eintrag kein Objekt") << QByteArray(R"({"rechnungen":["RE-2025-0001"]})");
+        QTest::newRow("Jahr keine Zahl") << QByteArray(R"({"nummernstand":{"abc":1}})");
+        QTest::newRow("Stand als Text") << QByteArray(R"({"nummernstand":{"2025":"3"}})");
+        QTest::newRow("Format falsch") << QByteArray(R"({"nummernformat":{"stellen":"vier"}})");
+    }
+    void beschaedigterIndexOeffnetNicht() {
+        QFETCH(QByteArray, index);
+        QTemporaryDir dir;
+        schreibe(dir.filePath("index.json"), index);
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, oeffne(dir.path()));
+        QCOMPARE(lies(dir.filePath("index.json")), index); // nothing repaired
+    }
+
+    void nummernkreisUebernehmen() {
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path());
+        const Nummernformat mitLeerzeichen{QStringLiteral("RE %jahr%-%nr%"), 4, "AR"};
+        try {
+            ablage.uebernimmNummernkreis(mitLeerzeichen, 2025, 57);
+            QFAIL("invalid format accepted");
+        } catch (const UngueltigesArgument &e) {
+            QCOMPARE(e.meldung(), *mitLeerzeichen.fehler());
+        }
+        QVERIFY(!QFile::exists(dir.filePath("index.json")));
+
+        const Nummernformat format{QStringLiteral("%jahr%-%nr%"), 3, QStringLiteral("AR")};
+        ablage.uebernimmNummernkreis(format, 2025, 57);
+        ablage.uebernimmNummernkreis(format, 2025, 10); // a state never goes down
+        QCOMPARE(ablage.nummernkreis().vorschau(2025), QStringLiteral("2025-058"));
+        Ablage wieder = oeffne(dir.path());
+        QCOMPARE(wieder.nummernkreis().nummernformat(), format);
+        QCOMPARE(ausgestellt(wieder, entwurf()), QStringLiteral("2025-058"));
+
+        try {
+            wieder.uebernimmNummernkreis(Nummernformat{}, 2025, 1);
+            QFAIL("format changed after the first invoice");
+        } catch (const Zustandsfehler &e) {
+            QCOMPARE(e.meldung(),
+                     QStringLiteral("Der Nummernkreis läuft bereits — Format steht fest."));
+        }
+    }
+
+    void abgelegteDateiWirdNieUeberschrieben_data() {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<bool>("ungueltig");
+        QTest::newRow("Nummer schon abgelegt") << "RE-2025-0001" << false;
+        QTest::newRow("Datei ohne Eintrag") << "RE-2025-10000" << false;
+        QTest::newRow("Pfad nach oben") << "../index" << true;
+        QTest::newRow("Unterordner") << "a/b" << true;
+    }
+    void abgelegteDateiWirdNieUeberschrieben() {
+        QFETCH(QString, nummer);
+        QFETCH(bool, ungueltig);
+        QTemporaryDir dir;
+        // RE-2025-10000 outgrew four digits, so the rebuild does not see it.
+        schreibe(dir.filePath("rechnungen/RE-2025-10000.xml"), "<alt/>");
+        Ablage ablage = oeffne(dir.path());
+        ausgestellt(ablage, entwurf());
+        const QByteArray indexVorher = lies(dir.filePath("index.json"));
+        const QByteArray xmlVorher = lies(dir.filePath("rechnungen/RE-2025-0001.xml"));
+
+        Rechnung r = entwurf(999);
+        r.nummer = nummer;
+        if (ungueltig)
+            QVERIFY_THROWS_EXCEPTION(UngueltigesArgument, ablage.ausstellenUndAblegen(r));
+        else
+            QVERIFY_THROWS_EXCEPTION(Zustandsfehler, ablage.ausstellenUndAblegen(r));
+        QCOMPARE(r.status, Status::entwurf); // the caller's draft can still be issued
+        QCOMPARE(ablage.rechnungen().size(), 1);
+        QCOMPARE(lies(dir.filePath("index.json")), indexVorher);
+        QCOMPARE(lies(dir.filePath("rechnungen/RE-2025-0001.xml")), xmlVorher);
+        QCOMPARE(lies(dir.filePath("rechnungen/RE-2025-10000.xml")), QByteArray("<alt/>"));
+        QVERIFY(!QFile::exists(dir.filePath("index.xml")));
+    }
+
+    void nurEntwuerfeWerdenAbgelegt() {
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path());
+        Rechnung r = entwurf();
+        r.status = Status::ausgestellt;
+        QVERIFY_THROWS_EXCEPTION(FestschreibungsFehler, ablage.ausstellenUndAblegen(r));
+        QVERIFY(QDir(dir.filePath("rechnungen")).isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("index.json")));
+        QCOMPARE(ablage.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0001"));
+    }
+
+    void dateinameAusDemIndexBleibtImOrdner() {
+        QTemporaryDir dir;
+        Json index = Json::parse(lies(DATEN + "/index_voll.json").toStdString());
+        index["rechnungen"][0]["datei"] = "../index.json";
+        schreibe(dir.filePath("index.json"), js::alsText(index));
+        const Ablage ablage = oeffne(dir.path());
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, ablage.gespeicherteXml(ablage.rechnungen().at(0)));
+    }
+};
+
+QTEST_GUILESS_MAIN(AblageTest)
+#include "ablage_test.moc"

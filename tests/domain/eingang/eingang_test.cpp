@@ -1,0 +1,452 @@
+#include "domain/rechnung/ubl_namensraum.h"
+#include "domain/eingang/eingang.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+QByteArray lies(const QString &pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(pfad));
+    return f.readAll();
+}
+
+const QString KORPUS = QStringLiteral(KONTORELLO_SHARED "/corpus");
+
+const QByteArray CII_XML = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+  xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">
+  <rsm:ExchangedDocument><ram:ID>EINGEBETTET-1</ram:ID></rsm:ExchangedDocument>
+</rsm:CrossIndustryInvoice>
+)";
+
+QByteArray ciiMitNummer(const QByteArray &nummer) {
+    QByteArray x = CII_XML;
+    return x.replace("EINGEBETTET-1", nummer);
+}
+
+// zlib-wrapped deflate (qCompress prefixes the plain length in four bytes).
+QByteArray zlib(const QByteArray &daten) {
+    return qCompress(daten).mid(4);
+}
+// Raw deflate: the zlib stream without its two-byte header and four-byte checksum.
+QByteArray roh(const QByteArray &daten) {
+    const QByteArray z = zlib(daten);
+    return z.mid(2, z.size() - 6);
+}
+
+QByteArray strom(const QByteArray &dict, const QByteArray &daten) {
+    return "1 0 obj\n" + dict + "\nstream\r\n" + daten + "\r\nendstream\nendobj\n";
+}
+
+QByteArray pdf(const QList<QByteArray> &teile) {
+    QByteArray p = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    for (const QByteArray &t : teile)
+        p += t;
+    return p + "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+}
+
+const QByteArray EINGEBETTET =
+    "<< /Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode >>";
+
+// Deflate bits: header fields least significant bit first, Huffman codes most significant first.
+struct Bitschreiber {
+    QByteArray aus;
+    quint32 puffer = 0;
+    int anzahl = 0;
+    void feld(quint32 wert, int bits) {
+        puffer |= wert << anzahl;
+        anzahl += bits;
+        while (anzahl >= 8) {
+            aus.append(char(puffer & 0xFF));
+            puffer >>= 8;
+            anzahl -= 8;
+        }
+    }
+    void code(quint32 wert, int bits) {
+        quint32 umgekehrt = 0;
+        for (int i = 0; i < bits; ++i)
+            umgekehrt |= ((wert >> i) & 1u) << (bits - 1 - i);
+        feld(umgekehrt, bits);
+    }
+    void literal(unsigned char c) {
+        if (c < 144)
+            code(0x30 + c, 8);
+        else
+            code(0x190 + (c - 144), 9);
+    }
+    QByteArray ende() {
+        if (anzahl > 0)
+            feld(0, 8 - anzahl);
+        return aus;
+    }
+};
+
+// A raw deflate stream of about 1.6 MB that inflates to 256 MiB: an XML start that looks like
+// an invoice, then blanks repeated by back-references.
+QByteArray deflateBombe() {
+    Bitschreiber b;
+    b.feld(1, 1); // final block
+    b.feld(1, 2); // fixed Huffman codes
+    const QByteArray anfang = "<?xml version=\"1.0\"?><rsm:CrossIndustryInvoice ";
+    for (char c : anfang)
+        b.literal(static_cast<unsigned char>(c));
+    const qint64 wiederholungen = (256LL << 20) / 258;
+    for (qint64 i = 0; i < wiederholungen; ++i) {
+        b.code(0xC5, 8); // length 258
+        b.code(0, 5);    // distance 1
+    }
+    b.code(0, 7); // end of block
+    return b.ende();
+}
+
+// Peak resident memory in kB; writing "5" to clear_refs resets it (Linux).
+qint64 spitzenspeicherKb() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression hwm("VmHWM:\\s+(\\d+) kB");
+    const auto m = hwm.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+bool spitzeZuruecksetzen() {
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+QStringList codes(const Eingangsergebnis &e) {
+    QStringList c;
+    for (const Befund &b : e.befunde)
+        c << b.code;
+    return c;
+}
+
+// "a\tb" fields; the manifest quotes a field with embedded quotes the CSV way.
+QString feld(QString f) {
+    if (f.startsWith('"') && f.endsWith('"'))
+        f = f.mid(1, f.size() - 2).replace("\"\"", "\"");
+    return f;
+}
+
+} // namespace
+
+class EingangTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every corpus file is read without a crash and reports what the manifest fixes.
+    void korpusWieImManifest_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("erwartet");
+        const QStringList zeilen = QString::fromUtf8(lies(KORPUS + "/MANIFEST.tsv")).split('\n');
+        QVERIFY(zeilen.size() > 200);
+        for (const QString &z : zeilen.mid(1)) {
+            const QStringList f = z.split('\t');
+            if (f.size() < 7)
+                continue;
+            QTest::newRow(qPrintable(f[0])) << f[0] << feld(f[6]);
+        }
+    }
+    void korpusWieImManifest() {
+        QFETCH(QString, datei);
+        QFETCH(QString, erwartet);
+        const QByteArray bytes = lies(KORPUS + '/' + datei);
+        QElapsedTimer uhr;
+        uhr.start();
+        const Eingangsergebnis e = liesEingang(bytes, datei);
+        QVERIFY2(uhr.elapsed() < 3000, "reading took too long");
+        QCOMPARE(e.dateiname, datei);
+        QCOMPARE(e.bytes, bytes);
+        QVERIFY(!e.befunde.isEmpty());
+        QCOMPARE(e.ampel, ampelAus(e.befunde));
+        QCOMPARE(e.rechnung.has_value(),
+                 e.quelle != Quelle::pdfOhne && e.quelle != Quelle::unbekannt);
+        QCOMPARE(e.xmlName.has_value(), e.quelle == Quelle::pdfZugferd);
+
+        const QRegularExpression befund(
+            R"(^([A-Z0-9-]+) (ok|hinweis|fehler|not ok)(?: \((.*)\))?$)");
+        const QStringList teile = erwartet.split(';');
+        for (qsizetype i = 0; i < teile.size(); ++i) {
+            const QString t = teile[i].trimmed();
+            if (i == 0) {
+                if (t != QString(QChar(0x2013)))
+                    QCOMPARE(quelleName(e.quelle), t);
+                continue;
+            }
+            if (t == "rot" || t == "amber" || t == "gruen") {
+                QCOMPARE(ampelName(e.ampel), t);
+            } else if (const auto m = befund.match(t); m.hasMatch()) {
+                const auto it =
+                    std::find_if(e.befunde.cbegin(), e.befunde.cend(),
+                                 [&](const Befund &b) { return b.code == m.captured(1); });
+                QVERIFY2(it != e.befunde.cend(), qPrintable("missing finding " + t));
+                if (m.captured(2) == "not ok")
+                    QVERIFY(it->sev != Sev::ok);
+                else
+                    QCOMPARE(sevName(it->sev), m.captured(2));
+                if (m.captured(3).startsWith('"'))
+                    QVERIFY(it->text.contains(m.captured(3).remove('"')));
+            } else if (t == "lines read from CreditNoteLine") {
+                QVERIFY(!e.rechnung->positionen.isEmpty());
+            } else if (t.startsWith("nothing about the CustomizationID")) {
+                for (const Befund &b : e.befunde)
+                    QVERIFY(!b.text.contains("Customization") && !b.code.contains("CUSTOM"));
+            } else {
+                QFAIL(qPrintable("expectation not understood: " + t));
+            }
+        }
+    }
+
+    void pdfScan_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("quelle");
+        QTest::addColumn<std::optional<QString>>("xmlName");
+        QTest::addColumn<QString>("nummer");
+        const std::optional<QString> keins;
+        const QByteArray cii = zlib(CII_XML);
+
+        QTest::newRow("standardname nach anderem xml-namen")
+            << pdf({"<< /F (anhang.xml) >>\n<< /F (Factur-X.xml) /UF (x.xml) >>\n",
+                    strom(EINGEBETTET, cii)})
+            << "pdfZugferd" << std::optional<QString>("factur-x.xml") << "EINGEBETTET-1";
+        QTest::newRow("nur anderer name, klein geschrieben")
+            << pdf({"<< /UF (Meine-Rechnung.XML) /F (bild.png) >>\n", strom(EINGEBETTET, cii)})
+            << "pdfZugferd" << std::optional<QString>("meine-rechnung.xml") << "EINGEBETTET-1";
+        QTest::newRow("oktal: \\055 ist bindestrich, standardname")
+            << pdf({"<< /F (a.xml) >> << /F\n(ZUGFeRD\\055invoice.xml) >>\n",
+                    strom(EINGEBETTET, cii)})
+            << "pdfZugferd" << std::optional<QString>("zugferd-invoice.xml") << "EINGEBETTET-1";
+        QTest::newRow("oktal: \\137 ist unterstrich")
+            << pdf({"<< /F (rechnung\\137v2.xml) >>\n", strom(EINGEBETTET, cii)}) << "pdfZugferd"
+            << std::optional<QString>("rechnung_v2.xml") << "EINGEBETTET-1";
+        QTest::newRow("ohne namen")
+            << pdf({strom(EINGEBETTET, cii)}) << "pdfZugferd"
+            << std::optional<QString>("eingebettete XML") << "EINGEBETTET-1";
+        QTest::newRow("unkomprimiert mit deklaration")
+            << pdf({strom("<< /Type /EmbeddedFile >>", CII_XML)}) << "pdfZugferd"
+            << std::optional<QString>("eingebettete XML") << "EINGEBETTET-1";
+        QTest::newRow("roher deflate-strom")
+            << pdf({strom("<< /Length 5 >>", roh(CII_XML))}) << "pdfZugferd"
+            << std::optional<QString>("eingebettete XML") << "EINGEBETTET-1";
+        QTest::newRow("eingebettet vor anderen strömen")
+            << pdf({strom("<< /Length 5 >>", zlib(ciiMitNummer("VORNE"))),
+                    strom(EINGEBETTET, zlib(ciiMitNummer("EINGEBETTET")))})
+            << "pdfZugferd" << std::optional<QString>("eingebettete XML") << "EINGEBETTET";
+        QTest::newRow("unkomprimiert ohne deklaration")
+            << pdf({strom(EINGEBETTET, CII_XML.mid(CII_XML.indexOf('\n') + 1))}) << "pdfOhne"
+            << keins << "";
+        QTest::newRow("ubl-gutschrift passt auf kein muster")
+            << pdf({strom(EINGEBETTET,
+                          zlib("<?xml version=\"1.0\"?>\n<CreditNote xmlns=\"" KONTORELLO_UBL_XSD
+                               "CreditNote-2\"><x/></CreditNote>"))})
+            << "pdfOhne" << keins << "";
+        QTest::newRow("strom über 4.000.000 bytes wird nicht angesehen")
+            << pdf({strom(EINGEBETTET, CII_XML + QByteArray(4000001, ' ') + "x")}) << "pdfOhne"
+            << keins << "";
+        QTest::newRow("strom ohne endstream")
+            << QByteArray("%PDF-1.4\n<< /Type /EmbeddedFile >>\nstream\n" + CII_XML) << "pdfOhne"
+            << keins << "";
+        QTest::newRow("eingebettete xml kaputt")
+            << pdf({strom(EINGEBETTET, zlib("<?xml version=\"1.0\"?><rsm:CrossIndustryInvoice>"))})
+            << "unbekannt" << keins << "";
+        QTest::newRow("vier bytes %PDF") << QByteArray("%PDF") << "unbekannt" << keins << "";
+    }
+    void pdfScan() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, quelle);
+        QFETCH(std::optional<QString>, xmlName);
+        QFETCH(QString, nummer);
+        const Eingangsergebnis e = liesEingang(datei, "beleg.pdf");
+        QCOMPARE(quelleName(e.quelle), quelle);
+        QCOMPARE(e.xmlName, xmlName);
+        if (quelle == "pdfZugferd")
+            QCOMPARE(e.rechnung->nummer.value_or(""), nummer);
+        if (quelle == "pdfOhne") {
+            QCOMPARE(e.ampel, Ampel::amber);
+            QCOMPARE(codes(e), QStringList{"KEINE-ERECHNUNG"});
+            QCOMPARE(e.befunde[0].sev, Sev::hinweis);
+            QCOMPARE(e.befunde[0].norm, QString("§ 14 Abs. 1, § 27 Abs. 38 UStG, § 33 UStDV"));
+            QVERIFY(e.befunde[0].text.startsWith("Ein normales PDF ohne eingebettete Daten"));
+        }
+        if (quelle == "unbekannt") {
+            QCOMPARE(e.ampel, Ampel::rot);
+            QCOMPARE(e.befunde.size(), 1);
+            QCOMPARE(e.befunde[0].text,
+                     QString("Die Datei ist weder ein PDF noch eine lesbare XML-Datei. Bitte die "
+                             "Originaldatei des Absenders verwenden."));
+            QCOMPARE(e.befunde[0].norm, QString());
+        }
+    }
+
+    void xmlArtNachWurzel_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("quelle");
+        QTest::addColumn<QString>("formatText");
+        const QString keinFormat =
+            "XML erkannt, aber kein E-Rechnungs-Format nach EN 16931 (weder UBL noch CII).";
+        const QString unlesbar = "Die Datei ist weder ein PDF noch eine lesbare XML-Datei. Bitte "
+                                 "die Originaldatei des Absenders verwenden.";
+        QTest::newRow("Invoice ohne namensraum") << QByteArray("<Invoice/>") << "xmlUbl"
+                                                 << "";
+        QTest::newRow("namensraum entscheidet")
+            << QByteArray("<Rechnung xmlns=\"" KONTORELLO_UBL_XSD
+                          "Invoice-2\"/>")
+            << "xmlUbl"
+            << "";
+        QTest::newRow("creditnote klein") << QByteArray("<creditnote/>") << "xmlUbl"
+                                          << "";
+        QTest::newRow("cii gross/klein egal")
+            << QByteArray("<x:CROSSINDUSTRYinvoice xmlns:x=\"urn:x\"/>") << "xmlCii"
+            << "";
+        QTest::newRow("Order") << QByteArray("<?xml version=\"1.0\"?><Order/>") << "unbekannt"
+                               << keinFormat;
+        QTest::newRow("leer") << QByteArray() << "unbekannt" << unlesbar;
+        QTest::newRow("nicht wohlgeformt") << QByteArray("<Invoice>") << "unbekannt" << unlesbar;
+    }
+    void xmlArtNachWurzel() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, quelle);
+        QFETCH(QString, formatText);
+        const Eingangsergebnis e = liesEingang(xml, "x.xml");
+        QCOMPARE(quelleName(e.quelle), quelle);
+        QVERIFY(!e.xmlName);
+        if (quelle == "unbekannt") {
+            QCOMPARE(codes(e), QStringList{"FORMAT"});
+            QCOMPARE(e.befunde[0].text, formatText);
+            QCOMPARE(e.ampel, Ampel::rot);
+            QVERIFY(!e.rechnung);
+        } else {
+            // The four checks in their order: eight mandatory contents, then BT-10.
+            QCOMPARE(codes(e).mid(0, 8), QStringList({"BT-1", "BT-2", "BT-27", "BT-31", "BT-44",
+                                                      "BT-72", "BG-23", "BT-112"}));
+            QCOMPARE(codes(e).at(8), QString("BT-10"));
+        }
+    }
+
+    // Bytes that are not UTF-8 are replaced, not refused, whatever the declaration says.
+    void xmlWirdAlsUtf8MitErsatzGelesen() {
+        const QByteArray latin1 =
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+            "<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+            "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
+            "<cbc:ID>M\xFCller-1</cbc:ID></Invoice>";
+        const Eingangsergebnis e = liesEingang(latin1, "x.xml");
+        QCOMPARE(e.quelle, Quelle::xmlUbl);
+        QCOMPARE(e.rechnung->nummer,
+                 std::optional<QString>(QString("M") + QChar(0xFFFD) + "ller-1"));
+    }
+
+    void billionLaughsWirdNichtExpandiert() {
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [\n<!ENTITY lol0 \"lol\">\n";
+        for (int i = 1; i <= 10; ++i)
+            xml += QByteArray("<!ENTITY lol%1 \"").replace("%1", QByteArray::number(i)) +
+                   QByteArray("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+        xml += "]>\n<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+               "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
+               "<cbc:ID>&lol10;</cbc:ID><cbc:Note>&lol10;</cbc:Note></Invoice>";
+        QElapsedTimer uhr;
+        uhr.start();
+        const Eingangsergebnis e = liesEingang(xml, "lol.xml");
+        QVERIFY(uhr.elapsed() < 2000);
+        // Either refused as unreadable or read with the reference left unexpanded.
+        if (e.rechnung)
+            QVERIFY(e.rechnung->nummer.value_or("").size() < 100);
+        else
+            QCOMPARE(e.quelle, Quelle::unbekannt);
+    }
+
+    void externeEntitaetWirdNichtAufgeloest() {
+        QTemporaryDir dir;
+        const QString geheim = dir.filePath("geheim.txt");
+        QFile f(geheim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("STRENG-GEHEIM");
+        f.close();
+        const QByteArray url = QUrl::fromLocalFile(geheim).toEncoded();
+        const QByteArray xml =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE Invoice [ <!ENTITY xxe SYSTEM \"" + url +
+            "\"> ]>\n<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+            "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
+            "<cbc:ID>A&xxe;B</cbc:ID></Invoice>";
+        const Eingangsergebnis e = liesEingang(xml, "xxe.xml");
+        QCOMPARE(e.quelle, Quelle::xmlUbl);
+        QCOMPARE(e.rechnung->nummer, std::optional<QString>("AB"));
+        for (const Befund &b : e.befunde)
+            QVERIFY(!b.text.contains("GEHEIM"));
+    }
+
+    void deflateBombeBleibtImSpeicherrahmen() {
+        const QByteArray datei =
+            pdf({strom("<< /Type /EmbeddedFile /Filter /FlateDecode >>", deflateBombe())});
+        QVERIFY(datei.size() < 4000000);
+        const bool messbar = spitzeZuruecksetzen();
+        const qint64 vorher = spitzenspeicherKb();
+        const Eingangsergebnis e = liesEingang(datei, "bombe.pdf");
+        QCOMPARE(e.quelle, Quelle::pdfOhne);
+        if (messbar && vorher > 0) {
+            const qint64 zuwachsMb = (spitzenspeicherKb() - vorher) / 1024;
+            QVERIFY2(zuwachsMb < 3 * maxEntpackt / (1024 * 1024),
+                     qPrintable(QString("peak grew by %1 MB").arg(zuwachsMb)));
+        }
+    }
+
+    void zufallsbytesSindSchnellUnbekannt() {
+        QByteArray zufall(20 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator gen(4711);
+        gen.fillRange(reinterpret_cast<quint32 *>(zufall.data()), zufall.size() / 4);
+        QElapsedTimer uhr;
+        uhr.start();
+        const Eingangsergebnis e = liesEingang(zufall, "rauschen.bin");
+        QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed()) + " ms"));
+        QCOMPARE(e.quelle, Quelle::unbekannt);
+        QCOMPARE(codes(e), QStringList{"FORMAT"});
+    }
+
+    void klartext_data() {
+        QTest::addColumn<int>("quelle");
+        QTest::addColumn<std::optional<GeleseneRechnung>>("rechnung");
+        QTest::addColumn<QString>("erwartet");
+        GeleseneRechnung r;
+        r.nummer = "R-7";
+        r.brutto = 119000;
+        r.waehrung = "EUR";
+        QTest::newRow("brutto") << int(Quelle::xmlUbl) << std::optional(r) << "R-7 · 1190.00 EUR";
+        r.zahlbetrag = -5;
+        QTest::newRow("zahlbetrag vor brutto")
+            << int(Quelle::pdfZugferd) << std::optional(r) << "R-7 · -0.05 EUR";
+        r.waehrung.reset();
+        r.nummer.reset();
+        QTest::newRow("ohne nummer und waehrung")
+            << int(Quelle::xmlCii) << std::optional(r) << "(ohne Nummer) · -0.05";
+        QTest::newRow("ohne betrag")
+            << int(Quelle::xmlCii) << std::optional(GeleseneRechnung{}) << "(ohne Nummer)";
+        QTest::newRow("pdfOhne") << int(Quelle::pdfOhne) << std::optional<GeleseneRechnung>()
+                                 << "PDF – keine E-Rechnung";
+        QTest::newRow("unbekannt") << int(Quelle::unbekannt) << std::optional<GeleseneRechnung>()
+                                   << "Format nicht erkannt";
+        QTest::newRow("e-rechnung ohne gelesene rechnung")
+            << int(Quelle::pdfZugferd) << std::optional<GeleseneRechnung>()
+            << "ZUGFeRD-PDF (XML eingebettet)";
+    }
+    void klartext() {
+        QFETCH(int, quelle);
+        QFETCH(std::optional<GeleseneRechnung>, rechnung);
+        QFETCH(QString, erwartet);
+        Eingangsergebnis e;
+        e.quelle = static_cast<Quelle>(quelle);
+        e.rechnung = rechnung;
+        QCOMPARE(e.klartext(), erwartet);
+    }
+};
+
+QTEST_GUILESS_MAIN(EingangTest)
+#include "eingang_test.moc"

@@ -1,0 +1,408 @@
+// The DATEV package: accounts, booking lines, the EXTF batch, the document index and the read-me.
+// KONTORELLO_GOLDEN_NEU=1 rewrites the golden files in daten/export instead of comparing them.
+
+#include "domain/rechnung/bauplan.h"
+#include "domain/export/datev_export.h"
+#include "domain/basis/zip_archiv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+const QString GOLDEN = QStringLiteral(TESTDATEN "/export");
+const QDateTime JETZT(QDate(2025, 5, 6), QTime(14, 30, 15));
+
+// Compares with the golden file, or rewrites it when asked to.
+void golden(const QString &name, const QByteArray &ist) {
+    const QString pfad = GOLDEN + u'/' + name;
+    if (qEnvironmentVariableIsSet("KONTORELLO_GOLDEN_NEU")) {
+        QDir().mkpath(GOLDEN);
+        QFile f(pfad);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(pfad));
+        f.write(ist);
+        return;
+    }
+    QFile f(pfad);
+    QVERIFY2(f.open(QIODevice::ReadOnly),
+             qPrintable(pfad + QStringLiteral(" fehlt (KONTORELLO_GOLDEN_NEU=1 legt sie an)")));
+    QCOMPARE(ist, f.readAll());
+}
+
+Position position(qint64 preis, int satz, const QString &kat = QStringLiteral("S"),
+                  qint64 menge = 1000) {
+    Position p;
+    p.bez = QStringLiteral("Leistung");
+    p.menge = menge;
+    p.preis = preis;
+    p.satz = satz;
+    p.kat = kat;
+    return p;
+}
+
+Rechnung rechnung(const QString &nummer, QDate datum, QList<Position> positionen,
+                  const QString &kaeufer = QStringLiteral("Kunde AG"),
+                  const std::optional<QString> &kennung = QStringLiteral("KD-0042")) {
+    Rechnung r;
+    r.verkaeufer.name = QStringLiteral("Muster GmbH");
+    r.verkaeufer.ustId = QStringLiteral("DE123456789");
+    r.kaeufer.name = kaeufer;
+    r.kaeufer.kennung = kennung;
+    r.datum = datum;
+    if (!nummer.isEmpty())
+        r.nummer = nummer;
+    r.setzePositionen(std::move(positionen));
+    return r;
+}
+
+// Two groups (19 % and 7 %), a long quoted name without customer number, a cancellation.
+QList<Rechnung> beispiel() {
+    Rechnung a = rechnung(QStringLiteral("RE-2025-0002"), QDate(2025, 3, 5),
+                          {position(100000, 1900), position(10000, 700)});
+    Rechnung b = rechnung(QStringLiteral("RE-2025-0001"), QDate(2025, 1, 15),
+                          {position(123456, 0, QStringLiteral("AE"))},
+                          QStringLiteral("  Büro \"Sonnenschein\" Gesellschaft für außergewöhnlich "
+                                         "lange Firmennamen mbH & Co. KG"),
+                          std::nullopt);
+    b.steuerfall = Steuerfall::euRc;
+    Rechnung c = rechnung(QStringLiteral("RE-2025-0003"), QDate(2025, 4, 1),
+                          {position(100, 0, QStringLiteral("E"), -1000)});
+    c.typ = QStringLiteral("384");
+    c.referenzAuf = QStringLiteral("RE-2025-0002");
+    return {a, b, c};
+}
+
+DatevEinstellungen einstellungen() {
+    DatevEinstellungen d;
+    d.beraternummer = QStringLiteral("1234567");
+    d.mandantennummer = QStringLiteral("12345");
+    return d;
+}
+
+// Fixed GUIDs in call order, so packages are reproducible.
+GuidQuelle festeGuids() {
+    auto n = std::make_shared<int>(0);
+    return [n] { return QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950%1").arg(++*n); };
+}
+
+QMap<QString, QByteArray> eintraege(const QByteArray &zip, QStringList *reihenfolge = nullptr) {
+    const auto liste = leseZip(zip);
+    if (!liste)
+        qFatal("package is no readable ZIP");
+    QMap<QString, QByteArray> m;
+    for (const ZipEintrag &e : *liste) {
+        m.insert(e.name, e.inhalt);
+        if (reihenfolge)
+            reihenfolge->append(e.name);
+    }
+    return m;
+}
+
+} // namespace
+
+class DatevExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void debitor_data() {
+        QTest::addColumn<std::optional<QString>>("kennung");
+        QTest::addColumn<qint64>("basis");
+        QTest::addColumn<QString>("konto");
+        QTest::newRow("KD-0042") << std::optional<QString>(QStringLiteral("KD-0042"))
+                                 << qint64(10000) << QStringLiteral("10042");
+        QTest::newRow("ohne Kennung")
+            << std::optional<QString>() << qint64(10000) << QStringLiteral("10001");
+        QTest::newRow("ohne Ziffern") << std::optional<QString>(QStringLiteral("KD-X"))
+                                      << qint64(10000) << QStringLiteral("10001");
+        QTest::newRow("erste Ziffernfolge") << std::optional<QString>(QStringLiteral("A12-B34"))
+                                            << qint64(20000) << QStringLiteral("20012");
+        QTest::newRow("überlange Ziffern")
+            << std::optional<QString>(QStringLiteral("KD-99999999999999999999")) << qint64(10000)
+            << QStringLiteral("100000000000000009999");
+        QTest::newRow("Basis 0") << std::optional<QString>(QStringLiteral("KD-0000")) << qint64(0)
+                                 << QStringLiteral("0");
+    }
+    void debitor() {
+        QFETCH(std::optional<QString>, kennung);
+        QFETCH(qint64, basis);
+        QFETCH(QString, konto);
+        QCOMPARE(debitorAus(kennung, basis), konto);
+    }
+
+    void erloes_data() {
+        QTest::addColumn<QString>("kategorie");
+        QTest::addColumn<int>("satz");
+        QTest::addColumn<QString>("skr03");
+        QTest::addColumn<QString>("skr04");
+        QTest::newRow("19 %") << "S" << 1900 << "8400"
+                              << "4400";
+        QTest::newRow("7 %") << "S" << 700 << "8300"
+                             << "4300";
+        QTest::newRow("AE") << "AE" << 0 << "8337"
+                            << "4337";
+        QTest::newRow("K") << "K" << 0 << "8125"
+                           << "4125";
+        QTest::newRow("G") << "G" << 0 << "8120"
+                           << "4120";
+        QTest::newRow("O") << "O" << 0 << "8338"
+                           << "4338";
+        QTest::newRow("E") << "E" << 0 << "8195"
+                           << "4185";
+        QTest::newRow("Z mit 7 %") << "Z" << 700 << "8300"
+                                   << "4300";
+    }
+    void erloes() {
+        QFETCH(QString, kategorie);
+        QFETCH(int, satz);
+        QFETCH(QString, skr03);
+        QFETCH(QString, skr04);
+        QCOMPARE(erloeskonto(Kontenrahmen::skr03, satz, kategorie), skr03);
+        QCOMPARE(erloeskonto(Kontenrahmen::skr04, satz, kategorie), skr04);
+    }
+
+    void zeilenJeGruppe() {
+        DatevEinstellungen d;
+        d.rahmen = Kontenrahmen::skr04;
+        const QList<Buchungszeile> z = zeilenAus(beispiel().at(0), d);
+        QCOMPARE(z.size(), 2);
+        QCOMPARE(z.at(0).gegenkonto, QStringLiteral("4400"));
+        QCOMPARE(z.at(0).betragCent, 119000);
+        QCOMPARE(z.at(1).gegenkonto, QStringLiteral("4300"));
+        QCOMPARE(z.at(1).betragCent, 10700);
+        for (const Buchungszeile &l : z) {
+            QCOMPARE(l.sollHaben, QStringLiteral("S"));
+            QCOMPARE(l.konto, QStringLiteral("10042"));
+            QCOMPARE(l.belegnummer, QStringLiteral("RE-2025-0002"));
+            QCOMPARE(l.faelligkeit, std::optional<QDate>(QDate(2025, 3, 19)));
+        }
+    }
+
+    void stornoUndGutschrift() {
+        const QList<Buchungszeile> storno = zeilenAus(beispiel().at(2), {});
+        QCOMPARE(storno.size(), 1);
+        QCOMPARE(storno.at(0).sollHaben, QStringLiteral("H"));
+        QCOMPARE(storno.at(0).betragCent, 100);
+        QCOMPARE(storno.at(0).buchungstext, QStringLiteral("Storno Kunde AG"));
+        QCOMPARE(storno.at(0).faelligkeit, std::nullopt);
+
+        // A negative group of an ordinary invoice is a credit, booked H with its due date.
+        const Rechnung gutschrift =
+            rechnung(QStringLiteral("RE-1"), QDate(2025, 2, 1), {position(-1000, 1900)});
+        const QList<Buchungszeile> g = zeilenAus(gutschrift, {});
+        QCOMPARE(g.size(), 1);
+        QCOMPARE(g.at(0).sollHaben, QStringLiteral("H"));
+        QCOMPARE(g.at(0).betragCent, 1190);
+        QVERIFY(g.at(0).faelligkeit.has_value());
+    }
+
+    void nullGruppenOhneZeile() {
+        const Rechnung r = rechnung(QStringLiteral("RE-1"), QDate(2025, 2, 1),
+                                    {position(0, 1900), position(5000, 700)});
+        QCOMPARE(zeilenAus(r, {}).size(), 1);
+        const Rechnung leer =
+            rechnung(QStringLiteral("RE-2"), QDate(2025, 2, 1),
+                     {position(1000, 1900), position(-1000, 1900, QStringLiteral("S"))});
+        QVERIFY(zeilenAus(leer, {}).isEmpty());
+    }
+
+    // Header, 76 headings, quoting, the 60-character cut, amounts and the date range.
+    void extfGolden() {
+        QMap<QString, QString> links;
+        links.insert(QStringLiteral("RE-2025-0002"),
+                     QStringLiteral("BEDI0f8fad5bd9cb469fa16570867728950a"));
+        const QString extf = erzeugeExtf(beispiel(), einstellungen(), links, JETZT,
+                                         QStringLiteral("Stapel \"Mai\""));
+        const QStringList zeilen = extf.split(QStringLiteral("\r\n"));
+        QCOMPARE(zeilen.last(), QString()); // the last line ends with CR LF too
+        QCOMPARE(zeilen.at(0).count(u';'), 29);
+        QCOMPARE(zeilen.at(1).split(u';').size(), 76);
+        for (int i = 2; i < zeilen.size() - 1; ++i)
+            QCOMPARE(zeilen.at(i).count(u';'), 75);
+        QVERIFY(!extf.contains(u'\n' + QString(u'\n')));
+        golden(QStringLiteral("EXTF_Buchungsstapel.csv"), alsLatin1(extf));
+    }
+
+    void extfOhneRechnungen() {
+        const QString kopf = erzeugeExtf({}, {}, {}, JETZT, QStringLiteral("x"))
+                                 .section(QStringLiteral("\r\n"), 0, 0);
+        QCOMPARE(kopf, QStringLiteral("\"EXTF\";700;21;Buchungsstapel;7;20250506143015000;;;;;;;"
+                                      "20250101;4;20250101;20250506;\"x\";;1;0;0;EUR;;;;;;;;"));
+    }
+
+    // A line break in a buyer name must not split the booking line.
+    void steuerzeichenImNamen() {
+        const Rechnung r = rechnung(QStringLiteral("RE-1"), QDate(2025, 2, 1),
+                                    {position(1000, 1900)}, QStringLiteral("Zeile1\r\nZeile2"));
+        const QStringList zeilen = erzeugeExtf({r}, {}, {}, JETZT, QStringLiteral("x"))
+                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(zeilen.size(), 3);
+        QVERIFY(zeilen.at(2).contains(QStringLiteral("\"Zeile1  Zeile2\"")));
+    }
+
+    void paketGolden() {
+        QList<Rechnung> rechnungen = beispiel();
+        rechnungen.insert(1, rechnung(QString(), QDate(2025, 2, 2), {position(500, 1900)}));
+        const QList<Belegbild> pdfs = {{QStringLiteral("RE-2025-0002"), QByteArray("%PDF-2")},
+                                       {QStringLiteral("RE-2025-0001"), QByteArray("%PDF-1")}};
+        DatevEinstellungen d = einstellungen();
+        d.mandantennummer.clear();
+        const DatevPaket p = baueDatevPaket(pdfs, d, JETZT, rechnungen,
+                                            QStringLiteral("Kontorello 5/2025"), {}, festeGuids());
+        QCOMPARE(p.anzahlRechnungen, 3);
+        QCOMPARE(p.anzahlBuchungen, 4);
+        QCOMPARE(p.offenePunkte,
+                 QStringList({QStringLiteral("Berater- und Mandantennummer fehlen — die Kanzlei "
+                                             "muss sie beim Import ergänzen."),
+                              QStringLiteral("Rechnungen ohne Nummer wurden übersprungen.")}));
+        QStringList reihenfolge;
+        const auto e = eintraege(p.bytes, &reihenfolge);
+        QCOMPARE(reihenfolge,
+                 QStringList({"EXTF_Buchungsstapel.csv", "document.xml", "RE-2025-0002.pdf",
+                              "RE-2025-0001.pdf", "LIESMICH.txt"}));
+        QCOMPARE(e.value("RE-2025-0001.pdf"), QByteArray("%PDF-1"));
+        // The links follow invoice order: RE-2025-0002 comes first and gets the first GUID.
+        QVERIFY(e.value("EXTF_Buchungsstapel.csv")
+                    .contains("\"BEDI0f8fad5bd9cb469fa165708677289501\""));
+        golden(QStringLiteral("datev_paket_EXTF_Buchungsstapel.csv"),
+               e.value("EXTF_Buchungsstapel.csv"));
+        golden(QStringLiteral("document.xml"), e.value("document.xml"));
+        golden(QStringLiteral("datev_LIESMICH.txt"), e.value("LIESMICH.txt"));
+    }
+
+    void paketOhneBelegbilder() {
+        const DatevPaket p = baueDatevPaket({}, einstellungen(), JETZT, beispiel(),
+                                            QStringLiteral("x"), {}, festeGuids());
+        QCOMPARE(p.offenePunkte,
+                 QStringList(QStringLiteral("Ohne Belegbilder gibt es keine Verknüpfung in DATEV — "
+                                            "der Stapel lässt sich trotzdem importieren.")));
+        QStringList reihenfolge;
+        const auto e = eintraege(p.bytes, &reihenfolge);
+        QCOMPARE(reihenfolge, QStringList({"EXTF_Buchungsstapel.csv", "LIESMICH.txt"}));
+        golden(QStringLiteral("datev_LIESMICH_ohne_punkte.txt"),
+               datevLiesmich(einstellungen(), 3, 4, JETZT, {}).toUtf8());
+    }
+
+    // Names outside ISO 8859-1 become "?" per character, and the notes name the invoice.
+    void zeichenAusserhalbLatin1() {
+        const Rechnung r = rechnung(QStringLiteral("RE-9"), QDate(2025, 2, 1),
+                                    {position(1000, 1900)}, QStringLiteral("Łódź Café 😀 e\u0301"));
+        const DatevPaket p = baueDatevPaket({}, einstellungen(), JETZT, {r, beispiel().at(0)},
+                                            QStringLiteral("x"), {}, festeGuids());
+        const QByteArray extf = eintraege(p.bytes).value("EXTF_Buchungsstapel.csv");
+        QVERIFY(extf.contains("\"?\xF3"
+                              "d? Caf\xE9 ? \xE9\""));
+        QCOMPARE(p.offenePunkte.size(), 2);
+        QVERIFY(p.offenePunkte.at(1).endsWith(QStringLiteral(": RE-9.")));
+    }
+
+    void ohneBauplanMitHinweis() {
+        AbgelegteRechnung mit;
+        mit.nummer = QStringLiteral("RE-2025-0002");
+        mit.datum = QDate(2025, 3, 5);
+        mit.typ = QStringLiteral("380");
+        mit.bauplan = bauplanVon(beispiel().at(0));
+        AbgelegteRechnung ohne = mit;
+        ohne.nummer = QStringLiteral("RE-2025-0005");
+        ohne.bauplan = Json::object();
+        AbgelegteRechnung kaputt = mit;
+        kaputt.nummer = QStringLiteral("RE-2025-0006");
+        kaputt.bauplan = Json{{"datum", 5}};
+        int gerendert = 0;
+        const DatevPaket p = datevExportAusAblage(
+            {ohne, mit, kaputt}, einstellungen(), JETZT,
+            [&](const Rechnung &r) {
+                ++gerendert;
+                return QByteArray("%PDF ") + r.nummer->toUtf8();
+            },
+            festeGuids());
+        QCOMPARE(gerendert, 1);
+        QCOMPARE(p.anzahlRechnungen, 1);
+        QCOMPARE(p.anzahlBuchungen, 2);
+        QCOMPARE(p.offenePunkte,
+                 QStringList(QStringLiteral("Ohne lesbaren Bauplan nicht im Stapel (bitte von Hand "
+                                            "buchen): RE-2025-0005, RE-2025-0006.")));
+        const auto e = eintraege(p.bytes);
+        QCOMPARE(e.value("RE-2025-0002.pdf"), QByteArray("%PDF RE-2025-0002"));
+        QVERIFY(e.value("LIESMICH.txt").contains("* Ohne lesbaren Bauplan"));
+        QVERIFY(e.value("EXTF_Buchungsstapel.csv").contains("\"Kontorello 5/2025\""));
+        QCOMPARE(datevDateiname(JETZT), QStringLiteral("DATEV_2025-05.zip"));
+    }
+
+    void unsichereNamenAbgelehnt() {
+        QVERIFY_THROWS_EXCEPTION(
+            UngueltigesArgument,
+            baueDatevPaket({{QStringLiteral("../x"), "%PDF"}}, {}, JETZT, {}, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(
+            UngueltigesArgument,
+            baueDatevPaket({{QStringLiteral("A"), "1"}, {QStringLiteral("A"), "2"}}, {}, JETZT, {},
+                           QStringLiteral("x")));
+    }
+
+    void guid() {
+        const QRegularExpression form(QStringLiteral(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QSet<QString> gesehen;
+        for (int i = 0; i < 200; ++i) {
+            const QString g = erzeugeGuid();
+            QVERIFY2(form.match(g).hasMatch(), qPrintable(g));
+            gesehen.insert(g);
+        }
+        QCOMPARE(gesehen.size(), 200);
+    }
+
+    void einstellungenLaden_data() {
+        QTest::addColumn<QVariant>("gespeichert");
+        QTest::addColumn<QString>("berater");
+        QTest::addColumn<bool>("skr04");
+        QTest::addColumn<qint64>("basis");
+        QTest::newRow("fehlt") << QVariant() << QString() << false << qint64(10000);
+        QTest::newRow("leer") << QVariant(QString()) << QString() << false << qint64(10000);
+        QTest::newRow("kein JSON")
+            << QVariant(QStringLiteral("{kaputt")) << QString() << false << qint64(10000);
+        QTest::newRow("falscher Typ")
+            << QVariant(QStringLiteral("{\"beraternummer\":12,\"rahmen\":\"skr04\"}")) << QString()
+            << false << qint64(10000);
+        QTest::newRow("unbekannter Rahmen")
+            << QVariant(QStringLiteral("{\"beraternummer\":\"7\",\"rahmen\":\"skr99\"}"))
+            << QStringLiteral("7") << false << qint64(10000);
+        QTest::newRow("teilweise")
+            << QVariant(QStringLiteral("{\"rahmen\":\"skr04\",\"debitorBasis\":20000}"))
+            << QString() << true << qint64(20000);
+    }
+    void einstellungenLaden() {
+        QFETCH(QVariant, gespeichert);
+        QFETCH(QString, berater);
+        QFETCH(bool, skr04);
+        QFETCH(qint64, basis);
+        SpeicherEinstellungen s;
+        if (gespeichert.isValid())
+            s.schreiben(DATEV_EINSTELLUNGEN_SCHLUESSEL, gespeichert);
+        const DatevEinstellungen d = ladeDatevEinstellungen(s);
+        QCOMPARE(d.beraternummer, berater);
+        QCOMPARE(d.rahmen == Kontenrahmen::skr04, skr04);
+        QCOMPARE(d.debitorBasis, basis);
+    }
+
+    void einstellungenSpeichern() {
+        SpeicherEinstellungen s;
+        DatevEinstellungen d = einstellungen();
+        d.rahmen = Kontenrahmen::skr04;
+        d.wirtschaftsjahrBeginn = QStringLiteral("20250401");
+        speichereDatevEinstellungen(s, d);
+        QCOMPARE(s.text(DATEV_EINSTELLUNGEN_SCHLUESSEL),
+                 QStringLiteral("{\"beraternummer\":\"1234567\",\"mandantennummer\":\"12345\","
+                                "\"wirtschaftsjahrBeginn\":\"20250401\",\"rahmen\":\"skr04\","
+                                "\"debitorBasis\":10000}"));
+        QCOMPARE(ladeDatevEinstellungen(s), d);
+        QVERIFY(d.vollstaendig());
+        d.mandantennummer = QStringLiteral("  ");
+        QVERIFY(!d.vollstaendig());
+    }
+};
+
+QTEST_GUILESS_MAIN(DatevExportTest)
+#include "datev_export_test.moc"

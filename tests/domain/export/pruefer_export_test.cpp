@@ -1,0 +1,271 @@
+// The tax-audit package: selection and order, index, manifest, documentation and read-me, and
+// the checksum verification against the archive.
+// KONTORELLO_GOLDEN_NEU=1 rewrites the golden files in daten/export instead of comparing them.
+
+#include "domain/ausgang/ablage.h"
+#include "domain/export/pruefer_export.h"
+#include "domain/basis/zip_archiv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+const QString GOLDEN = QStringLiteral(TESTDATEN "/export");
+const QDateTime JETZT(QDate(2026, 2, 3), QTime(9, 5, 7));
+const QDate VON(2025, 1, 1);
+const QDate BIS(2025, 12, 31);
+
+void golden(const QString &name, const QByteArray &ist) {
+    const QString pfad = GOLDEN + u'/' + name;
+    if (qEnvironmentVariableIsSet("KONTORELLO_GOLDEN_NEU")) {
+        QDir().mkpath(GOLDEN);
+        QFile f(pfad);
+        QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(pfad));
+        f.write(ist);
+        return;
+    }
+    QFile f(pfad);
+    QVERIFY2(f.open(QIODevice::ReadOnly),
+             qPrintable(pfad + QStringLiteral(" fehlt (KONTORELLO_GOLDEN_NEU=1 legt sie an)")));
+    QCOMPARE(ist, f.readAll());
+}
+
+Belegeintrag eintrag(const QString &nummer, QDate datum, const QString &partner,
+                     qint64 netto = 10000) {
+    Belegeintrag e;
+    e.nummer = nummer;
+    e.datum = datum;
+    e.partner = partner;
+    e.netto = netto;
+    e.ust = netto * 19 / 100;
+    e.brutto = e.netto + e.ust;
+    e.typ = QStringLiteral("380");
+    e.xml = "<Invoice>" + nummer.toUtf8() + "</Invoice>\n";
+    e.sha256 = sha256Hex(e.xml);
+    e.sichtbeleg = "%PDF " + nummer.toUtf8();
+    return e;
+}
+
+// Unsorted on purpose; the last two lie outside 2025.
+QList<Belegeintrag> beispiel() {
+    Belegeintrag storno = eintrag(QStringLiteral("RE-2025-0003"), QDate(2025, 6, 2),
+                                  QStringLiteral("Kunde \"Eins\" AG"), -1597);
+    storno.typ = QStringLiteral("384");
+    storno.stornoZu = QStringLiteral("RE-2025-0001");
+    storno.ust = -303;
+    storno.brutto = -1900;
+    Belegeintrag ohneSicht =
+        eintrag(QStringLiteral("RE-2025-0004"), QDate(2025, 12, 31), QStringLiteral("Ohne Bild"));
+    ohneSicht.sichtbeleg.reset();
+    ohneSicht.sha256.reset();
+    return {
+        storno,
+        eintrag(QStringLiteral("RE-2025-0002"), QDate(2025, 6, 2), QStringLiteral("Meier; Söhne")),
+        eintrag(QStringLiteral("RE-2025-0001"), QDate(2025, 1, 1), QStringLiteral("Kunde AG")),
+        ohneSicht,
+        eintrag(QStringLiteral("RE-2026-0001"), QDate(2026, 1, 1), QStringLiteral("Später")),
+        eintrag(QStringLiteral("RE-2024-0009"), QDate(2024, 12, 31), QStringLiteral("Früher")),
+    };
+}
+
+QList<ZipEintrag> entpackt(const QByteArray &zip) {
+    const auto liste = leseZip(zip);
+    if (!liste)
+        qFatal("package is no readable ZIP");
+    return *liste;
+}
+
+QByteArray inhalt(const QList<ZipEintrag> &liste, const QString &name) {
+    for (const ZipEintrag &e : liste)
+        if (e.name == name)
+            return e.inhalt;
+    return {};
+}
+
+Rechnung entwurf(qint64 preis, QDate datum) {
+    Rechnung r;
+    r.verkaeufer.name = QStringLiteral("Muster GmbH");
+    r.verkaeufer.ustId = QStringLiteral("DE123456789");
+    r.kaeufer.name = QStringLiteral("Kunde AG");
+    r.kaeufer.kennung = QStringLiteral("KD-0001");
+    r.datum = datum;
+    Position p;
+    p.bez = QStringLiteral("Leistung");
+    p.menge = 1000;
+    p.preis = preis;
+    p.satz = 1900;
+    r.setzePositionen({p});
+    return r;
+}
+
+} // namespace
+
+class PrueferExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void paketGolden() {
+        const ExportErgebnis e =
+            erzeugePrueferExport(beispiel(), QStringLiteral("Muster GmbH"), VON, BIS, JETZT);
+        QCOMPARE(e.belege, 4);
+        QCOMPARE(e.bestaetigt, 3);
+        QVERIFY(e.abweichungen.isEmpty());
+        const QList<ZipEintrag> liste = entpackt(e.bytes);
+        QStringList namen;
+        for (const ZipEintrag &z : liste)
+            namen << z.name;
+        // By date, then number; 31 December belongs to the year, 1 January of the next not.
+        QCOMPARE(namen,
+                 QStringList({"originale/RE-2025-0001.xml", "sichtbelege/RE-2025-0001.pdf",
+                              "originale/RE-2025-0002.xml", "sichtbelege/RE-2025-0002.pdf",
+                              "originale/RE-2025-0003.xml", "sichtbelege/RE-2025-0003.pdf",
+                              "originale/RE-2025-0004.xml", "index.csv",
+                              "Verfahrensdokumentation.md", "MANIFEST.txt", "LIESMICH.txt"}));
+        QCOMPARE(inhalt(liste, "originale/RE-2025-0002.xml"),
+                 QByteArray("<Invoice>RE-2025-0002</Invoice>\n"));
+        golden(QStringLiteral("index.csv"), inhalt(liste, "index.csv"));
+        golden(QStringLiteral("MANIFEST.txt"), inhalt(liste, "MANIFEST.txt"));
+        golden(QStringLiteral("Verfahrensdokumentation.md"),
+               inhalt(liste, "Verfahrensdokumentation.md"));
+        golden(QStringLiteral("pruefer_LIESMICH.txt"), inhalt(liste, "LIESMICH.txt"));
+    }
+
+    void csvFelder_data() {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("feld");
+        QTest::newRow("bar") << "Kunde AG"
+                             << "Kunde AG";
+        QTest::newRow("Semikolon") << "Meier; Söhne"
+                                   << "\"Meier; Söhne\"";
+        QTest::newRow("Anführung") << "Kunde \"Eins\""
+                                   << "\"Kunde \"\"Eins\"\"\"";
+        QTest::newRow("Zeilenwechsel") << "a\nb"
+                                       << "\"a\nb\"";
+        QTest::newRow("Wagenrücklauf") << "a\rb"
+                                       << "\"a\rb\"";
+        QTest::newRow("leer") << ""
+                              << "";
+    }
+    void csvFelder() {
+        QFETCH(QString, wert);
+        QFETCH(QString, feld);
+        QCOMPARE(csvFeld(wert), feld);
+    }
+
+    // Every listed file verifies with the standard tool in the unpacked package.
+    void manifestPrueftSich() {
+        const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
+        if (sha256sum.isEmpty())
+            QSKIP("sha256sum ist nicht installiert.");
+        const ExportErgebnis e =
+            erzeugePrueferExport(beispiel(), QStringLiteral("Muster GmbH"), VON, BIS, JETZT);
+        QTemporaryDir dir;
+        for (const ZipEintrag &z : entpackt(e.bytes)) {
+            const QString pfad = dir.filePath(z.name);
+            QVERIFY(QDir().mkpath(QFileInfo(pfad).absolutePath()));
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(z.inhalt);
+        }
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(sha256sum, {QStringLiteral("-c"), QStringLiteral("MANIFEST.txt")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString aus = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(aus.count(QStringLiteral(": OK\n")), 9);
+        QVERIFY(!aus.contains(QStringLiteral("MANIFEST.txt:")));
+        QVERIFY(!aus.contains(QStringLiteral("LIESMICH.txt:")));
+    }
+
+    // A filed XML changed after issuing is exported as it is and reported exactly once.
+    void geaenderteDateiAusDerAblage() {
+        QTemporaryDir dir;
+        const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+        Ablage ablage = Ablage::oeffnen(dir.path(), uhr);
+        QStringList nummern;
+        for (qint64 preis : {10000, 20000, 30000}) {
+            Rechnung r = entwurf(preis, QDate(2025, 3, 5));
+            ablage.ausstellenUndAblegen(r);
+            nummern << *r.nummer;
+        }
+        Rechnung alt = entwurf(500, QDate(2024, 11, 5));
+        ablage.ausstellenUndAblegen(alt);
+
+        const AbgelegteRechnung zweite = *ablage.finde(nummern.at(1));
+        {
+            QFile f(dir.filePath(QStringLiteral("rechnungen/") + zweite.datei));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("<!-- geändert -->");
+        }
+        int gerendert = 0;
+        const QList<Belegeintrag> eintraege =
+            prueferEintraegeAus(ablage, 2025, [&](const Rechnung &r) {
+                ++gerendert;
+                return QByteArray("%PDF ") + r.nummer->toUtf8();
+            });
+        QCOMPARE(gerendert, 3);
+        QCOMPARE(eintraege.size(), 3);
+        QCOMPARE(eintraege.at(1).xml, ablage.gespeicherteXml(zweite));
+
+        const ExportErgebnis e =
+            erzeugePrueferExport(eintraege, QStringLiteral("Muster GmbH"), VON, BIS, JETZT);
+        QCOMPARE(e.belege, 3);
+        QCOMPARE(e.bestaetigt, 2);
+        QCOMPARE(e.abweichungen, QStringList(nummern.at(1)));
+        QCOMPARE(inhalt(entpackt(e.bytes), QStringLiteral("originale/") + nummern.at(1) + ".xml"),
+                 ablage.gespeicherteXml(zweite));
+        QCOMPARE(jahreDerAblage(ablage), QList<int>({2025, 2024}));
+    }
+
+    // Without blueprint there is no visual copy, but the binding XML still goes in.
+    void ohneBauplanOhneSichtbeleg() {
+        QTemporaryDir dir;
+        const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+        {
+            Ablage ablage = Ablage::oeffnen(dir.path(), uhr);
+            Rechnung r = entwurf(10000, QDate(2025, 3, 5));
+            ablage.ausstellenUndAblegen(r);
+        }
+        const QString index = dir.filePath(QStringLiteral("index.json"));
+        auto json = json_speicher::leseJson(index);
+        QVERIFY(json);
+        (*json)["rechnungen"][0].erase("bauplan");
+        json_speicher::schreibeJson(index, *json, Schreibart::Direkt);
+
+        const Ablage ablage = Ablage::oeffnen(dir.path(), uhr);
+        const QList<Belegeintrag> eintraege = prueferEintraegeAus(
+            ablage, 2025, [](const Rechnung &) -> QByteArray { qFatal("nothing to render"); });
+        QCOMPARE(eintraege.size(), 1);
+        QVERIFY(!eintraege.at(0).sichtbeleg);
+        const ExportErgebnis e =
+            erzeugePrueferExport(eintraege, QStringLiteral("x"), VON, BIS, JETZT);
+        QCOMPARE(e.bestaetigt, 1);
+    }
+
+    void unsichereNummerAbgelehnt() {
+        QVERIFY_THROWS_EXCEPTION(
+            UngueltigesArgument,
+            erzeugePrueferExport({eintrag(QStringLiteral("../boese"), QDate(2025, 2, 2), "x")},
+                                 QStringLiteral("x"), VON, BIS, JETZT));
+    }
+
+    void namenUndZeit() {
+        QCOMPARE(zeitDe(QDateTime(QDate(2025, 3, 4), QTime(7, 8, 59))),
+                 QStringLiteral("04.03.2025 07:08"));
+        QCOMPARE(prueferDateiname(2025), QStringLiteral("Pruefer-Export_2025.zip"));
+        QCOMPARE(unternehmenFuerExport(QStringLiteral("  ")), QStringLiteral("Mein Betrieb"));
+        QCOMPARE(unternehmenFuerExport(QStringLiteral("Muster GmbH")),
+                 QStringLiteral("Muster GmbH"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PrueferExportTest)
+#include "pruefer_export_test.moc"

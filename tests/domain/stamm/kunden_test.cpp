@@ -1,0 +1,282 @@
+#include "domain/stamm/kunden.h"
+#include "domain/stamm/kundenimport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+QByteArray lies(const QString &pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(pfad));
+    return f.readAll();
+}
+
+void schreibe(const QString &pfad, const QByteArray &inhalt) {
+    QDir().mkpath(pfad.section(u'/', 0, -2));
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(pfad));
+    f.write(inhalt);
+}
+
+Kunde kunde(const QString &name, const QString &nummer = QString()) {
+    Kunde k;
+    k.kundennummer = nummer;
+    k.name = name;
+    return k;
+}
+
+Kunde lege(Kundenstamm &stamm, const QString &name) {
+    return stamm.anlegen(std::nullopt, QStringLiteral("DE"), name, QString(), QString(), QString(),
+                         std::nullopt);
+}
+
+} // namespace
+
+class KundenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ersterKundeUndDateiaufbau() {
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath(QStringLiteral("daten/stamm"));
+        Kundenstamm stamm = Kundenstamm::oeffnen(ordner);
+        QVERIFY(QDir(ordner).exists());
+        QCOMPARE(stamm.stand(), 0);
+        const Kunde k = stamm.anlegen(
+            QStringLiteral("a@b.de"), QStringLiteral("AT"), QStringLiteral("Kunde AG"),
+            QStringLiteral("Wien"), QStringLiteral("1010"), QStringLiteral("Ring 1"), std::nullopt);
+        QCOMPARE(k.kundennummer, QStringLiteral("KD-0001"));
+        QCOMPARE(lies(ordner + QStringLiteral("/kunden.json")),
+                 QByteArray(R"({"stand":1,"kunden":[{"kundennummer":"KD-0001","name":"Kunde AG",)"
+                            R"("strasse":"Ring 1","plz":"1010","ort":"Wien","land":"AT",)"
+                            R"("email":"a@b.de"}]})"));
+        QVERIFY(!QFile::exists(ordner + QStringLiteral("/kunden.json.tmp")));
+        QCOMPARE(Kundenstamm::oeffnen(ordner).kunden(), stamm.kunden());
+    }
+
+    void veralteterStand_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("naechste");
+        QTest::newRow("stand 3, KD-0012 gespeichert")
+            << QByteArray(R"({"stand":3,"kunden":[{"kundennummer":"KD-0012","name":"A"}]})")
+            << QStringLiteral("KD-0013");
+        QTest::newRow("ohne stand")
+            << QByteArray(R"({"kunden":[{"kundennummer":"KD-0012","name":"A"}]})")
+            << QStringLiteral("KD-0013");
+        QTest::newRow("fünfstellige Nummer zählt nicht")
+            << QByteArray(R"({"stand":2,"kunden":[{"kundennummer":"KD-10000","name":"A"}]})")
+            << QStringLiteral("KD-0003");
+        QTest::newRow("nach KD-9999 kommt KD-10000")
+            << QByteArray(R"({"stand":9999,"kunden":[]})") << QStringLiteral("KD-10000");
+    }
+
+    void veralteterStand() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, naechste);
+        QTemporaryDir dir;
+        schreibe(dir.filePath(QStringLiteral("kunden.json")), datei);
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        QCOMPARE(lege(stamm, QStringLiteral("Neu")).kundennummer, naechste);
+    }
+
+    void gelesenMitVorgaben() {
+        QTemporaryDir dir;
+        schreibe(dir.filePath(QStringLiteral("kunden.json")),
+                 R"({"kunden":[{"kundennummer":"KD-0001","name":"A","kuerzel":"TR"}]})");
+        const Kunde k = Kundenstamm::oeffnen(dir.path()).kunden().first();
+        QCOMPARE(k.strasse, QString());
+        QCOMPARE(k.land, QStringLiteral("DE"));
+        QCOMPARE(k.ustId, std::nullopt);
+        QCOMPARE(k.kuerzel, QStringLiteral("TR"));
+    }
+
+    void beschaedigteDatei_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::newRow("kein JSON") << QByteArray("{\"stand\":1,");
+        QTest::newRow("stand ist Text") << QByteArray(R"({"stand":"1","kunden":[]})");
+        QTest::newRow("ohne Namen")
+            << QByteArray(R"({"stand":1,"kunden":[{"kundennummer":"KD-0001"}]})");
+        QTest::newRow("Name ist Zahl")
+            << QByteArray(R"({"stand":1,"kunden":[{"kundennummer":"KD-0001","name":5}]})");
+        QTest::newRow("kunden ist Objekt") << QByteArray(R"({"kunden":{}})");
+    }
+
+    void beschaedigteDatei() {
+        QFETCH(QByteArray, datei);
+        QTemporaryDir dir;
+        schreibe(dir.filePath(QStringLiteral("kunden.json")), datei);
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, Kundenstamm::oeffnen(dir.path()));
+        QCOMPARE(lies(dir.filePath(QStringLiteral("kunden.json"))), datei); // nothing repaired
+    }
+
+    void duplikatVerdacht_data() {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("gesucht");
+        QTest::addColumn<bool>("duplikat");
+        QTest::newRow("Bindestrich und klein") << "Müller GmbH"
+                                               << "müller-gmbh" << true;
+        QTest::newRow("groß mit Umlaut") << "Müller GmbH"
+                                         << "MÜLLER GMBH" << true;
+        QTest::newRow("ue ist nicht ü") << "Müller GmbH"
+                                        << "Mueller GmbH" << false;
+        QTest::newRow("nur Satzzeichen") << "---"
+                                         << "..." << false;
+        QTest::newRow("Leerzeichen zählen nicht") << "Hans  Huber"
+                                                  << " hanshuber " << true;
+    }
+
+    void duplikatVerdacht() {
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, gesucht);
+        QFETCH(bool, duplikat);
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Andere KG"));
+        lege(stamm, gespeichert);
+        lege(stamm, gespeichert); // the first one in store order is reported
+        const auto treffer = stamm.duplikatVerdacht(gesucht);
+        QCOMPARE(treffer.has_value(), duplikat);
+        if (duplikat)
+            QCOMPARE(treffer->kundennummer, QStringLiteral("KD-0002"));
+        // The index built on opening answers the same.
+        QCOMPARE(Kundenstamm::oeffnen(dir.path()).duplikatVerdacht(gesucht).has_value(), duplikat);
+    }
+
+    void setzeKuerzel_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<std::optional<QString>>("kuerzel");
+        QTest::newRow("tr-2") << "tr-2" << std::optional<QString>(QStringLiteral("TR2"));
+        QTest::newRow("nur Bindestrich") << "-" << std::optional<QString>();
+        QTest::newRow("Umlaute fallen weg") << "Über 1" << std::optional<QString>("BER1");
+    }
+
+    void setzeKuerzel() {
+        QFETCH(QString, eingabe);
+        QFETCH(std::optional<QString>, kuerzel);
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("A"));
+        stamm.setzeKuerzel(QStringLiteral("KD-0001"), QStringLiteral("alt"));
+        stamm.setzeKuerzel(QStringLiteral("KD-0001"), eingabe);
+        QCOMPARE(stamm.kunden().first().kuerzel, kuerzel);
+        QCOMPARE(Kundenstamm::oeffnen(dir.path()).kunden().first().kuerzel, kuerzel);
+    }
+
+    void kuerzelFuerUnbekannteNummerAendertNichts() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("A"));
+        const QByteArray vorher = lies(dir.filePath(QStringLiteral("kunden.json")));
+        stamm.setzeKuerzel(QStringLiteral("KD-0099"), QStringLiteral("XY"));
+        QCOMPARE(lies(dir.filePath(QStringLiteral("kunden.json"))), vorher);
+    }
+
+    void uebernehmenMitDuplikaten() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Alt GmbH"));
+        Kunde mitNummer = kunde(QStringLiteral("Neu AG"), QStringLiteral("KD-0500"));
+        mitNummer.email = QStringLiteral("neu@ag.de");
+        const Uebernahme u =
+            stamm.uebernehmen({mitNummer, kunde(QStringLiteral("ALT gmbh")),
+                               kunde(QStringLiteral("Zweite")), kunde(QStringLiteral("neu-ag"))});
+        QCOMPARE(u.neu.size(), 2);
+        QCOMPARE(u.neu.at(0).kundennummer, QStringLiteral("KD-0002")); // incoming number ignored
+        QCOMPARE(u.neu.at(0).email, QStringLiteral("neu@ag.de"));
+        QCOMPARE(u.uebersprungen,
+                 (QStringList{QStringLiteral("ALT gmbh — steht schon als KD-0001 im Stamm"),
+                              QStringLiteral("neu-ag — steht schon als KD-0002 im Stamm")}));
+        QCOMPARE(u.meldung(),
+                 QStringLiteral("2 Kunden übernommen (KD-0002 bis KD-0003), 2 übersprungen."));
+        QCOMPARE(Kundenstamm::oeffnen(dir.path()).kunden().size(), 3);
+    }
+
+    void uebernehmenOhneNeueSchreibtNicht() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        const Uebernahme u = stamm.uebernehmen({});
+        QCOMPARE(u.meldung(), QStringLiteral("0 Kunden übernommen."));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("kunden.json"))));
+    }
+
+    void zweiGleicheZeilenEinerCsv() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Erster"));
+        const Importbefund b = liesKunden("Firma;Ort\nHuber;Linz\nhuber;Wels\n");
+        const Uebernahme u = stamm.uebernehmen(b.kunden);
+        QCOMPARE(u.meldung(), QStringLiteral("1 Kunde übernommen (KD-0002), 1 übersprungen."));
+        QCOMPARE(u.uebersprungen.first(),
+                 QStringLiteral("huber — steht schon als KD-0002 im Stamm"));
+    }
+
+    void meldung_data() {
+        QTest::addColumn<int>("neu");
+        QTest::addColumn<int>("uebersprungen");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("einer") << 1 << 0 << "1 Kunde übernommen (KD-0007).";
+        QTest::newRow("drei, einer übersprungen")
+            << 3 << 1 << "3 Kunden übernommen (KD-0007 bis KD-0009), 1 übersprungen.";
+        QTest::newRow("keiner") << 0 << 2 << "0 Kunden übernommen, 2 übersprungen.";
+    }
+
+    void meldung() {
+        QFETCH(int, neu);
+        QFETCH(int, uebersprungen);
+        QFETCH(QString, meldung);
+        Uebernahme u;
+        for (int i = 0; i < neu; ++i)
+            u.neu.append(kunde(QStringLiteral("K"),
+                               QStringLiteral("KD-%1").arg(7 + i, 4, 10, QLatin1Char('0'))));
+        for (int i = 0; i < uebersprungen; ++i)
+            u.uebersprungen.append(QStringLiteral("x"));
+        QCOMPARE(u.meldung(), meldung);
+    }
+
+    void alsPartei() {
+        Kunde k = kunde(QStringLiteral("Kunde AG"), QStringLiteral("KD-0004"));
+        k.strasse = QStringLiteral("Weg 1");
+        k.plz = QStringLiteral("12345");
+        k.ort = QStringLiteral("Ort");
+        k.land = QStringLiteral("FR");
+        k.ustId = QStringLiteral("FR12345678901");
+        k.email = QStringLiteral("k@ag.fr");
+        k.kuerzel = QStringLiteral("KAG");
+        const Partei p = k.alsPartei();
+        QCOMPARE(p.name, k.name);
+        QCOMPARE(p.strasse, k.strasse);
+        QCOMPARE(p.plz, k.plz);
+        QCOMPARE(p.ort, k.ort);
+        QCOMPARE(p.land, k.land);
+        QCOMPARE(p.ustId, k.ustId);
+        QCOMPARE(p.email, k.email);
+        QCOMPARE(p.kennung, QStringLiteral("KD-0004"));
+        QCOMPARE(p.kuerzel, QStringLiteral("KAG"));
+        QCOMPARE(p.steuernummer, std::nullopt);
+        QCOMPARE(p.telefon, std::nullopt);
+    }
+
+    void fehlgeschlagenesSpeichernNimmtImportZurueck() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("A"));
+        // A folder in place of the temporary file makes the save fail.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("kunden.json.tmp"))));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, stamm.uebernehmen({kunde(QStringLiteral("B"))}));
+        QCOMPARE(stamm.kunden().size(), 1);
+        QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("B")));
+        QVERIFY(QDir().rmdir(dir.filePath(QStringLiteral("kunden.json.tmp"))));
+        QCOMPARE(stamm.uebernehmen({kunde(QStringLiteral("B"))}).neu.first().kundennummer,
+                 QStringLiteral("KD-0002"));
+    }
+};
+
+QTEST_GUILESS_MAIN(KundenTest)
+#include "kunden_test.moc"

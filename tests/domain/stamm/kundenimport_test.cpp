@@ -1,0 +1,269 @@
+#include "domain/stamm/kundenimport.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+const QString DATEN = QStringLiteral(TESTDATEN "/stores");
+
+QByteArray lies(const QString &name) {
+    QFile f(DATEN + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(name));
+    return f.readAll();
+}
+
+QStringList namen(const Importbefund &b) {
+    QStringList n;
+    for (const Kunde &k : b.kunden)
+        n.append(k.name);
+    return n;
+}
+
+} // namespace
+
+class KundenimportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void utf8MitBomUndSemikolon() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kunden_utf8_bom.csv")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(namen(b), (QStringList{QStringLiteral("Müller GmbH"),
+                                        QStringLiteral("Bäckerei \"Zum Korn\"; Süd")}));
+        const Kunde &m = b.kunden.at(0);
+        QCOMPARE(m.email, std::optional<QString>(QStringLiteral("info@mueller.de")));
+        QCOMPARE(m.plz, QStringLiteral("80331"));
+        QCOMPARE(m.ort, QStringLiteral("München"));
+        QCOMPARE(m.land, QStringLiteral("DE"));
+        QCOMPARE(m.ustId, std::nullopt);
+        QCOMPARE(m.kundennummer, QString()); // the old number is never taken over
+        QCOMPARE(b.kunden.at(1).email, std::nullopt);
+        QCOMPARE(b.kunden.at(1).land, QStringLiteral("AT"));
+        // The number column is recognised, so it is not reported as unassigned.
+        QCOMPARE(b.erkanntAls(QStringLiteral("fremdnummer")), QStringLiteral("Kundennummer"));
+        QCOMPARE(b.erkanntAls(QStringLiteral("name")), QStringLiteral("Firma"));
+        QCOMPARE(b.erkanntAls(QStringLiteral("email")), QStringLiteral("E-Mail-Adresse"));
+        QVERIFY(b.nichtZugeordnet.isEmpty());
+        QCOMPARE(b.probleme, (QStringList{QStringLiteral("Zeile 4: ohne Namen"),
+                                          QStringLiteral("Zeile 5: ohne Namen")}));
+    }
+
+    void windows1252MitKommaUndAnfuehrung() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kunden_win1252.csv")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(namen(b), (QStringList{QStringLiteral("Schröder, Söhne & Co. KG"),
+                                        QStringLiteral("Jürgen Weiß")}));
+        QCOMPARE(b.kunden.at(0).strasse, QStringLiteral("Hauptstraße 5"));
+        QCOMPARE(b.kunden.at(0).ustId, std::optional<QString>(QStringLiteral("DE123456789")));
+        QCOMPARE(b.kunden.at(1).ort, QStringLiteral("Köln"));
+        QCOMPARE(b.kunden.at(1).ustId, std::nullopt);
+        QCOMPARE(b.nichtZugeordnet, QStringList{QStringLiteral("Bemerkung")});
+        QCOMPARE(b.erkanntAls(QStringLiteral("strasse")), QStringLiteral("Straße"));
+    }
+
+    void tabulatorMitEnglischenKoepfen() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kunden_tab.txt")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(b.kunden.size(), 1);
+        const Kunde &k = b.kunden.first();
+        QCOMPARE(k.name, QStringLiteral("Acme Ltd"));
+        QCOMPARE(k.strasse, QStringLiteral("1 Main St"));
+        QCOMPARE(k.plz, QStringLiteral("12345"));
+        QCOMPARE(k.ort, QStringLiteral("Springfield"));
+        QCOMPARE(k.land, QStringLiteral("AT"));
+        QCOMPARE(k.email, std::optional<QString>(QStringLiteral("sales@acme.example")));
+        const QStringList reihenfolge{QStringLiteral("name"), QStringLiteral("strasse"),
+                                      QStringLiteral("plz"),  QStringLiteral("ort"),
+                                      QStringLiteral("land"), QStringLiteral("email")};
+        QStringList felder;
+        for (const auto &[feld, kopf] : b.erkannt)
+            felder.append(feld);
+        QCOMPARE(felder, reihenfolge);
+    }
+
+    void csvZeilen_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("namen");
+        QTest::addColumn<QStringList>("orte");
+
+        QTest::newRow("Semikolon schlägt Komma bei Gleichstand")
+            << QByteArray("Name;Ort;x,y,z\nA,1;B,2\n") << QStringList{"A,1"} << QStringList{"B,2"};
+        QTest::newRow("Komma bei Mehrheit")
+            << QByteArray("Name,Ort,PLZ;x\nA,B,1\n") << QStringList{"A"} << QStringList{"B"};
+        QTest::newRow("ohne Trenner gilt das Semikolon")
+            << QByteArray("Name\nA;B\n") << QStringList{"A"} << QStringList{""};
+        QTest::newRow("Trenner in Anführung und verdoppelte Anführung")
+            << QByteArray("Name,Ort\n\"Huber, \"\"Holz\"\"\", \" Graz \"\n")
+            << QStringList{"Huber, \"Holz\""} << QStringList{"Graz"};
+        QTest::newRow("Anführung mitten in der Zelle schaltet um")
+            << QByteArray("Name;Ort\nA\"b;c\"d;Ulm\n") << QStringList{"Ab;cd"}
+            << QStringList{"Ulm"};
+        QTest::newRow("CR als Zeilenende und Leerzeilen")
+            << QByteArray("Name;Ort\r\r\n  \rA;B\rC;D") << QStringList{"A", "C"}
+            << QStringList{"B", "D"};
+        QTest::newRow("gleicher Kopf zweimal zählt nur einmal")
+            << QByteArray("Ort;Name;Ort\nKiel;A;Bonn\n") << QStringList{"A"} << QStringList{"Kiel"};
+    }
+
+    void csvZeilen() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, namen);
+        QFETCH(QStringList, orte);
+        const Importbefund b = liesKundenCsv(csv);
+        QVERIFY2(b.gueltig(), qPrintable(b.fehler.value_or(QString())));
+        QCOMPARE(::namen(b), namen);
+        QStringList gelesen;
+        for (const Kunde &k : b.kunden)
+            gelesen.append(k.ort);
+        QCOMPARE(gelesen, orte);
+    }
+
+    void spaeterKopfFuerDasselbeFeldWirdAngezeigt() {
+        // The second place column is shown as the source, but the first one supplies values.
+        const Importbefund b = liesKundenCsv("Ort;Name;Stadt\nKiel;A;Bonn\n");
+        QCOMPARE(b.kunden.first().ort, QStringLiteral("Kiel"));
+        QCOMPARE(b.erkanntAls(QStringLiteral("ort")), QStringLiteral("Stadt"));
+        QCOMPARE(b.erkannt.first().first, QStringLiteral("ort"));
+    }
+
+    void unbrauchbareCsv_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("fehler");
+        QTest::addColumn<QStringList>("nichtZugeordnet");
+
+        const QString keineDaten =
+            QStringLiteral("Die Datei enthält keine Datenzeilen — erwartet "
+                           "werden eine Kopfzeile und mindestens ein Kunde.");
+        QTest::newRow("leer") << QByteArray() << keineDaten << QStringList{};
+        QTest::newRow("nur Kopfzeile")
+            << QByteArray("Name;Ort\r\n\r\n") << keineDaten << QStringList{};
+        QTest::newRow("keine Namensspalte")
+            << QByteArray("Nr;Telefon;;Ort\n1;2;3;4\n")
+            << QStringLiteral("In der Kopfzeile ist keine Spalte für den Namen erkennbar. "
+                              "Gefunden: Nr, Telefon, Ort")
+            << QStringList{"Nr", "Telefon"};
+        QTest::newRow("nur Zeilen ohne Namen")
+            << QByteArray("Name;Ort\n;Bonn\n")
+            << QStringLiteral("Keine verwertbare Zeile gefunden.") << QStringList{};
+    }
+
+    void unbrauchbareCsv() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, fehler);
+        QFETCH(QStringList, nichtZugeordnet);
+        const Importbefund b = liesKunden(csv);
+        QVERIFY(!b.gueltig());
+        QVERIFY(b.kunden.isEmpty());
+        QCOMPARE(b.fehler, fehler);
+        QCOMPARE(b.nichtZugeordnet, nichtZugeordnet);
+    }
+
+    void zeilenOhneNamenBleibenAlsProblem() {
+        const Importbefund b = liesKundenCsv("Name;Ort\n;Bonn\n");
+        QCOMPARE(b.probleme, QStringList{QStringLiteral("Zeile 2: ohne Namen")});
+    }
+
+    void landcodes_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Österreich") << QStringLiteral("Österreich") << QStringLiteral("AT");
+        QTest::newRow("Ungarn unbekannt") << QStringLiteral("Ungarn") << QStringLiteral("DE");
+        QTest::newRow("at klein") << QStringLiteral(" at ") << QStringLiteral("AT");
+        QTest::newRow("España") << QStringLiteral("España") << QStringLiteral("ES");
+        QTest::newRow("leer") << QString() << QStringLiteral("DE");
+        QTest::newRow("Dänemark") << QStringLiteral("dänemark") << QStringLiteral("DK");
+        QTest::newRow("zwei beliebige Zeichen") << QStringLiteral("x1") << QStringLiteral("X1");
+    }
+
+    void landcodes() {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, code);
+        QCOMPARE(landcode(eingabe), code);
+    }
+
+    void vcardMitFaltungNUndOrg() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kontakte.vcf")));
+        QVERIFY(b.gueltig());
+        // N without FN gives given name and family name; ORG wins over FN; the contact left
+        // open before the next BEGIN is dropped; the last one has no END and still counts.
+        QCOMPARE(namen(b),
+                 (QStringList{QStringLiteral("Anna Meier"), QStringLiteral("Huber, Holz & Bau"),
+                              QStringLiteral("Gefaltete Firma AG")}));
+        const Kunde &anna = b.kunden.at(0);
+        QCOMPARE(anna.email, std::optional<QString>(QStringLiteral("anna@meier.example")));
+        QCOMPARE(anna.strasse, QStringLiteral("Lange Straße 12"));
+        QCOMPARE(anna.ort, QStringLiteral("Berlin"));
+        QCOMPARE(anna.plz, QStringLiteral("10115"));
+        QCOMPARE(anna.land, QStringLiteral("DE"));
+        QCOMPARE(b.kunden.at(1).email, std::nullopt);
+        QCOMPARE(b.kunden.at(2).land, QStringLiteral("AT"));
+        QCOMPARE(b.kunden.at(2).plz, QStringLiteral("8010"));
+        QVERIFY(b.probleme.isEmpty());
+        QVERIFY(b.nichtZugeordnet.isEmpty());
+        QCOMPARE(b.erkanntAls(QStringLiteral("name")), QStringLiteral("ORG / FN"));
+        QCOMPARE(b.erkanntAls(QStringLiteral("strasse")), QStringLiteral("ADR"));
+        QCOMPARE(b.erkanntAls(QStringLiteral("email")), QStringLiteral("EMAIL"));
+    }
+
+    void vcardEinzelfaelle_data() {
+        QTest::addColumn<QByteArray>("vcf");
+        QTest::addColumn<QStringList>("namen");
+        QTest::addColumn<QStringList>("probleme");
+        QTest::addColumn<QString>("fehler");
+
+        QTest::newRow("FN nach N ersetzt den Namen")
+            << QByteArray("BEGIN:VCARD\nN:Roth;Eva\nFN:Dr. Eva Roth\nEND:VCARD\n")
+            << QStringList{"Dr. Eva Roth"} << QStringList{} << QString();
+        QTest::newRow("Escapes im Wert")
+            << QByteArray("begin:vcard\nfn:Zeile\\neins\\; zwei\nend:vcard\n")
+            << QStringList{"Zeile eins; zwei"} << QStringList{} << QString();
+        QTest::newRow("ohne Namen mit Zeilennummer")
+            << QByteArray("BEGIN:VCARD\nEMAIL:x@y.de\nEND:VCARD\nBEGIN:VCARD\nFN:Ida\nEND:VCARD\n")
+            << QStringList{"Ida"} << QStringList{"Kontakt vor Zeile 3: ohne Namen"} << QString();
+        QTest::newRow("nur namenlose Kontakte")
+            << QByteArray("BEGIN:VCARD\nN:;;;;\nEND:VCARD\nBEGIN:VCARD\nORG:\n") << QStringList{}
+            << QStringList{"Kontakt vor Zeile 3: ohne Namen", "Kontakt vor Zeile 5: ohne Namen"}
+            << QStringLiteral("Kein Kontakt mit Namen gefunden.");
+        QTest::newRow("ohne BEGIN")
+            << QByteArray("FN:Niemand\nEND:VCARD\n") << QStringList{} << QStringList{}
+            << QStringLiteral("In der Datei steht kein Kontakt (BEGIN:VCARD fehlt).");
+        QTest::newRow("Faltung ohne Vorgängerzeile wird verworfen")
+            << QByteArray(" BEGIN:VCARD\nBEGIN:VCARD\nFN:A\n\tB\nEND:VCARD") << QStringList{"AB"}
+            << QStringList{} << QString();
+    }
+
+    void vcardEinzelfaelle() {
+        QFETCH(QByteArray, vcf);
+        QFETCH(QStringList, namen);
+        QFETCH(QStringList, probleme);
+        QFETCH(QString, fehler);
+        const Importbefund b = liesKundenVcf(vcf);
+        QCOMPARE(::namen(b), namen);
+        QCOMPARE(b.probleme, probleme);
+        QCOMPARE(b.fehler.value_or(QString()), fehler);
+    }
+
+    void dateiendungSpieltKeineRolle() {
+        // A vCard starting after a BOM and some blank lines is still recognised as one.
+        const Importbefund b = liesKunden("\xEF\xBB\xBF\r\n\r\nbegin:VCARD\r\nFN:Eva\r\n");
+        QCOMPARE(namen(b), QStringList{QStringLiteral("Eva")});
+        // "BEGIN:VCARD" beyond the first 200 bytes means CSV.
+        const Importbefund csv =
+            liesKunden(QByteArray("Name;Ort\n") + QByteArray(200, 'x') + "\nBEGIN:VCARD\n");
+        QVERIFY(csv.erkanntAls(QStringLiteral("name")).has_value());
+    }
+
+    void zuGrosseDateiWirdAbgewiesen() {
+        const QByteArray riesig = QByteArray("Name\n") + QByteArray(MAX_IMPORT_BYTES, 'a');
+        const Importbefund b = liesKunden(riesig);
+        QVERIFY(!b.gueltig());
+        QVERIFY(b.fehler->contains(QStringLiteral("zu groß")));
+    }
+};
+
+QTEST_GUILESS_MAIN(KundenimportTest)
+#include "kundenimport_test.moc"
