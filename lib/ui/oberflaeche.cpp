@@ -10,6 +10,6 @@ void richteEngineEin(QQmlEngine& engine) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
-QUrl hauptfensterUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Kontorello/Main.qml")); }
+QUrl hauptfensterUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Kontorello/Ui/Main.qml")); }
 
 } // namespace kontorello::ui

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Kontorello
+import Kontorello.Ui
 
 // The root window. The host creates it hidden and shows it once the first frame is drawn.
 ApplicationWindow {

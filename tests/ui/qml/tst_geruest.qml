@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import Kontorello
+import Kontorello.Ui
 
 // The navigation frame: pages built on first visit and kept, tab notifications only on a
 // real change, and a data-set change that rebuilds all but the validation page.

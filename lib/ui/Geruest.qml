@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Kontorello
+import Kontorello.Ui
 
 // The navigation frame: five tabs over a stack of pages. A page is built on its first visit
 // and then kept with its state; a data-set change rebuilds all but the validation page.

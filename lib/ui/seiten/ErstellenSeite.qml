@@ -1,5 +1,5 @@
 import QtQuick
-import Kontorello
+import Kontorello.Ui
 
 Platzhalter {
     property var melder

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Kontorello
+import Kontorello.Ui
 
 // Our own share sheet for desktops without one: open, show in folder, mail, copy.
 Dialog {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Kontorello
+import Kontorello.Ui
 
 // A page that is not built yet says honestly what will be there.
 Pane {
