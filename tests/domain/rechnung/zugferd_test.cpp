@@ -105,7 +105,7 @@ private slots:
         QVERIFY(pdf.mid(xref).contains("\n12 3\n"));
 
         const QByteArray erwartet =
-            "trailer\n<< /Size 15 /Root 1 0 R /ID [<00112233445566778899AABBCCDDEEFF> "
+            "trailer\n<< /Size 15 /Root 1 0 R /Info 6 0 R /ID [<00112233445566778899AABBCCDDEEFF> "
             "<FFEEDDCCBBAA99887766554433221100>] /Prev 931 >>\nstartxref\n" +
             QByteArray::number(xref) + "\n%%EOF\n";
         QVERIFY(pdf.endsWith(erwartet));
