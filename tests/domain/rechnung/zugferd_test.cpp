@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace kontorello::domain;
 
@@ -52,6 +53,59 @@ qsizetype offsetAusXref(const QByteArray &pdf, int objekt) {
         }
     }
     return -1;
+}
+
+// A minimal page whose document information dictionary is object 2; object 3 holds a string
+// that the dictionary may refer to. The xref is a stub: the update only reads startxref.
+QByteArray seiteMitInfo(const QByteArray &info, bool imTrailer) {
+    QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 4 0 R >>\nendobj\n"
+                     "2 0 obj\n<<\n" +
+                     info +
+                     "\n>>\nendobj\n3 0 obj\n(Jan Gr\\374nwald)\nendobj\n"
+                     "4 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 5 /Root 1 0 R" +
+           QByteArray(imTrailer ? " /Info 2 0 R" : "") + " >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A PDF literal string the way the page's PDF writer puts text: UTF-16BE behind a byte order
+// mark, with the bytes "(", ")" and "\" escaped.
+QByteArray utf16Literal(const QString &text) {
+    QByteArray s = "(\xFE\xFF";
+    for (const QChar c : text)
+        for (const char b : {char(c.unicode() >> 8), char(c.unicode() & 0xFF)}) {
+            if (b == '(' || b == ')' || b == '\\')
+                s += '\\';
+            s += b;
+        }
+    return s + ')';
+}
+
+// The dc, xmp and pdf properties of the hybrid's XMP as "prefix:name=text", read with an XML
+// parser; a property's text includes that of its rdf:Alt/rdf:Seq item.
+QStringList xmpEigenschaften(const QByteArray &pdf) {
+    const qsizetype start = pdf.lastIndexOf("<?xpacket begin=");
+    const QByteArray endeMarke = "<?xpacket end=\"w\"?>";
+    const QByteArray xmp = pdf.mid(start, pdf.indexOf(endeMarke, start) + endeMarke.size() - start);
+    const QMap<QString, QString> praefixe{{"http://purl.org/dc/elements/1.1/", "dc"},
+                                          {"http://ns.adobe.com/xap/1.0/", "xmp"},
+                                          {"http://ns.adobe.com/pdf/1.3/", "pdf"}};
+    QStringList werte;
+    QXmlStreamReader r(xmp);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString praefix = praefixe.value(r.namespaceUri().toString());
+        if (praefix.isEmpty())
+            continue;
+        const QString name = praefix + u':' + r.name().toString();
+        werte << name + u'=' + r.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    if (r.hasError())
+        werte << "XML-Fehler: " + r.errorString();
+    return werte;
 }
 
 bool werkzeugDa(const char *name) {
@@ -156,6 +210,63 @@ private slots:
         QCOMPARE(xmp.contains("<pdfaid:conformance>B</pdfaid:conformance>"), pdfa);
         QCOMPARE(xmp.contains("Factur-X PDFA Extension Schema"), pdfa);
         QCOMPARE(xmp.count("<pdfaProperty:valueType>Text</pdfaProperty:valueType>"), pdfa ? 4 : 0);
+    }
+
+    // Every entry of the page's document information comes back in the XMP with the same
+    // value, however the page wrote it; entries without an XMP equivalent stay out.
+    void dokumentinfo_data() {
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<bool>("imTrailer");
+        QTest::addColumn<QStringList>("erwartet");
+        const QString titel = QString::fromUtf8("RE-7 (Kopie) & <Ä> \xF0\x9F\x98\x80");
+        QTest::newRow("UTF-16BE mit BOM und maskierten Klammern")
+            << "/Title " + utf16Literal(titel) + "\n/Creator " + utf16Literal("Kontorello") +
+                   "\n/Producer " + utf16Literal("Qt 6.4.2") +
+                   "\n/CreationDate (D:20250305143000+01'00')"
+            << true
+            << QStringList{"dc:title=" + titel, "xmp:CreatorTool=Kontorello",
+                           "xmp:CreateDate=2025-03-05T14:30:00+01:00", "pdf:Producer=Qt 6.4.2"};
+        QTest::newRow("PDFDocEncoding mit Escapes und Zeilenenden")
+            << QByteArray("/Title (Rechnung \\(1\\) (innen) M\\374ller \\200 \\240 \\\\ Zei\\\n"
+                          "le\\r a\r\nb)")
+            << true
+            << QStringList{QString::fromUtf8("dc:title=Rechnung (1) (innen) Müller • € \\ "
+                                             "Zeile\r a\nb")};
+        QTest::newRow("Hex-Strings und indirekter Wert")
+            << QByteArray("/Title <FE FF 00 52 00 E4 0>\n/Author 3 0 R\n/Subject <4B756E6465>\n"
+                          "/Keywords (E-Rechnung, ZUGFeRD)")
+            << true
+            << QStringList{QString::fromUtf8("dc:title=Rä"),
+                           QString::fromUtf8("dc:creator=Jan Grünwald"), "dc:description=Kunde",
+                           "pdf:Keywords=E-Rechnung, ZUGFeRD"};
+        QTest::newRow("Änderungsdatum, Zeit ohne Sekunden")
+            << QByteArray("/CreationDate (D:202503051430Z)\n/ModDate (D:20250306080910-05'30')")
+            << true
+            << QStringList{"xmp:CreateDate=2025-03-05T14:30Z",
+                           "xmp:ModifyDate=2025-03-06T08:09:10-05:30",
+                           "xmp:MetadataDate=2025-03-06T08:09:10-05:30"};
+        QTest::newRow("Datum ohne Tag, Zeit ohne Zone")
+            << QByteArray("/CreationDate (D:202503)\n/ModDate (D:20250305143000)") << true
+            << QStringList{"xmp:CreateDate=2025-03", "xmp:ModifyDate=2025-03-05T14:30:00",
+                           "xmp:MetadataDate=2025-03-05T14:30:00"};
+        QTest::newRow("leerer Titel, unlesbare Daten")
+            << QByteArray("/Title ()\n/CreationDate (D:20251305)\n/ModDate (gestern)") << true
+            << QStringList{"dc:title="};
+        QTest::newRow("Einträge ohne Entsprechung")
+            << QByteArray("/Trapped /False\n/Kunde (KD-7)\n/Seiten [1 2 << /A (x) >>]\n"
+                          "/Creator (Kontorello)")
+            << true << QStringList{"xmp:CreatorTool=Kontorello"};
+        QTest::newRow("Trailer ohne /Info")
+            << QByteArray("/Title (RE-1)") << false << QStringList{};
+    }
+    void dokumentinfo() {
+        QFETCH(QByteArray, info);
+        QFETCH(bool, imTrailer);
+        QFETCH(QStringList, erwartet);
+        const QByteArray pdf = baueZugferd(seiteMitInfo(info, imTrailer), XML);
+        QCOMPARE(xmpEigenschaften(pdf), erwartet);
+        // The update's trailer keeps pointing to the same dictionary.
+        QCOMPARE(pdf.mid(pdf.lastIndexOf("trailer")).contains("/Info 2 0 R"), imTrailer);
     }
 
     void ohneIdUndOhneLf() {
