@@ -39,6 +39,17 @@ class ImapTest : public QObject {
         o.zertifikate = server_->ca();
         return o;
     }
+    // 1-based sequence numbers of the messages the server has marked read.
+    QList<int> gelesene(const QString &benutzer) const {
+        const QDir cur(server_->text("ordner") +
+                       QStringLiteral("/home/%1/Maildir/cur").arg(benutzer));
+        QList<int> gelesen;
+        for (const QString &name : cur.entryList(QDir::Files))
+            if (name.section(QLatin1Char(':'), 1).contains(QLatin1Char('S')))
+                gelesen << name.section(QLatin1Char('.'), 1, 1).toInt() + 1;
+        std::sort(gelesen.begin(), gelesen.end());
+        return gelesen;
+    }
 
 private slots:
     void initTestCase() {
@@ -84,15 +95,42 @@ private slots:
         const auto e = holeBelege(zugang(QStringLiteral("hundert")), passwort, 30, {}, optionen());
         QVERIFY2(!e.meldung, qPrintable(e.meldung.value_or(QString())));
         QCOMPARE(e.angesehen, 31);
-        const QDir cur(server_->text("ordner") + QStringLiteral("/home/hundert/Maildir/cur"));
-        QList<int> gelesen;
-        for (const QString &name : cur.entryList(QDir::Files))
-            if (name.section(QLatin1Char(':'), 1).contains(QLatin1Char('S')))
-                gelesen << name.section(QLatin1Char('.'), 1, 1).toInt() + 1;
-        std::sort(gelesen.begin(), gelesen.end());
+        const QList<int> gelesen = gelesene(QStringLiteral("hundert"));
         QCOMPARE(gelesen.size(), 31);
         QCOMPARE(gelesen.first(), 70);
         QCOMPARE(gelesen.last(), 100);
+    }
+
+    // A mail above the bound is skipped unread and reported; the check goes on with the rest.
+    void grosseNachrichtWirdUebersprungen() {
+        auto klein = optionen();
+        klein.maxNachrichtBytes = 1024 * 1024;
+        const auto e = holeBelege(zugang(QStringLiteral("gross")), passwort, 30, {}, klein);
+        QVERIFY2(!e.meldung, qPrintable(e.meldung.value_or(QString())));
+        QCOMPARE(e.angesehen, 2);
+        QCOMPARE(e.uebersprungen, 1);
+        QCOMPARE(e.hinweis, QStringLiteral("1 Nachricht über 1 MB übersprungen"));
+        QStringList namen;
+        for (const auto &f : e.funde)
+            namen << f.dateiname;
+        QCOMPARE(namen, (QStringList{"daten_4711.xml", "scan.pdf"}));
+        QCOMPARE(gelesene(QStringLiteral("gross")), (QList<int>{1, 3}));
+        SpeicherEinstellungen einstellungen;
+        QCOMPARE(nachsehenAbschliessen(einstellungen, e),
+                 QStringLiteral("1 Nachricht über 1 MB übersprungen."));
+        QCOMPARE(gesehene(einstellungen).size(), 2);
+
+        // Under the usual bound of 64 MB the same mail is read like any other.
+        const auto alle = holeBelege(zugang(QStringLiteral("gross")), passwort, 30,
+                                     gesehene(einstellungen), optionen());
+        QVERIFY2(!alle.meldung, qPrintable(alle.meldung.value_or(QString())));
+        QCOMPARE(alle.angesehen, 3);
+        QCOMPARE(alle.uebersprungen, 0);
+        QCOMPARE(alle.hinweis, std::nullopt);
+        QCOMPARE(alle.funde.size(), 0);
+        QCOMPARE(gelesene(QStringLiteral("gross")), (QList<int>{1, 2, 3}));
+        QCOMPARE(nachsehenAbschliessen(einstellungen, alle),
+                 QStringLiteral("Keine neuen Rechnungen gefunden (3 Mails angesehen)."));
     }
 
     void leererOrdner() {

@@ -29,6 +29,8 @@ const QString zuGross = QStringLiteral("Die Nachricht war dem Server zu groß.")
 const QString keinEmpfaenger = QStringLiteral("Es fehlt eine Empfängeradresse.");
 const QString unvollstaendig = QStringLiteral("Die Zugangsdaten sind unvollständig.");
 const QString richtig = QStringLiteral("richtig-geheim");
+const QString mehrere = QStringLiteral("Bitte genau eine E-Mail-Adresse angeben, nicht mehrere.");
+const QString leerzeichen = QStringLiteral("Die E-Mail-Adresse darf keine Leerzeichen enthalten.");
 } // namespace
 
 class SmtpTest : public QObject {
@@ -92,6 +94,13 @@ private slots:
         QTest::newRow("552") << "starttls" << false << richtig << "zugross@example.com" << zuGross;
         QTest::newRow("ohne Empfaenger")
             << "starttls" << false << richtig << "  " << keinEmpfaenger;
+        QTest::newRow("Name und Adresse")
+            << "starttls" << false << richtig << "Max Muster <kunde@example.com>"
+            << "";
+        QTest::newRow("zwei Empfaenger")
+            << "starttls" << false << richtig << "kunde@example.com, chef@example.com" << mehrere;
+        QTest::newRow("Leerzeichen")
+            << "starttls" << false << richtig << "Max Muster@example.com" << leerzeichen;
     }
     void senden() {
         QFETCH(QString, portname);
@@ -195,6 +204,25 @@ private slots:
         const qsizetype anfang = roh.indexOf("\r\n\r\n", roh.indexOf("filename=\"RE-7.pdf\"")) + 4;
         const qsizetype ende = roh.indexOf("--", anfang);
         QCOMPARE(QByteArray::fromBase64(roh.mid(anfang, ende - anfang)), pdf);
+    }
+
+    // "Name <adresse>" reaches exactly that address, with the name in the To header.
+    void empfaengerMitNamen() {
+        const int vorher = eingegangen().size();
+        const auto e = sendeRechnung("%PDF", "Rechnung", "RE-1.pdf",
+                                     QStringLiteral("Max Muster <max@kunde.example>"), richtig, "t",
+                                     zugang("starttls"), optionen(), uhr_);
+        QVERIFY2(e.ok, qPrintable(e.meldung.value_or(QString())));
+        const QStringList liste = eingegangen();
+        QCOMPARE(liste.size(), vorher + 1);
+        QFile umschlag(server_->text("eingang") + QLatin1Char('/') + liste.last() + ".umschlag");
+        QVERIFY(umschlag.open(QIODevice::ReadOnly));
+        const auto an = QJsonDocument::fromJson(umschlag.readAll()).object().value("an").toArray();
+        QCOMPARE(an.size(), 1);
+        QCOMPARE(an.at(0).toString(), QStringLiteral("max@kunde.example"));
+        QFile datei(server_->text("eingang") + QLatin1Char('/') + liste.last());
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QVERIFY(datei.readAll().contains("\r\nTo: \"Max Muster\" <max@kunde.example>\r\n"));
     }
 
     // A server that never answers QUIT costs at most the goodbye bound.

@@ -168,10 +168,17 @@ def imap_starten(ordner, fixtures, ergebnis):
                         "Message-ID: <n%d@example.org>\r\n\r\nText %d\r\n" % (i, i, i)).encode())
     maildir(home, "hundert", hundert)
     maildir(home, "leer", [])
+    # One mail of about 1.5 MB between two small ones: the tests lower the size bound to 1 MB.
+    riesig = ("From: scanner@example.org\r\nTo: b@example.org\r\nSubject: Scan vom Kopierer\r\n"
+              "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=G\r\n\r\n--G\r\n"
+              "Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Disposition: attachment; filename=\"riesig.pdf\"\r\n\r\n").encode()
+    riesig += b"JVBERi0xLjQK" * 8 + (b"QUFB" * 19 + b"\r\n") * 20000 + b"--G--\r\n"
+    maildir(home, "gross", [mails[0], riesig, mails[1]])
     os.makedirs(os.path.join(ordner, "run"))
     os.makedirs(os.path.join(ordner, "state"))
     with open(os.path.join(ordner, "passwd"), "w") as f:
-        for b in ("rechnungen", "hundert", "leer"):
+        for b in ("rechnungen", "hundert", "leer", "gross"):
             f.write("%s:{PLAIN}imap-geheim::::::\n" % b)
     nobody = 65534
     for wurzel, _, dateien in os.walk(home):

@@ -3,7 +3,7 @@
 # certificate authority; the credential-store test runs in its own session bus with a keyring.
 set(MAIL_ORDNER ${CMAKE_CURRENT_LIST_DIR})
 
-foreach(name smtp imap lexoffice schluesselbund)
+foreach(name smtp imap buchhaltung_upload schluesselbund)
     if(NOT EXISTS ${MAIL_ORDNER}/${name}_test.cpp)
         continue()
     endif()

@@ -1,6 +1,6 @@
 #include "domain/netz/buchhaltung_api.h"
 
-#include <curl/curl.h>
+#include "domain/netz/curl_sitzung.h"
 
 namespace kontorello::domain {
 
@@ -12,7 +12,7 @@ size_t verwirf(char *, size_t groesse, size_t anzahl, void *) {
 }
 } // namespace
 
-LexofficeAnbindung::LexofficeAnbindung(QString apiSchluessel, QString basis, Netzoptionen optionen)
+Buchhaltungsupload::Buchhaltungsupload(QString apiSchluessel, QString basis, Netzoptionen optionen)
     : schluessel_(std::move(apiSchluessel)), basis_(std::move(basis)),
       optionen_(std::move(optionen)) {
     while (basis_.endsWith(QLatin1Char('/')))
@@ -52,13 +52,13 @@ UebertragungsErgebnis uebertragungsergebnis(long status) {
     }
 }
 
-UebertragungsErgebnis LexofficeAnbindung::sendeBeleg(const QString &dateiname,
+UebertragungsErgebnis Buchhaltungsupload::sendeBeleg(const QString &dateiname,
                                                      const QByteArray &bytes) const {
     const UebertragungsErgebnis keineVerbindung{
         false, QStringLiteral("Keine Verbindung zu Lexware Office. Internet prüfen und noch einmal "
                               "versuchen — der Beleg bleibt unverändert bei dir.")};
-    Netzsitzung sitzung(optionen_);
-    CURL *h = static_cast<CURL *>(sitzung.handle());
+    CurlSitzung sitzung(optionen_);
+    CURL *h = sitzung.handle();
     const QByteArray adresse = endpunkt().toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, adresse.constData());
     // The key travels only over TLS.
@@ -66,7 +66,9 @@ UebertragungsErgebnis LexofficeAnbindung::sendeBeleg(const QString &dateiname,
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, verwirf);
 
-    curl_mime *form = curl_mime_init(h);
+    curl_mime *form = sitzung.neueForm();
+    if (!form)
+        return keineVerbindung;
     curl_mimepart *typ = curl_mime_addpart(form);
     curl_mime_name(typ, "type");
     curl_mime_data(typ, "voucher", CURL_ZERO_TERMINATED);
@@ -75,27 +77,22 @@ UebertragungsErgebnis LexofficeAnbindung::sendeBeleg(const QString &dateiname,
     curl_mime_data(datei, bytes.constData(), size_t(bytes.size()));
     curl_mime_filename(datei, dateiname.toUtf8().constData());
     curl_mime_type(datei, "application/octet-stream");
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, form);
 
-    curl_slist *kopf = nullptr;
-    const QByteArray auth = "Authorization: Bearer " + schluessel_.toUtf8();
-    kopf = curl_slist_append(kopf, auth.constData());
-    kopf = curl_slist_append(kopf, "Accept: application/json");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, kopf);
+    CurlListe kopf;
+    if (!haengeAn(kopf, "Authorization: Bearer " + schluessel_.toUtf8()) ||
+        !haengeAn(kopf, "Accept: application/json"))
+        return keineVerbindung;
+    sitzung.setzeListe(CURLOPT_HTTPHEADER, std::move(kopf));
 
-    const int code = sitzung.fuehreAus();
+    const CURLcode code = sitzung.fuehreAus();
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, nullptr);
-    curl_slist_free_all(kopf);
-    curl_mime_free(form);
     if (code != CURLE_OK || status == 0)
         return keineVerbindung;
     return uebertragungsergebnis(status);
 }
 
-std::optional<QString> gespeicherterLexofficeKey(Geheimnisspeicher &geheimnisse) {
+std::optional<QString> gespeicherterApiSchluessel(Geheimnisspeicher &geheimnisse) {
     try {
         const auto key = geheimnisse.lesen(QString::fromLatin1(lexofficeSchluessel));
         if (!key || key->trimmed().isEmpty())

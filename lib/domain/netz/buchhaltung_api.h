@@ -2,7 +2,7 @@
 
 #include "domain/basis/einstellungen.h"
 #include "domain/basis/geheimnisse.h"
-#include "domain/netz/versand.h"
+#include "domain/netz/netzoptionen.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,13 +16,14 @@ struct UebertragungsErgebnis {
     QString meldung;
 };
 
-// Uploads a document into the voucher inbox of Lexware Office through its public API.
-class LexofficeAnbindung {
+// Uploads a document into the voucher inbox of the accounting service through its public API
+// (a multipart POST with a bearer key, HTTPS only).
+class Buchhaltungsupload {
 public:
     static QString standardBasis() { return QStringLiteral("https://api.lexoffice.io"); }
 
     // `basis` is the API base address; the upload goes to basis + "/v1/files".
-    explicit LexofficeAnbindung(QString apiSchluessel, QString basis = standardBasis(),
+    explicit Buchhaltungsupload(QString apiSchluessel, QString basis = standardBasis(),
                                 Netzoptionen optionen = {});
 
     QString endpunkt() const { return basis_ + QStringLiteral("/v1/files"); }
@@ -41,10 +42,16 @@ UebertragungsErgebnis uebertragungsergebnis(long status);
 
 // The accounting settings: the import mailbox address (preferences) and the API key
 // (credential store only). Reading never throws; an empty value counts as none.
-std::optional<QString> gespeicherterLexofficeKey(Geheimnisspeicher &geheimnisse);
+std::optional<QString> gespeicherterApiSchluessel(Geheimnisspeicher &geheimnisse);
 std::optional<QString> gespeicherteBuchhaltungsMail(const Einstellungen &einstellungen);
 // Stores the trimmed address and the trimmed key; an empty key removes the stored one.
 void speichereUebergabeEinstellungen(Einstellungen &einstellungen, Geheimnisspeicher &geheimnisse,
                                      const QString &adresse, const QString &apiSchluessel);
+
+// Former names, kept only until the callers outside this folder have moved to the new ones.
+using LexofficeAnbindung = Buchhaltungsupload;
+inline std::optional<QString> gespeicherterLexofficeKey(Geheimnisspeicher &geheimnisse) {
+    return gespeicherterApiSchluessel(geheimnisse);
+}
 
 } // namespace kontorello::domain

@@ -1,9 +1,11 @@
 #include "domain/netz/postfach.h"
 
+#include "domain/netz/curl_sitzung.h"
+
 #include <QCryptographicHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QUrl>
-#include <curl/curl.h>
 #include <mutex>
 
 // GLib names a struct member "signals", which Qt defines as a keyword macro.
@@ -14,15 +16,14 @@ namespace kontorello::domain {
 
 namespace {
 
-// A single mail larger than this is not read; it bounds the memory one message can take.
-constexpr qsizetype maxNachricht = 64 * 1024 * 1024;
-
 void initialisiereGMime() {
     static std::once_flag einmal;
     std::call_once(einmal, [] { g_mime_init(); });
 }
 
+// Collects one reply; stops the transfer when it grows beyond `grenze`.
 struct Puffer {
+    qint64 grenze = 0;
     QByteArray daten;
     bool zuGross = false;
 };
@@ -30,7 +31,7 @@ struct Puffer {
 size_t sammle(char *daten, size_t groesse, size_t anzahl, void *nutzer) {
     auto *p = static_cast<Puffer *>(nutzer);
     const size_t n = groesse * anzahl;
-    if (p->daten.size() + qsizetype(n) > maxNachricht) {
+    if (p->daten.size() + qint64(n) > p->grenze) {
         p->zuGross = true;
         return 0;
     }
@@ -86,6 +87,9 @@ struct Anhang {
     QByteArray bytes;
 };
 
+// Decoded content beyond the bound of one mail cannot be real; it is not kept.
+constexpr qsizetype maxAnhang = 64 * 1024 * 1024;
+
 QByteArray entschluesselt(GMimePart *teil) {
     GMimeDataWrapper *inhalt = g_mime_part_get_content(teil);
     if (!inhalt)
@@ -94,7 +98,7 @@ QByteArray entschluesselt(GMimePart *teil) {
     g_mime_data_wrapper_write_to_stream(inhalt, ziel);
     GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(ziel));
     QByteArray r =
-        bytes && bytes->len <= guint(maxNachricht)
+        bytes && bytes->len <= guint(maxAnhang)
             ? QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len))
             : QByteArray();
     g_object_unref(ziel);
@@ -153,18 +157,13 @@ Json Postfachzugang::alsJson() const {
 }
 
 Postfachzugang Postfachzugang::ausJson(const Json &j) {
+    namespace js = json_speicher;
     Postfachzugang z;
-    auto da = [&](const char *k) { return j.contains(k) && !j.at(k).is_null(); };
-    if (da("server"))
-        z.server = json_speicher::text(j.at("server"));
-    if (da("port"))
-        z.port = j.at("port").get<int>();
-    if (da("benutzer"))
-        z.benutzer = json_speicher::text(j.at("benutzer"));
-    if (da("ordner"))
-        z.ordner = json_speicher::text(j.at("ordner"));
-    if (da("sicher"))
-        z.sicher = j.at("sicher").get<bool>();
+    z.server = js::optText(j, "server").value_or(z.server);
+    z.port = js::optGanzzahl<int>(j, "port").value_or(z.port);
+    z.benutzer = js::optText(j, "benutzer").value_or(z.benutzer);
+    z.ordner = js::optText(j, "ordner").value_or(z.ordner);
+    z.sicher = js::optWahrheitswert(j, "sicher").value_or(z.sicher);
     return z;
 }
 
@@ -224,6 +223,28 @@ QString abrufKlartext(const QString &fehler) {
     return QStringLiteral("Der Abruf hat nicht geklappt: %1").arg(fehler);
 }
 
+QString ablehnungKlartext(const QString &zeile, bool beimAuswaehlen) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\S+\\s+(?:NO|BAD)\\s+(?:\\[([^\\]]*)\\]\\s*)?(.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = form.match(zeile.trimmed());
+    const QString code = m.captured(1).section(QLatin1Char(' '), 0, 0).toUpper();
+    const QString text = m.hasMatch() ? m.captured(2).trimmed() : zeile.trimmed();
+    if (beimAuswaehlen) {
+        static const QStringList ordnerCodes{QStringLiteral("NONEXISTENT"),
+                                             QStringLiteral("TRYCREATE"), QStringLiteral("NOPERM")};
+        static const QRegularExpression ordnerWorte(
+            QStringLiteral("mailbox|folder|exist|not found|unknown"),
+            QRegularExpression::CaseInsensitiveOption);
+        // A reply code says what went wrong; only without one do the words decide.
+        if (ordnerCodes.contains(code) || (code.isEmpty() && text.contains(ordnerWorte)))
+            return abrufKlartext(QStringLiteral("select failed: ") + zeile.trimmed());
+    }
+    // Any other refusal is passed on in the server's words, never as a missing folder.
+    const QString worte = m.hasMatch() ? zeile.trimmed().section(QLatin1Char(' '), 2) : text;
+    return QStringLiteral("Der Abruf hat nicht geklappt: %1").arg(worte);
+}
+
 Abrufergebnis holeBelege(const Postfachzugang &zugang, const QString &passwort, int maxNachrichten,
                          const QSet<QString> &bekannt, const Netzoptionen &optionen,
                          const Belegleser &leser) {
@@ -232,23 +253,26 @@ Abrufergebnis holeBelege(const Postfachzugang &zugang, const QString &passwort, 
         ergebnis.meldung = QStringLiteral("Ohne Verschlüsselung wird keine Verbindung aufgebaut.");
         return ergebnis;
     }
-    auto fehlschlag = [&](const QString &text) {
+    auto fehlschlag = [](const QString &meldung) {
         Abrufergebnis e;
-        e.meldung = abrufKlartext(text);
+        e.meldung = meldung;
         return e;
     };
 
     QList<QByteArray> nachrichten;
+    int uebersprungen = 0;
     {
-        Netzsitzung sitzung(optionen);
-        CURL *h = static_cast<CURL *>(sitzung.handle());
-        CURLU *url = curl_url();
+        CurlSitzung sitzung(optionen);
+        CURL *h = sitzung.handle();
+        sitzung.setzeUrl(CurlUrl(curl_url()));
+        CURLU *url = sitzung.url();
+        if (!url)
+            return fehlschlag(abrufKlartext(sitzung.fehlerdetail(CURLE_OUT_OF_MEMORY)));
         curl_url_set(url, CURLUPART_SCHEME, "imaps", 0);
         if (curl_url_set(url, CURLUPART_HOST, zugang.server.trimmed().toUtf8().constData(), 0) !=
-            CURLUE_OK) {
-            curl_url_cleanup(url);
-            return fehlschlag(QStringLiteral("failed host lookup: ") + zugang.server.trimmed());
-        }
+            CURLUE_OK)
+            return fehlschlag(
+                abrufKlartext(QStringLiteral("failed host lookup: ") + zugang.server.trimmed()));
         curl_url_set(url, CURLUPART_PORT, QByteArray::number(zugang.port).constData(), 0);
         curl_url_set(url, CURLUPART_PATH, "/", 0);
         curl_easy_setopt(h, CURLOPT_CURLU, url);
@@ -259,59 +283,95 @@ Abrufergebnis holeBelege(const Postfachzugang &zugang, const QString &passwort, 
         curl_easy_setopt(h, CURLOPT_PASSWORD, kennwort.constData());
         // libcurl 7.88 cannot be told to use the LOGIN command: it takes SASL PLAIN/LOGIN when
         // the server offers it and the LOGIN command otherwise; all of it inside TLS.
-        Puffer puffer;
+        Puffer puffer{optionen.maxNachrichtBytes, {}, false};
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, sammle);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &puffer);
 
-        auto fehlerText = [&](int code, const char *schritt) {
+        // The user's message for a failed step; `auswahl` marks a step that selects the folder.
+        auto fehlerText = [&](CURLcode code, bool auswahl) {
             const QString ablehnung = sitzung.letzteAblehnung();
-            const QString detail = ablehnung.isEmpty() ? sitzung.fehlerdetail(code) : ablehnung;
-            if (code == CURLE_LOGIN_DENIED)
-                return QStringLiteral("login failed: ") + detail;
+            const QString detail = sitzung.fehlerdetail(code);
+            // libcurl reports its own refused SELECT as a denied login.
+            if (code == CURLE_LOGIN_DENIED &&
+                !detail.contains(QLatin1String("select"), Qt::CaseInsensitive))
+                return abrufKlartext(QStringLiteral("login failed: ") +
+                                     (ablehnung.isEmpty() ? detail : ablehnung));
             // A refusal by the server outranks the transport error libcurl reports with it.
             if (!ablehnung.isEmpty())
-                return QLatin1String(schritt) + ablehnung;
-            return sitzung.netzfehlertext(code);
+                return ablehnungKlartext(ablehnung, auswahl || code == CURLE_LOGIN_DENIED);
+            return abrufKlartext(sitzung.netzfehlertext(code));
         };
 
         // SELECT answers with the untagged "* n EXISTS" line.
         const QByteArray auswahl = "SELECT " + imapText(zugang.ordner);
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, auswahl.constData());
-        int code = sitzung.fuehreAus();
-        if (code != CURLE_OK) {
-            const QString text = fehlerText(code, "select failed: ");
-            curl_easy_setopt(h, CURLOPT_CURLU, nullptr);
-            curl_url_cleanup(url);
-            return fehlschlag(text);
-        }
+        CURLcode code = sitzung.fuehreAus();
+        if (code != CURLE_OK)
+            return fehlschlag(fehlerText(code, true));
         static const QRegularExpression existiert(QStringLiteral("\\*\\s+(\\d+)\\s+EXISTS"),
                                                   QRegularExpression::CaseInsensitiveOption);
         const auto treffer = existiert.match(QString::fromUtf8(puffer.daten));
         const int anzahl = treffer.hasMatch() ? treffer.captured(1).toInt() : 0;
+        const int erste = std::max(1, anzahl - maxNachrichten);
+
+        // The sizes first, so that one huge mail is skipped instead of blocking every check.
+        const QByteArray ordnerPfad = "/" + QUrl::toPercentEncoding(zugang.ordner);
+        QMap<int, qint64> groessen;
+        if (anzahl > 0) {
+            const QByteArray frage = "FETCH " + QByteArray::number(erste) + ":" +
+                                     QByteArray::number(anzahl) + " (RFC822.SIZE)";
+            curl_url_set(url, CURLUPART_PATH, ordnerPfad.constData(), 0);
+            curl_easy_setopt(h, CURLOPT_CURLU, url);
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, frage.constData());
+            puffer = Puffer{qint64(16) * 1024 * 1024, {}, false};
+            code = sitzung.fuehreAus();
+            if (code != CURLE_OK)
+                return fehlschlag(fehlerText(code, false));
+            static const QRegularExpression groesse(
+                QStringLiteral("^\\*\\s+(\\d+)\\s+FETCH\\s+\\(.*RFC822\\.SIZE\\s+(\\d+)"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+            auto it = groesse.globalMatch(QString::fromUtf8(puffer.daten));
+            while (it.hasNext()) {
+                const auto g = it.next();
+                groessen.insert(g.captured(1).toInt(), g.captured(2).toLongLong());
+            }
+        }
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
 
-        const QByteArray ordnerPfad = "/" + QUrl::toPercentEncoding(zugang.ordner) + ";MAILINDEX=";
         QString fehler;
-        for (int n = std::max(1, anzahl - maxNachrichten); anzahl > 0 && n <= anzahl; ++n) {
-            curl_url_set(url, CURLUPART_PATH, (ordnerPfad + QByteArray::number(n)).constData(), 0);
+        for (int n = erste; anzahl > 0 && n <= anzahl; ++n) {
+            if (groessen.value(n, 0) > optionen.maxNachrichtBytes) {
+                ++uebersprungen;
+                continue;
+            }
+            curl_url_set(url, CURLUPART_PATH,
+                         (ordnerPfad + ";MAILINDEX=" + QByteArray::number(n)).constData(), 0);
             curl_easy_setopt(h, CURLOPT_CURLU, url);
-            puffer = Puffer();
+            puffer = Puffer{optionen.maxNachrichtBytes, {}, false};
             code = sitzung.fuehreAus();
+            // A size the server did not tell (or told wrong) is caught while reading.
+            if (code != CURLE_OK && puffer.zuGross) {
+                ++uebersprungen;
+                continue;
+            }
             if (code != CURLE_OK) {
-                fehler = puffer.zuGross ? QStringLiteral("Eine Nachricht ist größer als %1 MB.")
-                                              .arg(maxNachricht >> 20)
-                                        : fehlerText(code, "");
+                fehler = fehlerText(code, false);
                 break;
             }
             nachrichten.append(puffer.daten);
         }
-        curl_easy_setopt(h, CURLOPT_CURLU, nullptr);
-        curl_url_cleanup(url);
         if (!fehler.isEmpty())
             return fehlschlag(fehler);
     } // LOGOUT when the session closes
 
     ergebnis.angesehen = int(nachrichten.size());
+    ergebnis.uebersprungen = uebersprungen;
+    if (uebersprungen > 0)
+        ergebnis.hinweis = QStringLiteral("%1 %2 über %3 MB übersprungen")
+                               .arg(uebersprungen)
+                               .arg(uebersprungen == 1 ? QStringLiteral("Nachricht")
+                                                       : QStringLiteral("Nachrichten"))
+                               .arg(optionen.maxNachrichtBytes >> 20);
     for (const QByteArray &n : nachrichten)
         for (Fundstueck &f : belegeAusNachricht(n, leser))
             if (!bekannt.contains(f.fingerabdruck()))

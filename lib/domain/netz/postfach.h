@@ -1,8 +1,9 @@
 #pragma once
 
-#include "domain/eingang/eingang.h"
 #include "domain/basis/json_speicher.h"
-#include "domain/netz/versand.h"
+#include "domain/eingang/eingang.h"
+#include "domain/netz/mailadresse.h"
+#include "domain/netz/netzoptionen.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,6 +48,10 @@ struct Abrufergebnis {
     QList<Fundstueck> funde;
     int angesehen = 0;
     std::optional<QString> meldung;
+    // Messages above Netzoptionen::maxNachrichtBytes, left unread on the server.
+    int uebersprungen = 0;
+    // "1 Nachricht über 64 MB übersprungen", absent when nothing was skipped.
+    std::optional<QString> hinweis;
 };
 
 // IMAP preset of a known mail provider for the account set-up.
@@ -58,8 +63,9 @@ struct Postfachvorlage {
 // Reads one received file; liesEingang in the program, a stand-in in tests.
 using Belegleser = std::function<Eingangsergebnis(const QByteArray &, const QString &)>;
 
-// Logs in over TLS, selects the folder and fetches the newest `maxNachrichten` + 1 messages
-// (marking them read); every attachment whose fingerprint is in `bekannt` is left out.
+// Logs in over TLS, selects the folder, asks the sizes of the newest `maxNachrichten` + 1
+// messages and fetches those within `optionen.maxNachrichtBytes` (marking them read); larger
+// ones are skipped and counted. Every attachment whose fingerprint is in `bekannt` is left out.
 // Blocks until done: call it off the UI thread. Never throws.
 Abrufergebnis holeBelege(const Postfachzugang &zugang, const QString &passwort,
                          int maxNachrichten = 30, const QSet<QString> &bekannt = {},
@@ -71,6 +77,9 @@ QList<Fundstueck> belegeAusNachricht(const QByteArray &nachricht,
 
 // Translates an error text of the retrieval into a German message for the user.
 QString abrufKlartext(const QString &fehler);
+// The message for a tagged NO/BAD reply line of the server. Only a refusal of the folder's
+// selection that is about the folder itself reads as "folder not found".
+QString ablehnungKlartext(const QString &zeile, bool beimAuswaehlen);
 
 std::optional<Postfachvorlage> vorlageFuer(const QString &adresse);
 

@@ -69,10 +69,15 @@ std::optional<QString> nachsehenAbschliessen(Einstellungen &einstellungen,
     for (const Fundstueck &f : ergebnis.funde)
         menge.insert(f.fingerabdruck());
     merkeGesehen(einstellungen, menge);
+    QStringList teile;
     if (ergebnis.funde.isEmpty())
-        return QStringLiteral("Keine neuen Rechnungen gefunden (%1 Mails angesehen).")
-            .arg(ergebnis.angesehen);
-    return std::nullopt;
+        teile << QStringLiteral("Keine neuen Rechnungen gefunden (%1 Mails angesehen).")
+                     .arg(ergebnis.angesehen);
+    if (ergebnis.hinweis)
+        teile << *ergebnis.hinweis + QLatin1Char('.');
+    if (teile.isEmpty())
+        return std::nullopt;
+    return teile.join(QLatin1Char(' '));
 }
 
 } // namespace kontorello::domain

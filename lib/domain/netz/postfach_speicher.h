@@ -27,7 +27,8 @@ void merkeGesehen(Einstellungen &einstellungen, const QSet<QString> &fingerabdru
 std::optional<QString> nachsehenHindernis(const std::optional<Postfachzugang> &zugang,
                                           const std::optional<QString> &passwort);
 // Files the outcome of a check: on success every find joins the seen set, so it is offered
-// once only. Returns the card's message (none when there are finds to show).
+// once only. Returns the card's message, with the note on skipped mails after it; none when
+// there are finds to show and nothing was skipped.
 std::optional<QString> nachsehenAbschliessen(Einstellungen &einstellungen,
                                              const Abrufergebnis &ergebnis);
 

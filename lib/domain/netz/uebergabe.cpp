@@ -1,4 +1,5 @@
 #include "domain/netz/uebergabe.h"
+#include "domain/basis/format.h"
 
 #include <QRegularExpression>
 
@@ -35,14 +36,13 @@ QString uebergabeBetreff(const Eingangsergebnis &ergebnis) {
     return teile.join(QStringLiteral(" · "));
 }
 
-QString uebergibAnLexoffice(const Eingangsergebnis &ergebnis,
-                            const std::optional<QString> &apiSchluessel, const QString &basis,
-                            const Netzoptionen &optionen) {
+QString ladeBelegHoch(const Eingangsergebnis &ergebnis, const std::optional<QString> &apiSchluessel,
+                      const QString &basis, const Netzoptionen &optionen) {
     if (!apiSchluessel || apiSchluessel->trimmed().isEmpty())
         return QStringLiteral("Zuerst in den Einstellungen (Zahnrad oben) den Lexware-Office-API-"
                               "Schlüssel hinterlegen (Lexware-Konto → Public API).");
-    const LexofficeAnbindung anbindung(apiSchluessel->trimmed(), basis, optionen);
-    return anbindung.sendeBeleg(uebergabeDateiname(ergebnis), ergebnis.bytes).meldung;
+    const Buchhaltungsupload upload(apiSchluessel->trimmed(), basis, optionen);
+    return upload.sendeBeleg(uebergabeDateiname(ergebnis), ergebnis.bytes).meldung;
 }
 
 } // namespace kontorello::domain

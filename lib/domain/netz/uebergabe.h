@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/netz/buchhaltung_api.h"
 #include "domain/eingang/eingang.h"
+#include "domain/netz/buchhaltung_api.h"
 
 #include <QString>
 #include <optional>
@@ -16,9 +16,16 @@ QString uebergabeBetreff(const Eingangsergebnis &ergebnis);
 
 // The upload action: reports a missing key before any network access, otherwise uploads the
 // document's bytes under uebergabeDateiname. Blocks: call it off the UI thread.
-QString uebergibAnLexoffice(const Eingangsergebnis &ergebnis,
-                            const std::optional<QString> &apiSchluessel,
-                            const QString &basis = LexofficeAnbindung::standardBasis(),
-                            const Netzoptionen &optionen = {});
+QString ladeBelegHoch(const Eingangsergebnis &ergebnis, const std::optional<QString> &apiSchluessel,
+                      const QString &basis = Buchhaltungsupload::standardBasis(),
+                      const Netzoptionen &optionen = {});
+
+// Former name, kept only until the callers outside this folder have moved to the new one.
+inline QString uebergibAnLexoffice(const Eingangsergebnis &ergebnis,
+                                   const std::optional<QString> &apiSchluessel,
+                                   const QString &basis = Buchhaltungsupload::standardBasis(),
+                                   const Netzoptionen &optionen = {}) {
+    return ladeBelegHoch(ergebnis, apiSchluessel, basis, optionen);
+}
 
 } // namespace kontorello::domain

@@ -1,24 +1,18 @@
 #include "domain/netz/versand.h"
 
-#include "domain/eingang/pruefkern.h"
+#include "domain/basis/format.h"
+#include "domain/netz/curl_sitzung.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace kontorello::domain {
 
 namespace {
 
 const QString unvollstaendig = QStringLiteral("Die Zugangsdaten sind unvollständig.");
-
-void initialisiereCurl() {
-    static std::once_flag einmal;
-    std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Header values must stay on one line, or a crafted text could add headers of its own.
 QString eineZeile(const QString &s) {
@@ -69,11 +63,11 @@ QByteArray anzeigename(const QString &name) {
     return '"' + q.toLatin1() + '"';
 }
 
-// An address may carry no blanks, angle brackets or control characters.
+// The checked address; text that is no sound address is only kept on one line, never reshaped
+// into a different address (the send path refuses it before it gets here).
 QByteArray adresse(const QString &a) {
-    QString r = a.trimmed();
-    r.remove(QRegularExpression(QStringLiteral("[\\s<>\\x00-\\x1f\\x7f]")));
-    return r.toUtf8();
+    const Mailadresse m = pruefeMailadresse(a);
+    return (m.ok() ? m.adresse : eineZeile(a.trimmed())).toUtf8();
 }
 
 QByteArray base64Zeilen(const QByteArray &daten) {
@@ -141,25 +135,30 @@ struct Versuch {
 Versuch smtpVersuch(const Sendezugang &zugang, const QString &passwort, const char *mechanismus,
                     const QByteArray *nachricht, const QByteArray &empfaenger,
                     const Netzoptionen &optionen) {
-    Netzsitzung sitzung(optionen);
-    CURL *h = static_cast<CURL *>(sitzung.handle());
+    CurlSitzung sitzung(optionen);
+    CURL *h = sitzung.handle();
 
-    const QString absender = zugang.absender.trimmed();
-    const QString domain = absender.mid(absender.lastIndexOf(QLatin1Char('@')) + 1);
-    CURLU *url = curl_url();
-    curl_url_set(url, CURLUPART_SCHEME, zugang.art == Verbindungsart::tls ? "smtps" : "smtp", 0);
+    const QByteArray absender = adresse(zugang.absender);
+    const QByteArray domain = absender.mid(absender.lastIndexOf('@') + 1);
     Versuch v;
-    if (curl_url_set(url, CURLUPART_HOST, zugang.server.trimmed().toUtf8().constData(), 0) !=
+    CurlUrl url(curl_url());
+    if (!url) {
+        v.code = CURLE_OUT_OF_MEMORY;
+        v.fehler = sitzung.fehlerdetail(v.code);
+        return v;
+    }
+    curl_url_set(url.get(), CURLUPART_SCHEME, zugang.art == Verbindungsart::tls ? "smtps" : "smtp",
+                 0);
+    if (curl_url_set(url.get(), CURLUPART_HOST, zugang.server.trimmed().toUtf8().constData(), 0) !=
         CURLUE_OK) {
-        curl_url_cleanup(url);
         v.code = CURLE_COULDNT_RESOLVE_HOST;
         v.fehler = QStringLiteral("failed host lookup: %1").arg(zugang.server.trimmed());
         return v;
     }
-    curl_url_set(url, CURLUPART_PORT, QByteArray::number(zugang.port).constData(), 0);
+    curl_url_set(url.get(), CURLUPART_PORT, QByteArray::number(zugang.port).constData(), 0);
     // The path is the client's name in EHLO.
-    curl_url_set(url, CURLUPART_PATH, ("/" + domain).toUtf8().constData(), CURLU_URLENCODE);
-    curl_easy_setopt(h, CURLOPT_CURLU, url);
+    curl_url_set(url.get(), CURLUPART_PATH, ("/" + domain).constData(), CURLU_URLENCODE);
+    sitzung.setzeUrl(std::move(url));
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (zugang.art == Verbindungsart::starttls)
         curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -170,13 +169,17 @@ Versuch smtpVersuch(const Sendezugang &zugang, const QString &passwort, const ch
     curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, mechanismus);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, verwirf);
 
-    curl_slist *empfaengerListe = nullptr;
     Lesezeiger zeiger{nachricht};
-    const QByteArray von = "<" + adresse(absender) + ">";
+    const QByteArray von = "<" + absender + ">";
     if (nachricht) {
+        CurlListe empfaengerListe;
+        if (!haengeAn(empfaengerListe, "<" + empfaenger + ">")) {
+            v.code = CURLE_OUT_OF_MEMORY;
+            v.fehler = sitzung.fehlerdetail(v.code);
+            return v;
+        }
+        sitzung.setzeListe(CURLOPT_MAIL_RCPT, std::move(empfaengerListe));
         curl_easy_setopt(h, CURLOPT_MAIL_FROM, von.constData());
-        empfaengerListe = curl_slist_append(nullptr, ("<" + empfaenger + ">").constData());
-        curl_easy_setopt(h, CURLOPT_MAIL_RCPT, empfaengerListe);
         curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(h, CURLOPT_READFUNCTION, liesNachricht);
         curl_easy_setopt(h, CURLOPT_READDATA, &zeiger);
@@ -186,7 +189,7 @@ Versuch smtpVersuch(const Sendezugang &zugang, const QString &passwort, const ch
         curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP");
     }
 
-    v.code = CURLcode(sitzung.fuehreAus());
+    v.code = sitzung.fuehreAus();
     if (v.code != CURLE_OK) {
         const QString ablehnung = sitzung.letzteAblehnung();
         if (v.code == CURLE_LOGIN_DENIED)
@@ -197,10 +200,6 @@ Versuch smtpVersuch(const Sendezugang &zugang, const QString &passwort, const ch
         else
             v.fehler = sitzung.netzfehlertext(v.code);
     }
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
-    curl_slist_free_all(empfaengerListe);
-    curl_easy_setopt(h, CURLOPT_CURLU, nullptr);
-    curl_url_cleanup(url);
     return v;
 }
 
@@ -209,9 +208,13 @@ Versandergebnis smtpGespraech(const Sendezugang &zugang, const QString &passwort
                               const Netzoptionen &optionen, const Uhr &uhr) {
     if (!zugang.vollstaendig())
         return {false, unvollstaendig, std::nullopt};
-    if (nachricht && empfaenger.isEmpty())
-        return {false, klartext(QStringLiteral("no recipients")), std::nullopt};
-    initialisiereCurl();
+    // The sender goes into MAIL FROM and the From header as it stands, so it must be one
+    // sound address as well.
+    if (const Mailadresse absender = pruefeMailadresse(zugang.absender); !absender.ok())
+        return {false,
+                QStringLiteral("Die Absenderadresse des Mailkontos stimmt nicht. ") +
+                    *absender.fehler,
+                std::nullopt};
     Versuch v = smtpVersuch(zugang, passwort, "AUTH=PLAIN", nachricht, empfaenger, optionen);
     // PLAIN refused or not offered: one more try with LOGIN.
     if (v.code == CURLE_LOGIN_DENIED)
@@ -227,105 +230,6 @@ Versandergebnis smtpGespraech(const Sendezugang &zugang, const QString &passwort
 }
 
 } // namespace
-
-// ---- Netzsitzung ----
-
-Netzsitzung::Netzsitzung(const Netzoptionen &optionen)
-    : abschiedsfrist_(optionen.abschiedsfristSek) {
-    initialisiereCurl();
-    CURL *h = curl_easy_init();
-    easy_ = h;
-    multi_ = curl_multi_init();
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, puffer_);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(optionen.verbindungsfristMs));
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(optionen.antwortfristSek));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!optionen.zertifikate.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, optionen.zertifikate.toLocal8Bit().constData());
-    // Only the server's replies are looked at; what we send (credentials) is never recorded.
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &Netzsitzung::mitschnitt);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-}
-
-int Netzsitzung::mitschnitt(void *, int art, char *daten, size_t groesse, void *nutzer) {
-    if (art != CURLINFO_HEADER_IN)
-        return 0;
-    auto *s = static_cast<Netzsitzung *>(nutzer);
-    const QString zeile =
-        QString::fromUtf8(daten, qsizetype(std::min<size_t>(groesse, 512))).trimmed();
-    static const QRegularExpression ablehnung(QStringLiteral("^[45]\\d\\d[ -]"));
-    static const QRegularExpression imapNein(QStringLiteral("^\\S+ (NO|BAD) "));
-    if (ablehnung.match(zeile).hasMatch() || imapNein.match(zeile).hasMatch())
-        s->ablehnung_ = zeile;
-    return 0;
-}
-
-int Netzsitzung::fuehreAus() {
-    CURL *h = static_cast<CURL *>(easy_);
-    CURLM *m = static_cast<CURLM *>(multi_);
-    puffer_[0] = 0;
-    ablehnung_.clear();
-    curl_multi_add_handle(m, h);
-    int laufend = 1;
-    CURLcode ergebnis = CURLE_OK;
-    while (laufend) {
-        if (curl_multi_perform(m, &laufend) != CURLM_OK) {
-            ergebnis = CURLE_FAILED_INIT;
-            break;
-        }
-        if (laufend)
-            curl_multi_poll(m, nullptr, 0, 500, nullptr);
-    }
-    int rest = 0;
-    while (CURLMsg *msg = curl_multi_info_read(m, &rest))
-        if (msg->msg == CURLMSG_DONE)
-            ergebnis = msg->data.result;
-    curl_multi_remove_handle(m, h);
-    return ergebnis;
-}
-
-Netzsitzung::~Netzsitzung() {
-    CURL *h = static_cast<CURL *>(easy_);
-    CURLM *m = static_cast<CURLM *>(multi_);
-    // The cache closes the connection (QUIT / LOGOUT) with the timeouts of the handle added
-    // last, so the short goodbye bound is handed over by adding the handle once more.
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(abschiedsfrist_));
-    curl_multi_add_handle(m, h);
-    curl_multi_remove_handle(m, h);
-    curl_multi_cleanup(m);
-    curl_easy_cleanup(h);
-}
-
-QString Netzsitzung::fehlerdetail(int code) const {
-    return puffer_[0] ? QString::fromUtf8(puffer_)
-                      : QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
-}
-
-QString Netzsitzung::netzfehlertext(int code) const {
-    const QString detail = fehlerdetail(code);
-    switch (CURLcode(code)) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return QStringLiteral("failed host lookup: ") + detail;
-    case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("timed out: ") + detail;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return QStringLiteral("socket error: ") + detail;
-    default:
-        return detail;
-    }
-}
 
 // ---- Sendezugang ----
 
@@ -351,13 +255,11 @@ Json Sendezugang::alsJson() const {
 }
 
 Sendezugang Sendezugang::ausJson(const Json &j) {
+    namespace js = json_speicher;
     Sendezugang z;
-    auto textFeld = [&](const char *k) {
-        return j.contains(k) && !j.at(k).is_null() ? json_speicher::text(j.at(k)) : QString();
-    };
+    auto textFeld = [&](const char *k) { return js::optText(j, k).value_or(QString()); };
     z.server = textFeld("server");
-    if (j.contains("port") && !j.at("port").is_null())
-        z.port = j.at("port").get<int>();
+    z.port = js::optGanzzahl<int>(j, "port").value_or(z.port);
     z.benutzer = textFeld("benutzer");
     z.absender = textFeld("absender");
     z.absenderName = textFeld("absenderName");
@@ -432,7 +334,10 @@ QByteArray baueRechnungsmail(const QByteArray &anhang, const QString &betreff,
     QByteArray m;
     m += "Date: " + datumKopf(uhr.jetzt()) + "\r\n";
     m += "From: " + (name.isEmpty() ? QByteArray() : anzeigename(name) + " ") + "<" + von + ">\r\n";
-    m += "To: " + adresse(empfaenger) + "\r\n";
+    if (const Mailadresse an = pruefeMailadresse(empfaenger); an.ok() && !an.name.isEmpty())
+        m += "To: " + anzeigename(an.name) + " <" + an.adresse.toUtf8() + ">\r\n";
+    else
+        m += "To: " + adresse(empfaenger) + "\r\n";
     m += "Subject: " + kopfText(betreff) + "\r\n";
     m += "Message-ID: <" + kennung + "@" + QUrl::toAce(domain) + ">\r\n";
     m += "MIME-Version: 1.0\r\n";
@@ -463,19 +368,20 @@ Versandergebnis sendeRechnung(const QByteArray &anhang, const QString &betreff,
                               const QString &passwort, const QString &text,
                               const Sendezugang &zugang, const Netzoptionen &optionen,
                               const Uhr &uhr) {
+    if (!zugang.vollstaendig())
+        return {false, unvollstaendig, std::nullopt};
+    if (empfaenger.trimmed().isEmpty())
+        return {false, klartext(QStringLiteral("no recipients")), std::nullopt};
+    // Refused before connecting: a reshaped address would reach somebody else, or nobody.
+    const Mailadresse an = pruefeMailadresse(empfaenger);
+    if (!an.ok())
+        return {false, *an.fehler, std::nullopt};
     const QByteArray nachricht =
         baueRechnungsmail(anhang, betreff, dateiname, empfaenger, text, zugang, uhr);
-    return smtpGespraech(zugang, passwort, &nachricht, adresse(empfaenger), optionen, uhr);
+    return smtpGespraech(zugang, passwort, &nachricht, an.adresse.toUtf8(), optionen, uhr);
 }
 
 // ---- provider tables ----
-
-std::optional<QString> maildomain(const QString &adresse) {
-    const int at = adresse.lastIndexOf(QLatin1Char('@'));
-    if (at < 0)
-        return std::nullopt;
-    return adresse.mid(at + 1).trimmed().toLower();
-}
 
 std::optional<Sendevorlage> sendevorlageFuer(const QString &adresse) {
     const auto d = maildomain(adresse);

@@ -125,6 +125,55 @@ private slots:
         QVERIFY2(kontorello::domain::abrufKlartext(fehler).startsWith(anfang), qPrintable(fehler));
     }
 
+    // Only a refused selection that is about the folder reads as "folder not found"; any
+    // other refusal keeps the server's words.
+    void ablehnung_data() {
+        QTest::addColumn<QString>("zeile");
+        QTest::addColumn<bool>("beimAuswaehlen");
+        QTest::addColumn<QString>("meldung");
+        const QString ordner = QStringLiteral(
+            "Der Ordner wurde nicht gefunden. Bei den meisten Anbietern heißt er INBOX.");
+        QTest::newRow("NONEXISTENT")
+            << "A003 NO [NONEXISTENT] Mailbox doesn't exist: Belege" << true << ordner;
+        QTest::newRow("ohne Code, Ordnerworte") << "A003 NO Unknown folder" << true << ordner;
+        QTest::newRow("Serverfehler beim Auswaehlen")
+            << "A003 NO [SERVERBUG] Internal error occurred." << true
+            << "Der Abruf hat nicht geklappt: [SERVERBUG] Internal error occurred.";
+        QTest::newRow("gesperrt trotz Wort mailbox")
+            << "A003 NO [INUSE] Mailbox is locked" << true
+            << "Der Abruf hat nicht geklappt: [INUSE] Mailbox is locked";
+        QTest::newRow("beim Abholen") << "A007 NO [LIMIT] Mailbox size too large" << false
+                                      << "Der Abruf hat nicht geklappt: [LIMIT] Mailbox size "
+                                         "too large";
+        QTest::newRow("BAD beim Abholen") << "A008 BAD Error in IMAP command FETCH: select" << false
+                                          << "Der Abruf hat nicht geklappt: Error in IMAP "
+                                             "command FETCH: select";
+    }
+    void ablehnung() {
+        QFETCH(QString, zeile);
+        QFETCH(bool, beimAuswaehlen);
+        QFETCH(QString, meldung);
+        QCOMPARE(ablehnungKlartext(zeile, beimAuswaehlen), meldung);
+    }
+
+    // A skipped mail is named after the card's own message, or alone beside the finds.
+    void uebersprungeneNachricht() {
+        SpeicherEinstellungen e;
+        Abrufergebnis leer;
+        leer.angesehen = 4;
+        leer.uebersprungen = 2;
+        leer.hinweis = QStringLiteral("2 Nachrichten über 64 MB übersprungen");
+        QCOMPARE(nachsehenAbschliessen(e, leer),
+                 QStringLiteral("Keine neuen Rechnungen gefunden (4 Mails angesehen). "
+                                "2 Nachrichten über 64 MB übersprungen."));
+        Abrufergebnis mitFund = leer;
+        mitFund.funde.append(Fundstueck{{}, {}, QStringLiteral("a.xml"), "x", {}});
+        QCOMPARE(nachsehenAbschliessen(e, mitFund),
+                 QStringLiteral("2 Nachrichten über 64 MB übersprungen."));
+        mitFund.hinweis.reset();
+        QCOMPARE(nachsehenAbschliessen(e, mitFund), std::nullopt);
+    }
+
     void vorlagen() {
         QCOMPARE(vorlageFuer(QStringLiteral("x@Outlook.DE"))->server,
                  QStringLiteral("outlook.office365.com"));

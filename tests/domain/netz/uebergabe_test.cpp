@@ -64,11 +64,11 @@ private slots:
         speichereUebergabeEinstellungen(e, g, QStringLiteral(" belege@example.org "),
                                         QStringLiteral(" key-1 "));
         QCOMPARE(gespeicherteBuchhaltungsMail(e), QStringLiteral("belege@example.org"));
-        QCOMPARE(gespeicherterLexofficeKey(g), QStringLiteral("key-1"));
+        QCOMPARE(gespeicherterApiSchluessel(g), QStringLiteral("key-1"));
         QVERIFY(!e.schluessel().join(QLatin1Char(' ')).contains(QStringLiteral("lexoffice")));
         // An empty key field removes the stored key.
         speichereUebergabeEinstellungen(e, g, QString(), QStringLiteral("  "));
-        QCOMPARE(gespeicherterLexofficeKey(g), std::nullopt);
+        QCOMPARE(gespeicherterApiSchluessel(g), std::nullopt);
         QCOMPARE(gespeicherteBuchhaltungsMail(e), std::nullopt);
     }
 };

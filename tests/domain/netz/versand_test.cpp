@@ -66,6 +66,127 @@ private slots:
         QVERIFY(kopf.contains("\r\nFrom: \"Name  Bcc: opfer@example.com\" <a@example.org>\r\n"));
     }
 
+    // One address, bare or in angle brackets after a name; anything else is refused, and the
+    // send path refuses it too, before it connects (port 9 would answer with a network error).
+    void mailadresse_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fehler"); // empty: accepted
+        const QString mehrere =
+            QStringLiteral("Bitte genau eine E-Mail-Adresse angeben, nicht mehrere.");
+        const QString leerzeichen =
+            QStringLiteral("Die E-Mail-Adresse darf keine Leerzeichen enthalten.");
+        const auto ungueltig = [](const QString &s) {
+            return QStringLiteral("\u201E%1\u201C ist keine gültige E-Mail-Adresse.").arg(s);
+        };
+        QTest::newRow("bloss") << " max@kunde.de "
+                               << "max@kunde.de"
+                               << ""
+                               << "";
+        QTest::newRow("Name und Adresse") << "Max Muster <max@kunde.de>"
+                                          << "max@kunde.de"
+                                          << "Max Muster"
+                                          << "";
+        QTest::newRow("nur Klammern") << "<max@kunde.de>"
+                                      << "max@kunde.de"
+                                      << ""
+                                      << "";
+        QTest::newRow("Name in Anfuehrung mit Komma") << "\"Muster, Max\" <max@kunde.de>"
+                                                      << "max@kunde.de"
+                                                      << "Muster, Max"
+                                                      << "";
+        QTest::newRow("Umlaute") << "Jürgen Müller <j.mueller@bäckerei.de>"
+                                 << "j.mueller@bäckerei.de"
+                                 << "Jürgen Müller"
+                                 << "";
+        QTest::newRow("Komma") << "a@x.de, b@y.de"
+                               << ""
+                               << "" << mehrere;
+        QTest::newRow("Semikolon") << "a@x.de;b@y.de"
+                                   << ""
+                                   << "" << mehrere;
+        QTest::newRow("Leerzeichen zwischen zwei") << "a@x.de b@y.de"
+                                                   << ""
+                                                   << "" << mehrere;
+        QTest::newRow("zwei mit Namen") << "A <a@x.de>, B <b@y.de>"
+                                        << ""
+                                        << "" << mehrere;
+        QTest::newRow("Adresse als Name") << "a@x.de <b@y.de>"
+                                          << ""
+                                          << "" << mehrere;
+        QTest::newRow("Leerzeichen in der Adresse") << "max @kunde.de"
+                                                    << ""
+                                                    << "" << leerzeichen;
+        QTest::newRow("Leerzeichen in Klammern") << "Max <max muster@kunde.de>"
+                                                 << ""
+                                                 << "" << leerzeichen;
+        QTest::newRow("ohne At") << "max.kunde.de"
+                                 << ""
+                                 << "" << ungueltig("max.kunde.de");
+        QTest::newRow("ohne Punkt in der Domain") << "max@kunde"
+                                                  << ""
+                                                  << "" << ungueltig("max@kunde");
+        QTest::newRow("doppeltes At") << "max@@kunde.de"
+                                      << ""
+                                      << "" << ungueltig("max@@kunde.de");
+        QTest::newRow("offene Klammer") << "Max <max@kunde.de"
+                                        << ""
+                                        << "" << ungueltig("Max <max@kunde.de");
+        QTest::newRow("Text nach der Klammer") << "<max@kunde.de> Max"
+                                               << ""
+                                               << "" << ungueltig("<max@kunde.de> Max");
+        QTest::newRow("Zeilenumbruch") << "max@kunde.de\r\nBcc: x@y.de"
+                                       << ""
+                                       << "" << ungueltig("max@kunde.de Bcc: x@y.de");
+        QTest::newRow("leer") << "  "
+                              << ""
+                              << ""
+                              << "Die E-Mail-Adresse fehlt.";
+    }
+    void mailadresse() {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, adresse);
+        QFETCH(QString, name);
+        QFETCH(QString, fehler);
+        const Mailadresse m = pruefeMailadresse(eingabe);
+        QCOMPARE(m.fehler.value_or(QString()), fehler);
+        QCOMPARE(m.ok(), fehler.isEmpty());
+        QCOMPARE(m.adresse, adresse);
+        QCOMPARE(m.name, name);
+
+        if (fehler.isEmpty() || eingabe.trimmed().isEmpty())
+            return;
+        Sendezugang z;
+        z.server = QStringLiteral("127.0.0.1");
+        z.port = 9;
+        z.benutzer = QStringLiteral("ich");
+        z.absender = QStringLiteral("ich@example.org");
+        const auto e = sendeRechnung("%PDF", "b", "RE-1.pdf", eingabe, "pw", "t", z);
+        QVERIFY(!e.ok);
+        QCOMPARE(e.meldung.value_or(QString()), fehler);
+    }
+
+    // The display name the user typed goes into the To header, encoded where it must be.
+    void empfaengerImKopf_data() {
+        QTest::addColumn<QString>("empfaenger");
+        QTest::addColumn<QByteArray>("kopf");
+        QTest::newRow("bloss") << " kunde@example.com " << QByteArray("To: kunde@example.com");
+        QTest::newRow("mit Namen")
+            << "Max Muster <max@kunde.de>" << QByteArray("To: \"Max Muster\" <max@kunde.de>");
+        QTest::newRow("Umlaut im Namen")
+            << "Jürgen <j@kunde.de>"
+            << "To: =?UTF-8?B?" + QStringLiteral("Jürgen").toUtf8().toBase64() + "?= <j@kunde.de>";
+    }
+    void empfaengerImKopf() {
+        QFETCH(QString, empfaenger);
+        QFETCH(QByteArray, kopf);
+        Sendezugang z;
+        z.absender = QStringLiteral("a@example.org");
+        const QByteArray m = baueRechnungsmail("pdf", "Betreff", "RE-1.pdf", empfaenger, "t", z);
+        QVERIFY2(m.contains("\r\n" + kopf + "\r\n"), m.left(m.indexOf("\r\n\r\n")).constData());
+    }
+
     void vorlagenUndHinweise_data() {
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("server");

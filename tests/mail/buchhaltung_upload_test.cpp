@@ -16,7 +16,7 @@ const QString keineVerbindung =
                    "noch einmal versuchen — der Beleg bleibt unverändert bei dir.");
 } // namespace
 
-class LexofficeTest : public QObject {
+class BuchhaltungUploadTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Testserver> server_;
@@ -86,9 +86,9 @@ private slots:
         QFETCH(QString, portname);
         QFETCH(bool, ok);
         QFETCH(QString, meldung);
-        const LexofficeAnbindung anbindung(key, basis(pfad, portname.toLatin1().constData()),
-                                           optionen());
-        const auto e = anbindung.sendeBeleg(QStringLiteral("RE-1.xml"), "<Invoice/>");
+        const Buchhaltungsupload upload(key, basis(pfad, portname.toLatin1().constData()),
+                                        optionen());
+        const auto e = upload.sendeBeleg(QStringLiteral("RE-1.xml"), "<Invoice/>");
         QCOMPARE(e.meldung, meldung);
         QCOMPARE(e.ok, ok);
     }
@@ -102,7 +102,7 @@ private slots:
         GeleseneRechnung r;
         r.nummer = QStringLiteral("RE 2025/01");
         ergebnis.rechnung = r;
-        const QString meldung = uebergibAnLexoffice(ergebnis, schluessel, basis("201"), optionen());
+        const QString meldung = ladeBelegHoch(ergebnis, schluessel, basis("201"), optionen());
         QVERIFY(meldung.startsWith(QStringLiteral("Beleg an Lexware Office übertragen")));
         const QJsonObject a = letzteAnfrage();
         QCOMPARE(a.value("pfad").toString(), QStringLiteral("/201/v1/files"));
@@ -128,14 +128,13 @@ private slots:
         const QString fehlt =
             QStringLiteral("Zuerst in den Einstellungen (Zahnrad oben) den Lexware-Office-"
                            "API-Schlüssel hinterlegen (Lexware-Konto → Public API).");
-        QCOMPARE(uebergibAnLexoffice(ergebnis, std::nullopt, basis("201"), optionen()), fehlt);
-        QCOMPARE(uebergibAnLexoffice(ergebnis, QStringLiteral("  "), basis("201"), optionen()),
-                 fehlt);
+        QCOMPARE(ladeBelegHoch(ergebnis, std::nullopt, basis("201"), optionen()), fehlt);
+        QCOMPARE(ladeBelegHoch(ergebnis, QStringLiteral("  "), basis("201"), optionen()), fehlt);
         const QString klar = QStringLiteral("http://127.0.0.1:%1/201").arg(server_->port("https"));
-        QCOMPARE(uebergibAnLexoffice(ergebnis, schluessel, klar, optionen()), keineVerbindung);
+        QCOMPARE(ladeBelegHoch(ergebnis, schluessel, klar, optionen()), keineVerbindung);
         QCOMPARE(QDir(server_->text("anfragen")).entryList(QDir::Files).size(), vorher);
     }
 };
 
-QTEST_GUILESS_MAIN(LexofficeTest)
-#include "lexoffice_test.moc"
+QTEST_GUILESS_MAIN(BuchhaltungUploadTest)
+#include "buchhaltung_upload_test.moc"
