@@ -136,7 +136,7 @@ private slots:
             0xFF7C3AED, Belegschrift::schreibmaschine, Beleglayout::technisch, {}};
         const std::optional<Angebotssicht> keins;
         const QString sonderzeichen =
-            QString::fromUtf8("RE/2025 (Kopie) & <Ä> \\ \xF0\x9F\x98\x80");
+            QString::fromUtf8("RE/2025 (Kopie) & <Ä> \\ č \xF0\x9F\x98\x80");
 
         QTest::newRow("Rechnung, UTC") << rechnung("RE-2025-0005") << konservativ << keins
                                        << QByteArray("UTC") << "RE-2025-0005";

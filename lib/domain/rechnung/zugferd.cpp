@@ -197,7 +197,9 @@ private:
         return n;
     }
 
-    // A literal string: balanced parentheses, backslash escapes, line ends read as LF.
+    // A literal string: balanced parentheses and backslash escapes. Bare line-end bytes stay
+    // as they are, as PDF/A validators read them: a UTF-16 title holds such bytes raw (č is
+    // 01 0D), and reading them as LF would make the XMP disagree with the validator.
     QByteArray literal() {
         ++i_;
         QByteArray s;
@@ -241,10 +243,6 @@ private:
                         s += e;
                     }
                 }
-            } else if (c == '\r') {
-                if (i_ < d_.size() && d_[i_] == '\n')
-                    ++i_;
-                s += '\n';
             } else if (c == '(') {
                 ++offen;
                 s += c;

@@ -218,7 +218,7 @@ private slots:
         QTest::addColumn<QByteArray>("info");
         QTest::addColumn<bool>("imTrailer");
         QTest::addColumn<QStringList>("erwartet");
-        const QString titel = QString::fromUtf8("RE-7 (Kopie) & <Ä> \xF0\x9F\x98\x80");
+        const QString titel = QString::fromUtf8("RE-7 (Kopie) & <Ä> č \xF0\x9F\x98\x80");
         QTest::newRow("UTF-16BE mit BOM und maskierten Klammern")
             << "/Title " + utf16Literal(titel) + "\n/Creator " + utf16Literal("Kontorello") +
                    "\n/Producer " + utf16Literal("Qt 6.4.2") +
@@ -231,7 +231,7 @@ private slots:
                           "le\\r a\r\nb)")
             << true
             << QStringList{QString::fromUtf8("dc:title=Rechnung (1) (innen) Müller • € \\ "
-                                             "Zeile\r a\nb")};
+                                             "Zeile\r a\r\nb")};
         QTest::newRow("Hex-Strings und indirekter Wert")
             << QByteArray("/Title <FE FF 00 52 00 E4 0>\n/Author 3 0 R\n/Subject <4B756E6465>\n"
                           "/Keywords (E-Rechnung, ZUGFeRD)")
