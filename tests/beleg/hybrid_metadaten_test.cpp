@@ -106,6 +106,22 @@ QMap<QString, QString> xmpEintraege(const QString &pfad, QString &fehler) {
     return xmp;
 }
 
+// Apache PDFBox Preflight from the Debian packages libpdfbox2-java, libactivation-java and
+// libjaxb-api-java; empty when Java or a jar is missing.
+QString preflightKlassenpfad() {
+    if (QStandardPaths::findExecutable("java").isEmpty())
+        return {};
+    QStringList pfad;
+    for (const char *jar : {"preflight", "pdfbox2", "xmpbox", "fontbox2", "commons-logging",
+                            "javax.activation", "jaxb-api"}) {
+        const QString datei = QStringLiteral("/usr/share/java/%1.jar").arg(QLatin1String(jar));
+        if (!QFile::exists(datei))
+            return {};
+        pfad << datei;
+    }
+    return pfad.join(u':');
+}
+
 void setzeZeitzone(const QByteArray &zone) {
     qputenv("TZ", zone);
     tzset();
@@ -191,6 +207,32 @@ private slots:
             QVERIFY2(xmp.value("CreationDate").endsWith(zone),
                      qPrintable(xmp.value("CreationDate")));
         }
+    }
+
+    // An outside PDF/A check finds no disagreement between dictionary and XMP (its "7.2"
+    // findings). Preflight knows only PDF/A-1b, so its complaints about the embedded file and
+    // part 3 are expected and not looked at.
+    void preflightOhneMetadatenBefund() {
+        const QString klassenpfad = preflightKlassenpfad();
+        if (klassenpfad.isEmpty())
+            QSKIP("Java oder PDFBox Preflight fehlt");
+        setzeZeitzone("Europe/Berlin");
+        Rechnung r = rechnung(QString::fromUtf8("RE/2025 (Kopie) & <Ä> č"));
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath("hybrid.pdf");
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(baueZugferd(baueSichtPdf(r, std::nullopt), erzeugeCii(r)));
+        f.close();
+
+        QProcess java;
+        java.start("java", {"-cp", klassenpfad, "org.apache.pdfbox.preflight.Validator_A1b", pfad});
+        QVERIFY(java.waitForFinished(120000));
+        const QString bericht = QString::fromUtf8(java.readAllStandardOutput());
+        QVERIFY2(bericht.contains("hybrid.pdf"), qPrintable(bericht));
+        QVERIFY2(
+            !bericht.contains(QRegularExpression("^7\\.2\\b", QRegularExpression::MultilineOption)),
+            qPrintable(bericht));
     }
 };
 
