@@ -186,6 +186,18 @@ private slots:
         QCOMPARE(gesehene(einstellungen), QSet<QString>{QStringLiteral("abc")});
     }
 
+    // The folder exists, but the server refuses it for another reason: that is no missing folder.
+    void ablehnungOhneOrdnerbezug() {
+        auto z = zugang(QStringLiteral("rechnungen"));
+        z.ordner = QStringLiteral("Gesperrt");
+        const auto e = holeBelege(z, passwort, 30, {}, optionen());
+        QVERIFY2(e.meldung.value_or(QString()).startsWith(
+                     QStringLiteral("Der Abruf hat nicht geklappt: [SERVERBUG] Internal error")),
+                 qPrintable(e.meldung.value_or(QString())));
+        QCOMPARE(e.angesehen, 0);
+        QVERIFY(e.funde.isEmpty());
+    }
+
     void ohneVerschluesselungKeineVerbindung() {
         auto z = zugang(QStringLiteral("rechnungen"), "stumm");
         z.sicher = false;

@@ -185,6 +185,11 @@ def imap_starten(ordner, fixtures, ergebnis):
         os.chown(wurzel, nobody, nobody)
         for d in dateien:
             os.chown(os.path.join(wurzel, d), nobody, nobody)
+    # A folder the mail user may not read: dovecot refuses its SELECT as an internal error.
+    gesperrt = os.path.join(home, "rechnungen", "Maildir", ".Gesperrt")
+    for t in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(gesperrt, t))
+    os.chmod(gesperrt, 0o700)
     os.chmod(ordner, 0o755)
     imaps = freier_port()
     fremd = freier_port()
