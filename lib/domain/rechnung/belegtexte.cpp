@@ -1,6 +1,9 @@
 #include "domain/rechnung/belegtexte.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <utility>
 
 namespace kontorello::domain {
 
@@ -98,6 +101,23 @@ const Zeile TABELLE[] = {
     {"kopf.empfaenger",
      {"Rechnungsempfänger", "Bill to", "Destinataire de la facture", "Destinatario fattura",
       "Destinatario de la factura", "Factuurontvanger", "Odbiorca faktury"}},
+    // The closing notes of an issued invoice and of a quote, whole sentences per language.
+    {"fuss.maschinenlesbar",
+     {"Enthält eine maschinenlesbare E-Rechnung (ZUGFeRD/Factur-X, EN 16931).",
+      "Contains a machine-readable electronic invoice (ZUGFeRD/Factur-X, EN 16931).",
+      "Contient une facture électronique lisible par machine (ZUGFeRD/Factur-X, EN 16931).",
+      "Contiene una fattura elettronica leggibile da macchina (ZUGFeRD/Factur-X, EN 16931).",
+      "Contiene una factura electrónica legible por máquina (ZUGFeRD/Factur-X, EN 16931).",
+      "Bevat een machineleesbare elektronische factuur (ZUGFeRD/Factur-X, EN 16931).",
+      "Zawiera fakturę elektroniczną do odczytu maszynowego (ZUGFeRD/Factur-X, EN 16931)."}},
+    {"fuss.angebot",
+     {"Angebot, keine Rechnung - es entsteht keine Zahlungspflicht.",
+      "Quotation, not an invoice - no obligation to pay arises.",
+      "Devis, et non facture - aucune obligation de paiement n'en découle.",
+      "Offerta, non fattura - non sorge alcun obbligo di pagamento.",
+      "Presupuesto, no factura - no genera ninguna obligación de pago.",
+      "Offerte, geen factuur - er ontstaat geen betalingsverplichting.",
+      "Oferta, nie faktura - nie powstaje obowiązek zapłaty."}},
     {"fuss.erechnung",
      {"E-Rechnung (ZUGFeRD/Factur-X, EN 16931).",
       "Electronic invoice (ZUGFeRD/Factur-X, EN 16931).",
@@ -106,6 +126,25 @@ const Zeile TABELLE[] = {
       "Factura electrónica (ZUGFeRD/Factur-X, EN 16931).",
       "Elektronische factuur (ZUGFeRD/Factur-X, EN 16931).",
       "Faktura elektroniczna (ZUGFeRD/Factur-X, EN 16931)."}},
+};
+
+// Unit words per language as "one|many|fraction"; a missing form takes the one before it.
+// German keeps its invariable labels; Polish uses the usual abbreviations where it can.
+struct Einheitzeile {
+    const char *code;
+    std::array<const char *, 7> formen;
+};
+const Einheitzeile EINHEITEN[] = {
+    {"C62",
+     {"Stück", "piece|pieces", "pièce|pièces", "pezzo|pezzi", "unidad|unidades", "stuk|stuks",
+      "szt."}},
+    {"HUR", {"Stunde", "hour|hours", "heure|heures", "ora|ore", "hora|horas", "uur", "godz."}},
+    {"DAY",
+     {"Tag", "day|days", "jour|jours", "giorno|giorni", "día|días", "dag|dagen", "dzień|dni|dnia"}},
+    {"MTK", {"m²", "m²", "m²", "m²", "m²", "m²", "m²"}},
+    {"MTR", {"Meter", "metre|metres", "mètre|mètres", "metro|metri", "metro|metros", "meter", "m"}},
+    {"KGM", {"kg", "kg", "kg", "kg", "kg", "kg", "kg"}},
+    {"LTR", {"Liter", "litre|litres", "litre|litres", "litro|litri", "litro|litros", "liter", "l"}},
 };
 
 const Zeile *finde(const QString &schluessel) {
@@ -166,6 +205,46 @@ QString belegtextZweisprachig(const QString &schluessel, Belegsprache sprache,
         return deutsch;
     const QString text = belegtext(schluessel, sprache, werte);
     return text == deutsch ? text : text + QStringLiteral(" / ") + deutsch;
+}
+
+QString mengeText(qint64 tausendstel, Belegsprache sprache) {
+    QChar gruppe = u'.', komma = u',';
+    if (sprache == Belegsprache::en)
+        std::swap(gruppe, komma);
+    else if (sprache == Belegsprache::fr || sprache == Belegsprache::pl)
+        gruppe = QChar(0x00A0); // a space that never breaks a number apart
+    // Unsigned magnitude: also exact for the most negative quantity.
+    const quint64 betrag = tausendstel < 0 ? 0 - quint64(tausendstel) : quint64(tausendstel);
+    QString ganz = QString::number(betrag / 1000);
+    for (qsizetype i = ganz.size() - 3; i > 0; i -= 3)
+        ganz.insert(i, gruppe);
+    QString s = (tausendstel < 0 ? QStringLiteral("-") : QString()) + ganz;
+    if (const quint64 rest = betrag % 1000; rest != 0) {
+        QString bruch = QString::number(rest).rightJustified(3, u'0');
+        while (bruch.endsWith(u'0'))
+            bruch.chop(1);
+        s += komma + bruch;
+    }
+    return s;
+}
+
+QString einheitText(const QString &code, qint64 tausendstel, Belegsprache sprache) {
+    const QByteArray c = code.toUtf8();
+    const auto it = std::find_if(std::begin(EINHEITEN), std::end(EINHEITEN),
+                                 [&](const Einheitzeile &e) { return c == e.code; });
+    if (it == std::end(EINHEITEN))
+        return code;
+    const QStringList formen =
+        QString::fromUtf8(it->formen[std::size_t(gueltig(Belegsprache::Wert(sprache)))])
+            .split(u'|');
+    const quint64 betrag = tausendstel < 0 ? 0 - quint64(tausendstel) : quint64(tausendstel);
+    // 0 = one, 1 = many, 2 = a fraction (Polish genitive singular).
+    int form = betrag == 1000 ? 0 : 1;
+    if (sprache == Belegsprache::fr && betrag < 2000)
+        form = 0;
+    else if (sprache == Belegsprache::pl && betrag % 1000 != 0)
+        form = 2;
+    return formen[std::min<qsizetype>(form, formen.size() - 1)];
 }
 
 } // namespace kontorello::domain

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 namespace kontorello::domain {
@@ -35,5 +36,12 @@ QString belegtext(const QString &schluessel, Belegsprache sprache, const Belegwe
 // "{text} / {German text}", or the one text when both agree (always for German).
 QString belegtextZweisprachig(const QString &schluessel, Belegsprache sprache,
                               const Belegwerte &werte = {});
+
+// A quantity in thousandths as the language writes numbers, without trailing zeros:
+// 12345678 gives "12.345,678" in German and "12,345.678" in English.
+QString mengeText(qint64 tausendstel, Belegsprache sprache);
+// The word for a unit code after a quantity in thousandths ("HUR" and 3000 in English give
+// "hours"); German keeps its invariable labels ("Stunde"), an unknown code comes back as it is.
+QString einheitText(const QString &code, qint64 tausendstel, Belegsprache sprache);
 
 } // namespace kontorello::domain
