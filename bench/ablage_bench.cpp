@@ -74,10 +74,10 @@ const QString &bestand() {
             QFile datei(o + QStringLiteral("/rechnungen/") + e.datei);
             if (!datei.open(QIODevice::WriteOnly) || datei.write(xml) != xml.size())
                 qFatal("cannot write %s", qPrintable(datei.fileName()));
-            rechnungen.push_back(e.toJson());
+            rechnungen.push_back(e.alsJson());
         }
         Json index = Json::object();
-        index["nummernformat"] = format.toJson();
+        index["nummernformat"] = format.alsJson();
         index["nummernstand"] = Json::object({{"2025", BESTAND}});
         index["rechnungen"] = std::move(rechnungen);
         js::schreibeJson(o + QStringLiteral("/index.json"), index, Schreibart::ErsetzenUeberTemp);

@@ -140,7 +140,7 @@ int erzeuge(const QStringList &argumente, bool hybrid) {
             return 1;
         }
         // A design file that cannot be read as one gives the standard design, like the stored one.
-        design = Belegdesign::ausJson(QString::fromUtf8(*text));
+        design = Belegdesign::ausText(QString::fromUtf8(*text));
     }
     std::optional<QByteArray> logo;
     if (auftrag->logo) {

@@ -15,69 +15,6 @@ namespace {
 const QString TYP_STORNO = QStringLiteral("384");
 const QString TYP_ANZAHLUNG = QStringLiteral("386");
 
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Die Rechnungsablage hat einen unerwarteten Aufbau: %1").arg(was));
-}
-
-QString name(const char *schluessel) {
-    return QStringLiteral("\"%1\"").arg(QLatin1String(schluessel));
-}
-
-const Json *feld(const Json &objekt, const char *schluessel) {
-    const auto it = objekt.find(schluessel);
-    if (it == objekt.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
-QString pflichtText(const Json &objekt, const char *schluessel) {
-    const Json *wert = feld(objekt, schluessel);
-    if (!wert || !wert->is_string())
-        aufbauFehler(QStringLiteral("%1 fehlt oder ist kein Text.").arg(name(schluessel)));
-    return js::text(*wert);
-}
-
-std::optional<QString> optText(const Json &objekt, const char *schluessel) {
-    const Json *wert = feld(objekt, schluessel);
-    if (!wert)
-        return std::nullopt;
-    if (!wert->is_string())
-        aufbauFehler(QStringLiteral("%1 ist kein Text.").arg(name(schluessel)));
-    return js::text(*wert);
-}
-
-// Only true integers: 119.5 must not be truncated into a different amount.
-qint64 ganzzahl(const Json &wert, const QString &was) {
-    const bool zuGross = wert.is_number_unsigned() &&
-                         wert.get<quint64>() > quint64(std::numeric_limits<qint64>::max());
-    if (!wert.is_number_integer() || zuGross)
-        aufbauFehler(QStringLiteral("%1 ist keine ganze Zahl.").arg(was));
-    return wert.get<qint64>();
-}
-
-qint64 pflichtCent(const Json &objekt, const char *schluessel) {
-    const Json *wert = feld(objekt, schluessel);
-    if (!wert)
-        aufbauFehler(QStringLiteral("%1 fehlt.").arg(name(schluessel)));
-    return ganzzahl(*wert, name(schluessel));
-}
-
-std::optional<QDate> datumAusText(const QString &text) {
-    const bool form = text.size() == 10 || (text.size() > 10 && text.at(10) == u'T');
-    const QDate d = form ? QDate::fromString(text.left(10), Qt::ISODate) : QDate();
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
-QDate pflichtDatum(const QString &text, const char *schluessel) {
-    const auto d = datumAusText(text);
-    if (!d)
-        aufbauFehler(QStringLiteral("%1 ist kein Datum: %2").arg(name(schluessel), text));
-    return *d;
-}
-
 QString iso(const QDate &d) {
     return d.toString(Qt::ISODate);
 }
@@ -93,7 +30,7 @@ bool istDateiname(const QString &nummer) {
     });
 }
 
-// The record without its blueprint; toJson and the index text add it in their own way.
+// The record without its blueprint; alsJson and the index text add it in their own way.
 Json ohneBauplan(const AbgelegteRechnung &r) {
     Json j = Json::object();
     j["nummer"] = js::text(r.nummer);
@@ -120,7 +57,7 @@ Json ohneBauplan(const AbgelegteRechnung &r) {
     return j;
 }
 
-// Same bytes as dumping toJson(), without first copying the blueprint into a new tree.
+// Same bytes as dumping alsJson(), without first copying the blueprint into a new tree.
 QByteArray indexText(const AbgelegteRechnung &r) {
     QByteArray text = js::alsText(ohneBauplan(r));
     if (!r.bauplan.empty()) {
@@ -134,43 +71,38 @@ QByteArray indexText(const AbgelegteRechnung &r) {
 
 } // namespace
 
-Json AbgelegteRechnung::toJson() const {
+Json AbgelegteRechnung::alsJson() const {
     Json j = ohneBauplan(*this);
     if (!bauplan.empty())
         j["bauplan"] = bauplan;
     return j;
 }
 
-AbgelegteRechnung AbgelegteRechnung::vonJson(Json j) {
-    if (!j.is_object())
-        aufbauFehler(QStringLiteral("ein Eintrag ist kein Objekt."));
+AbgelegteRechnung AbgelegteRechnung::ausJson(Json j) {
+    js::objekt(j, QStringLiteral("Ein Eintrag"));
     AbgelegteRechnung r;
-    r.nummer = pflichtText(j, "nummer");
-    r.datum = pflichtDatum(pflichtText(j, "datum"), "datum");
-    r.kunde = pflichtText(j, "kunde");
-    r.netto = pflichtCent(j, "netto");
-    r.ust = pflichtCent(j, "ust");
-    r.brutto = pflichtCent(j, "brutto");
-    r.typ = pflichtText(j, "typ");
-    r.referenzAuf = optText(j, "referenzAuf");
-    r.storniertDurch = optText(j, "storniertDurch");
-    r.kundennummer = optText(j, "kundennummer");
-    r.verrechnetIn = optText(j, "verrechnetIn");
-    if (const auto bezahlt = optText(j, "bezahltAm"))
-        r.bezahltAm = pflichtDatum(*bezahlt, "bezahltAm");
+    r.nummer = js::pflichtText(j, "nummer");
+    r.datum = js::datum(j, "datum");
+    r.kunde = js::pflichtText(j, "kunde");
+    r.netto = js::ganzzahl(j, "netto");
+    r.ust = js::ganzzahl(j, "ust");
+    r.brutto = js::ganzzahl(j, "brutto");
+    r.typ = js::pflichtText(j, "typ");
+    r.referenzAuf = js::optText(j, "referenzAuf");
+    r.storniertDurch = js::optText(j, "storniertDurch");
+    r.kundennummer = js::optText(j, "kundennummer");
+    r.verrechnetIn = js::optText(j, "verrechnetIn");
+    r.bezahltAm = js::optDatum(j, "bezahltAm");
     // The sending moment is only a hint in lists; an unreadable one must not lock the archive.
-    if (const auto gesendet = optText(j, "gesendetAm")) {
+    if (const auto gesendet = js::optText(j, "gesendetAm")) {
         const QDateTime t = QDateTime::fromString(*gesendet, Qt::ISODate);
         if (t.isValid())
             r.gesendetAm = t;
     }
-    r.sha256 = pflichtText(j, "sha256");
-    r.datei = pflichtText(j, "datei");
-    if (const auto it = j.find("bauplan"); it != j.end() && !it->is_null()) {
-        if (!it->is_object())
-            aufbauFehler(QStringLiteral("\"bauplan\" ist kein Objekt."));
-        r.bauplan = std::move(*it);
-    }
+    r.sha256 = js::pflichtText(j, "sha256");
+    r.datei = js::pflichtText(j, "datei");
+    if (js::optObjekt(j, "bauplan"))
+        r.bauplan = std::move(j["bauplan"]);
     return r;
 }
 
@@ -197,34 +129,37 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
     QMap<QString, qint64> stand;
     std::optional<Json> index = js::leseJson(ablage.indexPfad());
     if (index) {
+        // Read from a mutable tree so that the blueprints move instead of being copied.
         try {
-            if (!index->is_object())
-                aufbauFehler(QStringLiteral("der Index ist kein Objekt."));
-            if (const Json *format = feld(*index, "nummernformat"))
-                ablage.nummernkreis_ = Nummernkreis(Nummernformat::vonJson(*format));
-            if (const Json *s = feld(*index, "nummernstand")) {
-                if (!s->is_object())
-                    aufbauFehler(QStringLiteral("\"nummernstand\" ist kein Objekt."));
+            js::objekt(*index, QStringLiteral("Der Index"));
+            if (const Json *format = js::optObjekt(*index, "nummernformat"))
+                ablage.nummernkreis_ = Nummernkreis(Nummernformat::ausJson(*format));
+            if (const Json *s = js::optObjekt(*index, "nummernstand")) {
                 for (const auto &[jahr, nr] : s->items()) {
                     bool ok = false;
                     QString::fromStdString(jahr).toInt(&ok);
                     if (!ok)
-                        aufbauFehler(QStringLiteral("\"nummernstand\" enthält das Jahr %1.")
-                                         .arg(QString::fromStdString(jahr)));
-                    stand.insert(QString::fromStdString(jahr),
-                                 ganzzahl(nr, QStringLiteral("Der Nummernstand")));
+                        js::feldFehler(QStringLiteral("nummernstand"),
+                                       QStringLiteral("enthält das Jahr %1.")
+                                           .arg(QString::fromStdString(jahr)));
+                    stand.insert(
+                        QString::fromStdString(jahr),
+                        js::ganzzahlAus(
+                            nr, QStringLiteral("nummernstand/%1").arg(QString::fromStdString(jahr)),
+                            std::numeric_limits<qint64>::min(),
+                            std::numeric_limits<qint64>::max()));
                 }
             }
-            if (Json *liste = index->contains("rechnungen") ? &(*index)["rechnungen"] : nullptr;
-                liste && !liste->is_null()) {
-                if (!liste->is_array())
-                    aufbauFehler(QStringLiteral("\"rechnungen\" ist keine Liste."));
-                ablage.rechnungen_.reserve(qsizetype(liste->size()));
-                for (Json &eintrag : *liste)
-                    ablage.rechnungen_.append(AbgelegteRechnung::vonJson(std::move(eintrag)));
+            if (js::optListe(*index, "rechnungen")) {
+                Json &liste = (*index)["rechnungen"];
+                ablage.rechnungen_.reserve(qsizetype(liste.size()));
+                for (Json &eintrag : liste)
+                    ablage.rechnungen_.append(AbgelegteRechnung::ausJson(std::move(eintrag)));
             }
+        } catch (const js::Aufbaufehler &e) {
+            js::dateiFehler(ablage.indexPfad(), e.meldung());
         } catch (const Json::exception &e) {
-            aufbauFehler(QString::fromUtf8(e.what()));
+            js::dateiFehler(ablage.indexPfad(), QString::fromUtf8(e.what()));
         }
     }
     ablage.texte_.resize(ablage.rechnungen_.size());
@@ -316,7 +251,7 @@ void Ablage::speichereIndex() {
     QByteArray inhalt;
     inhalt.reserve(groesse);
     inhalt += "{\"nummernformat\":";
-    inhalt += js::alsText(nummernkreis_.nummernformat().toJson());
+    inhalt += js::alsText(nummernkreis_.nummernformat().alsJson());
     inhalt += ",\"nummernstand\":";
     inhalt += js::alsText(stand);
     inhalt += ",\"rechnungen\":[";
@@ -348,6 +283,7 @@ QByteArray Ablage::stelleAusUndLegeAb(Rechnung &rechnung) {
         throw Zustandsfehler(
             QStringLiteral("Die Rechnungsnummer %1 ist bereits vergeben.").arg(nummer));
     try {
+        // Written directly: the name is new, and a half-written file is removed below.
         js::schreibeDatei(pfad, xml, Schreibart::Direkt);
     } catch (const SpeicherFehler &) {
         // The file did not exist before; a half-written one must not block or fake the number.

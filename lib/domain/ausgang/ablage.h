@@ -1,11 +1,11 @@
 #pragma once
 
+#include "domain/basis/json_speicher.h"
+#include "domain/basis/uhr.h"
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/generator_ubl.h"
-#include "domain/basis/json_speicher.h"
 #include "domain/rechnung/modell.h"
 #include "domain/rechnung/nummernkreis.h"
-#include "domain/basis/uhr.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -46,10 +46,10 @@ struct AbgelegteRechnung {
     Bauplan bauplan = Json::object();
 
     // The index object, keys in their fixed order.
-    Json toJson() const;
+    Json alsJson() const;
     // Required keys with wrong or missing values and a malformed "bezahltAm" throw
     // SpeicherFehler; a malformed "gesendetAm" is read as absent.
-    static AbgelegteRechnung vonJson(Json json);
+    static AbgelegteRechnung ausJson(Json json);
     AbgelegteRechnung kopie(const Aenderung &aenderung) const;
 
     friend bool operator==(const AbgelegteRechnung &, const AbgelegteRechnung &) = default;

@@ -1,6 +1,7 @@
 #include "domain/ausgang/angebote.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace kontorello::domain {
 
@@ -9,20 +10,6 @@ namespace js = json_speicher;
 namespace {
 
 constexpr int GUELTIGKEIT_TAGE = 30;
-
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Die Angebote haben einen unerwarteten Aufbau: %1").arg(was));
-}
-
-QDate datumAus(const Json &json, const char *schluessel) {
-    const QString text = js::text(json.at(schluessel));
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        aufbauFehler(
-            QStringLiteral("\"%1\" ist kein Datum: %2").arg(QLatin1String(schluessel), text));
-    return d;
-}
 
 } // namespace
 
@@ -78,24 +65,20 @@ Json Angebot::alsJson() const {
 }
 
 Angebot Angebot::ausJson(const Json &json) {
-    if (!json.is_object())
-        aufbauFehler(QStringLiteral("ein Angebot ist kein Objekt."));
+    js::objekt(json, QStringLiteral("Ein Angebot"));
     Angebot a;
-    a.nummer = js::text(json.at("nummer"));
-    a.datum = datumAus(json, "datum");
-    a.kunde = js::text(json.at("kunde"));
+    a.nummer = js::pflichtText(json, "nummer");
+    a.datum = js::datum(json, "datum");
+    a.kunde = js::pflichtText(json, "kunde");
     a.kundennummer = js::optText(json, "kundennummer");
-    a.netto = json.at("netto").get<qint64>();
-    a.ust = json.at("ust").get<qint64>();
-    a.brutto = json.at("brutto").get<qint64>();
-    a.gueltigBis = datumAus(json, "gueltigBis");
+    a.netto = js::ganzzahl(json, "netto");
+    a.ust = js::ganzzahl(json, "ust");
+    a.brutto = js::ganzzahl(json, "brutto");
+    a.gueltigBis = js::datum(json, "gueltigBis");
     a.status = angebotsstatusAusName(js::optText(json, "status").value_or(QString()));
     a.wurdeRechnung = js::optText(json, "wurdeRechnung");
-    if (const auto it = json.find("bauplan"); it != json.end() && !it->is_null()) {
-        if (!it->is_object())
-            aufbauFehler(QStringLiteral("\"bauplan\" von %1 ist kein Objekt.").arg(a.nummer));
-        a.bauplan = *it;
-    }
+    if (const Json *bauplan = js::optObjekt(json, "bauplan"))
+        a.bauplan = *bauplan;
     return a;
 }
 
@@ -105,24 +88,23 @@ Angebotsbuch Angebotsbuch::oeffnen(const QString &ordner) {
     js::leseMit(buch.pfad(), [&](const Json *j) {
         if (!j)
             return;
-        if (!j->is_object())
-            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
-        if (const auto it = j->find("stand"); it != j->end() && !it->is_null()) {
-            if (!it->is_object())
-                aufbauFehler(QStringLiteral("\"stand\" ist kein Objekt."));
-            for (const auto &[jahrText, zaehler] : it->items()) {
+        js::objekt(*j, QStringLiteral("Die Datei"));
+        if (const Json *stand = js::optObjekt(*j, "stand")) {
+            for (const auto &[jahrText, zaehler] : stand->items()) {
+                const QString jahrName = QString::fromStdString(jahrText);
                 bool ok = false;
-                const int jahr = QString::fromStdString(jahrText).toInt(&ok);
+                const int jahr = jahrName.toInt(&ok);
                 if (!ok)
-                    aufbauFehler(QStringLiteral("\"stand\" enthält das Jahr %1.")
-                                     .arg(QString::fromStdString(jahrText)));
-                buch.stand_.insert(jahr, zaehler.get<int>());
+                    js::feldFehler(QStringLiteral("stand"),
+                                   QStringLiteral("enthält das Jahr %1.").arg(jahrName));
+                buch.stand_.insert(jahr,
+                                   int(js::ganzzahlAus(zaehler, QStringLiteral("stand/") + jahrName,
+                                                       std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max())));
             }
         }
-        if (const auto it = j->find("angebote"); it != j->end()) {
-            if (!it->is_array())
-                aufbauFehler(QStringLiteral("\"angebote\" ist keine Liste."));
-            for (const Json &a : *it)
+        if (const Json *liste = js::optListe(*j, "angebote")) {
+            for (const Json &a : *liste)
                 buch.angebote_.append(Angebot::ausJson(a));
         }
     });
@@ -143,7 +125,7 @@ QString Angebotsbuch::pfad() const {
     return ordner_ + QStringLiteral("/angebote.json");
 }
 
-void Angebotsbuch::schreibe() const {
+void Angebotsbuch::speichere() const {
     Json j = Json::object();
     Json stand = Json::object();
     for (auto it = stand_.constBegin(); it != stand_.constEnd(); ++it)
@@ -153,7 +135,7 @@ void Angebotsbuch::schreibe() const {
     for (const Angebot &a : angebote_)
         liste.push_back(a.alsJson());
     j["angebote"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::Direkt);
+    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
 }
 
 QString Angebotsbuch::naechsteNummer(int jahr) const {
@@ -181,7 +163,7 @@ Angebot Angebotsbuch::anlegen(const Rechnung &rechnung, const Bauplan &bauplan) 
     a.status = Angebotsstatus::offen;
     a.bauplan = bauplan;
     angebote_.append(a);
-    schreibe();
+    speichere();
     return a;
 }
 
@@ -190,7 +172,7 @@ void Angebotsbuch::ersetze(const QString &nummer,
     for (Angebot &a : angebote_) {
         if (a.nummer == nummer) {
             a = aenderung(a);
-            schreibe();
+            speichere();
             return;
         }
     }
@@ -207,7 +189,7 @@ void Angebotsbuch::vermerkeRechnung(const QString &nummer, const QString &rechnu
 
 void Angebotsbuch::loeschen(const QString &nummer) {
     angebote_.removeIf([&](const Angebot &a) { return a.nummer == nummer; });
-    schreibe();
+    speichere();
 }
 
 } // namespace kontorello::domain

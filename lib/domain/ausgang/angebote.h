@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/rechnung/bauplan.h"
 #include "domain/basis/json_speicher.h"
+#include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/modell.h"
 
 #include <QDate>
@@ -73,7 +73,7 @@ public:
 private:
     explicit Angebotsbuch(QString ordner) : ordner_(std::move(ordner)) {}
     QString pfad() const;
-    void schreibe() const;
+    void speichere() const;
     void ersetze(const QString &nummer, const std::function<Angebot(const Angebot &)> &aenderung);
 
     QString ordner_;

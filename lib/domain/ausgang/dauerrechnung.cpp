@@ -10,11 +10,6 @@ namespace {
 
 const QString PRAEFIX = QStringLiteral("DA-");
 
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Die Dauerrechnungen haben einen unerwarteten Aufbau: %1").arg(was));
-}
-
 // Floor division, so months before year 0 still land in the right year.
 qint64 abgerundetDurch(qint64 a, qint64 b) {
     const qint64 q = a / b;
@@ -115,30 +110,28 @@ Json Dauerrechnung::alsJson() const {
 }
 
 Dauerrechnung Dauerrechnung::ausJson(const Json &json) {
-    if (!json.is_object())
-        aufbauFehler(QStringLiteral("eine Vorlage ist kein Objekt."));
+    js::objekt(json, QStringLiteral("Eine Vorlage"));
     Dauerrechnung d;
-    d.id = js::text(json.at("id"));
-    d.titel = js::text(json.at("titel"));
+    d.id = js::pflichtText(json, "id");
+    d.titel = js::pflichtText(json, "titel");
     d.kundennummer = js::optText(json, "kundennummer");
-    d.kundeName = js::text(json.at("kundeName"));
-    const Json &bauplan = json.at("bauplan");
-    if (!bauplan.is_object())
-        aufbauFehler(QStringLiteral("\"bauplan\" von %1 ist kein Objekt.").arg(d.id));
-    d.bauplan = bauplan;
-    const QString name = js::text(json.at("intervall"));
+    d.kundeName = js::pflichtText(json, "kundeName");
+    const Json *bauplan = js::optObjekt(json, "bauplan");
+    if (!bauplan)
+        js::feldFehler(QStringLiteral("bauplan"), QStringLiteral("fehlt."));
+    d.bauplan = *bauplan;
+    const QString name = js::pflichtText(json, "intervall");
     const auto intervall = intervallAusName(name);
     if (!intervall)
-        aufbauFehler(QStringLiteral("%1 hat das unbekannte Intervall \"%2\".").arg(d.id, name));
+        js::feldFehler(
+            QStringLiteral("intervall"),
+            QStringLiteral("von %1 nennt ein unbekanntes Intervall: %2").arg(d.id, name));
     d.intervall = *intervall;
-    const QString start = js::text(json.at("start"));
-    d.start = QDate::fromString(start, QStringLiteral("yyyy-MM-dd"));
-    if (!d.start.isValid())
-        aufbauFehler(QStringLiteral("\"start\" von %1 ist kein Datum: %2").arg(d.id, start));
-    if (const auto it = json.find("laufIndex"); it != json.end() && !it->is_null())
-        d.laufIndex = it->get<int>();
-    if (const auto it = json.find("aktiv"); it != json.end() && !it->is_null())
-        d.aktiv = it->get<bool>();
+    d.start = js::datum(json, "start");
+    if (const auto lauf = js::optGanzzahl<int>(json, "laufIndex"))
+        d.laufIndex = *lauf;
+    if (const auto aktiv = js::optWahrheitswert(json, "aktiv"))
+        d.aktiv = *aktiv;
     return d;
 }
 
@@ -148,14 +141,10 @@ Dauerrechnungen Dauerrechnungen::oeffnen(const QString &ordner, std::shared_ptr<
     js::leseMit(store.pfad(), [&](const Json *j) {
         if (!j)
             return;
-        if (!j->is_object())
-            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
-        if (const auto it = j->find("stand"); it != j->end())
-            store.stand_ = it->get<int>();
-        if (const auto it = j->find("vorlagen"); it != j->end()) {
-            if (!it->is_array())
-                aufbauFehler(QStringLiteral("\"vorlagen\" ist keine Liste."));
-            for (const Json &v : *it)
+        js::objekt(*j, QStringLiteral("Die Datei"));
+        store.stand_ = js::optGanzzahl<int>(*j, "stand").value_or(0);
+        if (const Json *liste = js::optListe(*j, "vorlagen")) {
+            for (const Json &v : *liste)
                 store.vorlagen_.append(Dauerrechnung::ausJson(v));
         }
     });
@@ -172,7 +161,7 @@ QString Dauerrechnungen::pfad() const {
     return ordner_ + QStringLiteral("/dauer.json");
 }
 
-void Dauerrechnungen::schreibe() const {
+void Dauerrechnungen::speichere() const {
     Json j = Json::object();
     j["stand"] = stand_;
     Json liste = Json::array();
@@ -199,7 +188,7 @@ Dauerrechnung Dauerrechnungen::anlegen(Intervall intervall, const QDate &start,
     d.aktiv = true;
     ++stand_;
     vorlagen_.append(d);
-    schreibe();
+    speichere();
     return d;
 }
 
@@ -221,7 +210,7 @@ QByteArray Dauerrechnungen::stelleFaelligeAus(const Dauerrechnung &vorlage, Abla
     for (Dauerrechnung &d : vorlagen_) {
         if (d.id == vorlage.id) {
             d = d.kopie(i + 1);
-            schreibe();
+            speichere();
             break;
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "domain/ausgang/ablage.h"
-#include "domain/rechnung/bauplan.h"
 #include "domain/basis/json_speicher.h"
-#include "domain/rechnung/modell.h"
 #include "domain/basis/uhr.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/modell.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -80,7 +80,7 @@ private:
     Dauerrechnungen(QString ordner, std::shared_ptr<const Uhr> uhr)
         : ordner_(std::move(ordner)), uhr_(std::move(uhr)) {}
     QString pfad() const;
-    void schreibe() const;
+    void speichere() const;
 
     QString ordner_;
     std::shared_ptr<const Uhr> uhr_;

@@ -8,11 +8,6 @@ namespace {
 
 const QString PRAEFIX = QStringLiteral("E-");
 
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Die Entwürfe haben einen unerwarteten Aufbau: %1").arg(was));
-}
-
 } // namespace
 
 Json Entwurf::alsJson() const {
@@ -25,17 +20,13 @@ Json Entwurf::alsJson() const {
 }
 
 Entwurf Entwurf::ausJson(const Json &json) {
-    if (!json.is_object())
-        aufbauFehler(QStringLiteral("ein Entwurf ist kein Objekt."));
+    js::objekt(json, QStringLiteral("Ein Entwurf"));
     Entwurf e;
-    e.id = js::text(json.at("id"));
-    e.titel = js::text(json.at("titel"));
+    e.id = js::pflichtText(json, "id");
+    e.titel = js::pflichtText(json, "titel");
     e.gespeichert = js::optText(json, "gespeichert").value_or(QString());
-    if (const auto it = json.find("daten"); it != json.end() && !it->is_null()) {
-        if (!it->is_object())
-            aufbauFehler(QStringLiteral("\"daten\" von %1 ist kein Objekt.").arg(e.id));
-        e.daten = *it;
-    }
+    if (const Json *daten = js::optObjekt(json, "daten"))
+        e.daten = *daten;
     return e;
 }
 
@@ -45,14 +36,10 @@ Entwurfsspeicher Entwurfsspeicher::oeffnen(const QString &ordner) {
     js::leseMit(speicher.pfad(), [&](const Json *j) {
         if (!j)
             return;
-        if (!j->is_object())
-            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
-        if (const auto it = j->find("stand"); it != j->end())
-            speicher.stand_ = it->get<int>();
-        if (const auto it = j->find("entwuerfe"); it != j->end()) {
-            if (!it->is_array())
-                aufbauFehler(QStringLiteral("\"entwuerfe\" ist keine Liste."));
-            for (const Json &e : *it)
+        js::objekt(*j, QStringLiteral("Die Datei"));
+        speicher.stand_ = js::optGanzzahl<int>(*j, "stand").value_or(0);
+        if (const Json *liste = js::optListe(*j, "entwuerfe")) {
+            for (const Json &e : *liste)
                 speicher.entwuerfe_.append(Entwurf::ausJson(e));
         }
     });
@@ -67,17 +54,17 @@ QString Entwurfsspeicher::pfad() const {
     return ordner_ + QStringLiteral("/entwuerfe.json");
 }
 
-void Entwurfsspeicher::schreibe() const {
+void Entwurfsspeicher::speichere() const {
     Json j = Json::object();
     j["stand"] = stand_;
     Json liste = Json::array();
     for (const Entwurf &e : entwuerfe_)
         liste.push_back(e.alsJson());
     j["entwuerfe"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::Direkt);
+    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
 }
 
-Entwurf Entwurfsspeicher::speichern(const Json &daten, const QString &gespeichert,
+Entwurf Entwurfsspeicher::speichere(const Json &daten, const QString &gespeichert,
                                     const std::optional<QString> &id, const QString &titel) {
     // Anything but an object would make the file unreadable on the next open.
     if (!daten.is_object())
@@ -99,13 +86,13 @@ Entwurf Entwurfsspeicher::speichern(const Json &daten, const QString &gespeicher
         else
             entwuerfe_.append(neu);
     }
-    schreibe();
+    speichere();
     return neu;
 }
 
 void Entwurfsspeicher::loeschen(const QString &id) {
     entwuerfe_.removeIf([&](const Entwurf &e) { return e.id == id; });
-    schreibe();
+    speichere();
 }
 
 } // namespace kontorello::domain

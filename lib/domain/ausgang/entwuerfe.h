@@ -30,7 +30,7 @@ public:
 
     // Without `id` a new draft with the next identifier; with `id` it replaces the draft of
     // that identifier in place, or is appended when there is none.
-    Entwurf speichern(const Json &daten, const QString &gespeichert,
+    Entwurf speichere(const Json &daten, const QString &gespeichert,
                       const std::optional<QString> &id, const QString &titel);
     // Removes every draft with that identifier; the file is rewritten in any case.
     void loeschen(const QString &id);
@@ -42,7 +42,7 @@ public:
 private:
     explicit Entwurfsspeicher(QString ordner) : ordner_(std::move(ordner)) {}
     QString pfad() const;
-    void schreibe() const;
+    void speichere() const;
 
     QString ordner_;
     int stand_ = 0;

@@ -3,8 +3,10 @@
 #include "domain/basis/fehler.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -26,41 +28,103 @@ enum class Schreibart {
 namespace json_speicher {
 
 // Creates the folder with missing parents; throws when that is impossible.
-void legeOrdnerAn(const QString& ordner);
+void legeOrdnerAn(const QString &ordner);
 
 // Writes bytes in the given mode.
-void schreibeDatei(const QString& pfad, const QByteArray& inhalt, Schreibart art);
+void schreibeDatei(const QString &pfad, const QByteArray &inhalt, Schreibart art);
 
 // Compact UTF-8 JSON in the key order of the value.
-QByteArray alsText(const Json& wert);
-void schreibeJson(const QString& pfad, const Json& wert, Schreibart art);
+QByteArray alsText(const Json &wert);
+void schreibeJson(const QString &pfad, const Json &wert, Schreibart art);
 
 // The parsed file, or none when it does not exist. Invalid JSON throws.
-std::optional<Json> leseJson(const QString& pfad);
+std::optional<Json> leseJson(const QString &pfad);
 
-// Runs `lesen` on the parsed file and turns type errors into a SpeicherFehler naming the file.
+// A store file whose content does not fit its layout; `was` names the field. leseMit adds the
+// file, so readers of single records need not know where their JSON came from.
+class Aufbaufehler : public SpeicherFehler {
+public:
+    using SpeicherFehler::SpeicherFehler;
+};
+
+// "Die Datei <pfad> hat einen unerwarteten Aufbau: <was>"
+[[noreturn]] void dateiFehler(const QString &pfad, const QString &was);
+// Throws an Aufbaufehler with `was` as it stands.
+[[noreturn]] void aufbauFehler(const QString &was);
+// Throws an Aufbaufehler "Feld „<schluessel>“ <was>".
+[[noreturn]] void feldFehler(const QString &schluessel, const QString &was);
+
+// Runs `lesen` on the parsed file and turns layout and type errors into a SpeicherFehler naming
+// the file.
 template <typename F>
-auto leseMit(const QString& pfad, F&& lesen) -> decltype(lesen(std::declval<const Json*>())) {
+auto leseMit(const QString &pfad, F &&lesen) -> decltype(lesen(std::declval<const Json *>())) {
     const auto json = leseJson(pfad);
     try {
         return lesen(json ? &*json : nullptr);
-    } catch (const Json::exception& e) {
-        throw SpeicherFehler(QStringLiteral("Die Datei %1 hat einen unerwarteten Aufbau: %2")
-                                 .arg(pfad, QString::fromUtf8(e.what())));
+    } catch (const Aufbaufehler &e) {
+        dateiFehler(pfad, e.meldung());
+    } catch (const Json::exception &e) {
+        dateiFehler(pfad, QString::fromUtf8(e.what()));
     }
 }
 
 // Identifiers of a prefix and a four-digit counter, e.g. "E-0001".
-QString kennung(const QString& praefix, int zaehler);
+QString kennung(const QString &praefix, int zaehler);
 
 // The highest counter among identifiers of the form prefix + four digits, at least `stand`.
-int hoechsterStand(const QString& praefix, const QStringList& kennungen, int stand);
+int hoechsterStand(const QString &praefix, const QStringList &kennungen, int stand);
 
 // Conversions between QString and JSON strings.
-inline Json text(const QString& s) { return Json(s.toStdString()); }
-inline QString text(const Json& j) { return QString::fromStdString(j.get<std::string>()); }
-// Optional text: absent key or null yields none; any other non-string type throws.
-std::optional<QString> optText(const Json& objekt, const char* schluessel);
+inline Json text(const QString &s) {
+    return Json(s.toStdString());
+}
+inline QString text(const Json &j) {
+    return QString::fromStdString(j.get<std::string>());
+}
+
+// Reading one field of a stored object. An absent key and null count as missing; a value of the
+// wrong type is never converted (100.9 stays no integer, false no number, "12" no number) but
+// throws an Aufbaufehler naming the field.
+
+// The object itself; anything else throws with `was` ("ein Kunde").
+const Json &objekt(const Json &wert, const QString &was);
+// The value under the key, or nullptr when it is missing.
+const Json *feld(const Json &objekt, const char *schluessel);
+// An object under the key, or nullptr when missing.
+const Json *optObjekt(const Json &objekt, const char *schluessel);
+// A list under the key, or nullptr when missing.
+const Json *optListe(const Json &objekt, const char *schluessel);
+
+QString pflichtText(const Json &objekt, const char *schluessel);
+std::optional<QString> optText(const Json &objekt, const char *schluessel);
+
+// A JSON integer within [min, max]; `wert` is the value already found under `schluessel`.
+qint64 ganzzahlAus(const Json &wert, const QString &schluessel, qint64 min, qint64 max);
+
+template <typename T = qint64> T ganzzahl(const Json &objekt, const char *schluessel) {
+    const Json *wert = feld(objekt, schluessel);
+    if (!wert)
+        feldFehler(QString::fromLatin1(schluessel), QStringLiteral("fehlt."));
+    return static_cast<T>(ganzzahlAus(*wert, QString::fromLatin1(schluessel),
+                                      std::numeric_limits<T>::min(),
+                                      std::numeric_limits<T>::max()));
+}
+
+template <typename T = qint64>
+std::optional<T> optGanzzahl(const Json &objekt, const char *schluessel) {
+    const Json *wert = feld(objekt, schluessel);
+    if (!wert)
+        return std::nullopt;
+    return static_cast<T>(ganzzahlAus(*wert, QString::fromLatin1(schluessel),
+                                      std::numeric_limits<T>::min(),
+                                      std::numeric_limits<T>::max()));
+}
+
+// A calendar date "yyyy-MM-dd"; a full ISO timestamp is accepted and its time ignored.
+QDate datum(const Json &objekt, const char *schluessel);
+std::optional<QDate> optDatum(const Json &objekt, const char *schluessel);
+
+std::optional<bool> optWahrheitswert(const Json &objekt, const char *schluessel);
 
 } // namespace json_speicher
 } // namespace kontorello::domain

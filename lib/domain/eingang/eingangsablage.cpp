@@ -13,29 +13,6 @@ namespace {
 
 const QString PRAEFIX = QStringLiteral("EB-");
 
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Die Eingangsablage hat einen unerwarteten Aufbau: %1").arg(was));
-}
-
-std::optional<qint64> optCent(const Json &j, const char *schluessel) {
-    const auto it = j.find(schluessel);
-    if (it == j.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_number_integer())
-        aufbauFehler(QStringLiteral("\"%1\" ist kein ganzzahliger Centbetrag.")
-                         .arg(QLatin1String(schluessel)));
-    return it->get<qint64>();
-}
-
-QDate isoDatum(const QString &text, const char *schluessel) {
-    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!d.isValid())
-        aufbauFehler(
-            QStringLiteral("\"%1\" ist kein Datum: %2").arg(QLatin1String(schluessel), text));
-    return d;
-}
-
 QString sha256(const QByteArray &bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -107,22 +84,20 @@ Json Eingangsbeleg::alsJson() const {
 }
 
 Eingangsbeleg Eingangsbeleg::ausJson(const Json &j) {
-    if (!j.is_object())
-        aufbauFehler(QStringLiteral("ein Beleg ist kein Objekt."));
+    js::objekt(j, QStringLiteral("Ein Beleg"));
     Eingangsbeleg b;
-    b.id = js::text(j.at("id"));
+    b.id = js::pflichtText(j, "id");
     b.rechnungsnummer = js::optText(j, "rechnungsnummer");
     b.absender = js::optText(j, "absender").value_or(QString());
-    if (const auto d = js::optText(j, "rechnungsdatum"))
-        b.rechnungsdatum = isoDatum(*d, "rechnungsdatum");
-    b.empfangenAm = isoDatum(js::text(j.at("empfangenAm")), "empfangenAm");
-    b.netto = optCent(j, "netto");
-    b.ust = optCent(j, "ust");
-    b.brutto = optCent(j, "brutto");
+    b.rechnungsdatum = js::optDatum(j, "rechnungsdatum");
+    b.empfangenAm = js::datum(j, "empfangenAm");
+    b.netto = js::optGanzzahl(j, "netto");
+    b.ust = js::optGanzzahl(j, "ust");
+    b.brutto = js::optGanzzahl(j, "brutto");
     b.ampel = js::optText(j, "ampel").value_or(QStringLiteral("amber"));
     b.quelle = js::optText(j, "quelle").value_or(QStringLiteral("unbekannt"));
-    b.datei = js::text(j.at("datei"));
-    b.sha256 = js::text(j.at("sha256"));
+    b.datei = js::pflichtText(j, "datei");
+    b.sha256 = js::pflichtText(j, "sha256");
     b.notiz = js::optText(j, "notiz");
     return b;
 }
@@ -133,14 +108,10 @@ Eingangsablage Eingangsablage::oeffnen(const QString &ordner, std::shared_ptr<co
     js::leseMit(ablage.indexPfad(), [&](const Json *j) {
         if (!j)
             return;
-        if (!j->is_object())
-            aufbauFehler(QStringLiteral("der Index ist kein Objekt."));
-        if (const auto it = j->find("stand"); it != j->end())
-            ablage.stand_ = it->get<int>();
-        if (const auto it = j->find("belege"); it != j->end()) {
-            if (!it->is_array())
-                aufbauFehler(QStringLiteral("\"belege\" ist keine Liste."));
-            for (const Json &b : *it)
+        js::objekt(*j, QStringLiteral("Der Index"));
+        ablage.stand_ = js::optGanzzahl<int>(*j, "stand").value_or(0);
+        if (const Json *liste = js::optListe(*j, "belege")) {
+            for (const Json &b : *liste)
                 ablage.belege_.append(Eingangsbeleg::ausJson(b));
         }
     });
@@ -159,7 +130,7 @@ QString Eingangsablage::belegOrdner() const {
     return ordner_ + QStringLiteral("/belege");
 }
 
-void Eingangsablage::schreibeIndex() const {
+void Eingangsablage::speichereIndex() const {
     Json j = Json::object();
     j["stand"] = stand_;
     Json liste = Json::array();
@@ -207,6 +178,7 @@ Ablegeergebnis Eingangsablage::ablegen(const Eingangsergebnis &ergebnis) {
     b.id = js::kennung(PRAEFIX, stand_);
     b.datei = b.id + QLatin1Char('.') + endung(ergebnis);
     const QString pfad = belegOrdner() + QLatin1Char('/') + b.datei;
+    // Written directly: the name is new, and a failed index write below removes it again.
     js::schreibeDatei(pfad, ergebnis.bytes, Schreibart::Direkt);
 
     const GeleseneRechnung leer;
@@ -224,7 +196,7 @@ Ablegeergebnis Eingangsablage::ablegen(const Eingangsergebnis &ergebnis) {
 
     belege_.append(b);
     try {
-        schreibeIndex();
+        speichereIndex();
     } catch (const SpeicherFehler &) {
         // Memory follows the disk: without an index entry the stored copy is an orphan.
         belege_.removeLast();
@@ -251,7 +223,7 @@ void Eingangsablage::loeschen(const QString &id) {
                                      .arg(f.fileName(), f.errorString()));
     }
     belege_.erase(it);
-    schreibeIndex();
+    speichereIndex();
 }
 
 QList<Eingangsbeleg> Eingangsablage::fristAbgelaufen(const QDateTime &jetzt) const {

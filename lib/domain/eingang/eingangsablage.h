@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/eingang/eingang.h"
 #include "domain/basis/json_speicher.h"
 #include "domain/basis/uhr.h"
+#include "domain/eingang/eingang.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -72,7 +72,7 @@ private:
         : ordner_(std::move(ordner)), uhr_(std::move(uhr)) {}
     QString indexPfad() const;
     QString belegOrdner() const;
-    void schreibeIndex() const;
+    void speichereIndex() const;
 
     QString ordner_;
     std::shared_ptr<const Uhr> uhr_;

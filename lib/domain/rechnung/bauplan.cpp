@@ -14,80 +14,16 @@ namespace {
     throw UngueltigesArgument(QStringLiteral("Der Bauplan ist fehlerhaft: %1").arg(was));
 }
 
-QString name(const char *schluessel) {
-    return QStringLiteral("\"%1\"").arg(QLatin1String(schluessel));
-}
-
-const Json *finde(const Json &objekt, const char *schluessel) {
-    const auto it = objekt.find(schluessel);
-    if (it == objekt.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
-
+// A required value under the key; the toolkit's own errors name the field.
 const Json &pflicht(const Json &objekt, const char *schluessel) {
-    const Json *wert = finde(objekt, schluessel);
+    const Json *wert = js::feld(objekt, schluessel);
     if (!wert)
-        bauplanFehler(QStringLiteral("%1 fehlt.").arg(name(schluessel)));
+        js::feldFehler(QString::fromLatin1(schluessel), QStringLiteral("fehlt."));
     return *wert;
 }
 
-QString textAus(const Json &wert, const char *schluessel) {
-    if (!wert.is_string())
-        bauplanFehler(QStringLiteral("%1 ist kein Text.").arg(name(schluessel)));
-    return js::text(wert);
-}
-
-std::optional<QString> optText(const Json &objekt, const char *schluessel) {
-    const Json *wert = finde(objekt, schluessel);
-    if (!wert)
-        return std::nullopt;
-    return textAus(*wert, schluessel);
-}
-
-// Only true integers: a float such as 19.99 must not be truncated into a wrong amount.
-qint64 ganzzahlAus(const Json &wert, const char *schluessel) {
-    const bool zuGross = wert.is_number_unsigned() &&
-                         wert.get<quint64>() > quint64(std::numeric_limits<qint64>::max());
-    if (!wert.is_number_integer() || zuGross)
-        bauplanFehler(QStringLiteral("%1 ist keine ganze Zahl.").arg(name(schluessel)));
-    return wert.get<qint64>();
-}
-
-int kleineZahlAus(const Json &wert, const char *schluessel) {
-    const qint64 zahl = ganzzahlAus(wert, schluessel);
-    if (zahl < std::numeric_limits<int>::min() || zahl > std::numeric_limits<int>::max())
-        bauplanFehler(QStringLiteral("%1 ist außerhalb des Wertebereichs.").arg(name(schluessel)));
-    return static_cast<int>(zahl);
-}
-
-std::optional<int> optKleineZahl(const Json &objekt, const char *schluessel) {
-    const Json *wert = finde(objekt, schluessel);
-    if (!wert)
-        return std::nullopt;
-    return kleineZahlAus(*wert, schluessel);
-}
-
-QDate datumAus(const Json &wert, const char *schluessel) {
-    const QString text = textAus(wert, schluessel);
-    // A calendar date is the first ten characters of the ISO form; a full timestamp is accepted.
-    const bool form = text.size() == 10 || (text.size() > 10 && text.at(10) == u'T');
-    const QDate d = form ? QDate::fromString(text.left(10), Qt::ISODate) : QDate();
-    if (!d.isValid())
-        bauplanFehler(QStringLiteral("%1 ist kein Datum: %2").arg(name(schluessel), text));
-    return d;
-}
-
 const Json &objektAus(const Json &wert, const char *schluessel) {
-    if (!wert.is_object())
-        bauplanFehler(QStringLiteral("%1 ist kein Objekt.").arg(name(schluessel)));
-    return wert;
-}
-
-const Json &listeAus(const Json &wert, const char *schluessel) {
-    if (!wert.is_array())
-        bauplanFehler(QStringLiteral("%1 ist keine Liste.").arg(name(schluessel)));
-    return wert;
+    return js::objekt(wert, QStringLiteral("Feld „%1“").arg(QLatin1String(schluessel)));
 }
 
 QString iso(const QDate &d) {
@@ -116,38 +52,38 @@ Json parteiJson(const Partei &p) {
 Partei parteiAus(const Json &wert, const char *schluessel) {
     const Json &j = objektAus(wert, schluessel);
     Partei p;
-    p.name = textAus(pflicht(j, "name"), "name");
-    p.strasse = optText(j, "strasse").value_or(QString());
-    p.plz = optText(j, "plz").value_or(QString());
-    p.ort = optText(j, "ort").value_or(QString());
-    p.land = optText(j, "land").value_or(QStringLiteral("DE"));
-    p.ustId = optText(j, "ustId");
-    p.steuernummer = optText(j, "steuernummer");
-    p.email = optText(j, "email");
-    p.telefon = optText(j, "telefon");
-    p.kennung = optText(j, "kennung");
+    p.name = js::pflichtText(j, "name");
+    p.strasse = js::optText(j, "strasse").value_or(QString());
+    p.plz = js::optText(j, "plz").value_or(QString());
+    p.ort = js::optText(j, "ort").value_or(QString());
+    p.land = js::optText(j, "land").value_or(QStringLiteral("DE"));
+    p.ustId = js::optText(j, "ustId");
+    p.steuernummer = js::optText(j, "steuernummer");
+    p.email = js::optText(j, "email");
+    p.telefon = js::optText(j, "telefon");
+    p.kennung = js::optText(j, "kennung");
     return p;
 }
 
 Position positionAus(const Json &wert) {
     const Json &j = objektAus(wert, "positionen");
     Position p;
-    p.bez = textAus(pflicht(j, "bez"), "bez");
-    p.menge = ganzzahlAus(pflicht(j, "menge"), "menge");
-    p.einheit = textAus(pflicht(j, "einheit"), "einheit");
-    p.preis = ganzzahlAus(pflicht(j, "preis"), "preis");
-    p.satz = kleineZahlAus(pflicht(j, "satz"), "satz");
-    p.kat = optText(j, "kat").value_or(QStringLiteral("S"));
+    p.bez = js::pflichtText(j, "bez");
+    p.menge = js::ganzzahl(j, "menge");
+    p.einheit = js::pflichtText(j, "einheit");
+    p.preis = js::ganzzahl(j, "preis");
+    p.satz = js::ganzzahl<int>(j, "satz");
+    p.kat = js::optText(j, "kat").value_or(QStringLiteral("S"));
     return p;
 }
 
 Anzahlung anzahlungAus(const Json &wert) {
     const Json &j = objektAus(wert, "anzahlungen");
     Anzahlung a;
-    a.nummer = textAus(pflicht(j, "nummer"), "nummer");
-    a.netto = ganzzahlAus(pflicht(j, "netto"), "netto");
-    a.ust = ganzzahlAus(pflicht(j, "ust"), "ust");
-    a.brutto = ganzzahlAus(pflicht(j, "brutto"), "brutto");
+    a.nummer = js::pflichtText(j, "nummer");
+    a.netto = js::ganzzahl(j, "netto");
+    a.ust = js::ganzzahl(j, "ust");
+    a.brutto = js::ganzzahl(j, "brutto");
     return a;
 }
 
@@ -208,41 +144,44 @@ Rechnung rechnungAusBauplanDaten(const Bauplan &bauplan, const std::optional<QDa
                                  const std::optional<QDate> &leistungBis) {
     if (!bauplan.is_object())
         bauplanFehler(QStringLiteral("er ist kein Objekt."));
-    Rechnung r;
-    r.verkaeufer = parteiAus(pflicht(bauplan, "verkaeufer"), "verkaeufer");
-    r.kaeufer = parteiAus(pflicht(bauplan, "kaeufer"), "kaeufer");
-    QList<Position> positionen;
-    for (const Json &z : listeAus(pflicht(bauplan, "positionen"), "positionen"))
-        positionen.append(positionAus(z));
-    r.setzePositionen(std::move(positionen));
-    r.datum = datum ? *datum : datumAus(pflicht(bauplan, "datum"), "datum");
-    r.leistungVon = leistungVon;
-    r.leistungBis = leistungBis;
-    if (!leistungVon) {
-        if (const Json *l = finde(bauplan, "leistungsdatum"))
-            r.leistungsdatum = datumAus(*l, "leistungsdatum");
+    try {
+        Rechnung r;
+        r.verkaeufer = parteiAus(pflicht(bauplan, "verkaeufer"), "verkaeufer");
+        r.kaeufer = parteiAus(pflicht(bauplan, "kaeufer"), "kaeufer");
+        QList<Position> positionen;
+        const Json *zeilen = js::optListe(bauplan, "positionen");
+        if (!zeilen)
+            js::feldFehler(QStringLiteral("positionen"), QStringLiteral("fehlt."));
+        for (const Json &z : *zeilen)
+            positionen.append(positionAus(z));
+        r.setzePositionen(std::move(positionen));
+        r.datum = datum ? *datum : js::datum(bauplan, "datum");
+        r.leistungVon = leistungVon;
+        r.leistungBis = leistungBis;
+        if (!leistungVon)
+            r.leistungsdatum = js::optDatum(bauplan, "leistungsdatum");
+        r.leitwegId = js::optText(bauplan, "leitwegId");
+        r.kaeuferReferenz = js::optText(bauplan, "kaeuferReferenz");
+        if (const auto klein = js::optWahrheitswert(bauplan, "kleinunternehmer"))
+            r.kleinunternehmer = *klein;
+        r.waehrung = js::optText(bauplan, "waehrung").value_or(QStringLiteral("EUR"));
+        r.zahlungszielTage = js::optGanzzahl<int>(bauplan, "zahlungszielTage").value_or(14);
+        r.iban = js::optText(bauplan, "iban");
+        // An unknown tax case falls back to domestic rather than refusing an old blueprint.
+        r.steuerfall = steuerfallAusName(js::optText(bauplan, "steuerfall").value_or(QString()))
+                           .value_or(Steuerfall::inland);
+        r.sprache = js::optText(bauplan, "sprache").value_or(QStringLiteral("de"));
+        r.skontoTage = js::optGanzzahl<int>(bauplan, "skontoTage");
+        r.skontoProzentBp = js::optGanzzahl<int>(bauplan, "skontoProzentBp");
+        if (const Json *a = js::optListe(bauplan, "anzahlungen")) {
+            for (const Json &z : *a)
+                r.anzahlungen.append(anzahlungAus(z));
+        }
+        return r;
+    } catch (const js::Aufbaufehler &e) {
+        // A blueprint is an argument to rebuilding, wherever it was kept.
+        bauplanFehler(e.meldung());
     }
-    r.leitwegId = optText(bauplan, "leitwegId");
-    r.kaeuferReferenz = optText(bauplan, "kaeuferReferenz");
-    if (const Json *k = finde(bauplan, "kleinunternehmer")) {
-        if (!k->is_boolean())
-            bauplanFehler(QStringLiteral("\"kleinunternehmer\" ist kein Wahrheitswert."));
-        r.kleinunternehmer = k->get<bool>();
-    }
-    r.waehrung = optText(bauplan, "waehrung").value_or(QStringLiteral("EUR"));
-    r.zahlungszielTage = optKleineZahl(bauplan, "zahlungszielTage").value_or(14);
-    r.iban = optText(bauplan, "iban");
-    // An unknown tax case falls back to domestic rather than refusing an old blueprint.
-    r.steuerfall = steuerfallAusName(optText(bauplan, "steuerfall").value_or(QString()))
-                       .value_or(Steuerfall::inland);
-    r.sprache = optText(bauplan, "sprache").value_or(QStringLiteral("de"));
-    r.skontoTage = optKleineZahl(bauplan, "skontoTage");
-    r.skontoProzentBp = optKleineZahl(bauplan, "skontoProzentBp");
-    if (const Json *a = finde(bauplan, "anzahlungen")) {
-        for (const Json &z : listeAus(*a, "anzahlungen"))
-            r.anzahlungen.append(anzahlungAus(z));
-    }
-    return r;
 }
 
 Rechnung rechnungAusBauplan(const AbgelegteRechnung &eintrag) {

@@ -23,12 +23,11 @@ constexpr std::array<const char *, 3> LAYOUTS = {"konservativ", "signal", "techn
 
 // The text under the key; none when absent or null.
 std::optional<QString> optionalerText(const Json &objekt, const char *schluessel) {
-    const auto it = objekt.find(schluessel);
-    if (it == objekt.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
+    try {
+        return json_speicher::optText(objekt, schluessel);
+    } catch (const json_speicher::Aufbaufehler &) {
         falscherTyp(schluessel);
-    return QString::fromStdString(it->get<std::string>());
+    }
 }
 
 } // namespace
@@ -67,7 +66,7 @@ QStringList Belegdesign::fusszeilen() const {
     return zeilen;
 }
 
-Json Belegdesign::toJson() const {
+Json Belegdesign::alsJson() const {
     Json j = Json::object();
     j["farbe"] = farbe;
     j["schrift"] = name(schrift).toStdString();
@@ -76,29 +75,20 @@ Json Belegdesign::toJson() const {
     return j;
 }
 
-QString Belegdesign::alsJson() const {
-    return QString::fromUtf8(json_speicher::alsText(toJson()));
+QString Belegdesign::alsText() const {
+    return QString::fromUtf8(json_speicher::alsText(alsJson()));
 }
 
-Belegdesign Belegdesign::vonJson(const Json &objekt) {
+Belegdesign Belegdesign::ausJson(const Json &objekt) {
     if (!objekt.is_object())
         throw UngueltigesArgument(QStringLiteral("Das Belegdesign ist kein JSON-Objekt."));
     Belegdesign d;
-    if (const auto it = objekt.find("farbe"); it != objekt.end() && !it->is_null()) {
+    try {
         // A colour is 32 bits of ARGB; anything else is not a colour.
-        if (!it->is_number_integer())
-            falscherTyp("farbe");
-        if (it->is_number_unsigned()) {
-            const auto wert = it->get<std::uint64_t>();
-            if (wert > 0xFFFFFFFFu)
-                falscherTyp("farbe");
-            d.farbe = quint32(wert);
-        } else {
-            const auto wert = it->get<std::int64_t>();
-            if (wert < 0 || wert > 0xFFFFFFFFll)
-                falscherTyp("farbe");
-            d.farbe = quint32(wert);
-        }
+        if (const auto farbe = json_speicher::optGanzzahl<quint32>(objekt, "farbe"))
+            d.farbe = *farbe;
+    } catch (const json_speicher::Aufbaufehler &) {
+        falscherTyp("farbe");
     }
     if (const auto s = optionalerText(objekt, "schrift")) {
         for (std::size_t i = 0; i < SCHRIFTEN.size(); ++i)
@@ -118,12 +108,12 @@ Belegdesign Belegdesign::vonJson(const Json &objekt) {
     return d;
 }
 
-Belegdesign Belegdesign::ausJson(const QString &text) {
+Belegdesign Belegdesign::ausText(const QString &text) {
     if (text.trimmed().isEmpty())
         return {};
     try {
         const QByteArray utf8 = text.toUtf8();
-        return vonJson(Json::parse(utf8.constBegin(), utf8.constEnd()));
+        return ausJson(Json::parse(utf8.constBegin(), utf8.constEnd()));
     } catch (const Json::exception &) {
         return {};
     } catch (const Fehler &) {
@@ -133,14 +123,14 @@ Belegdesign Belegdesign::ausJson(const QString &text) {
 
 Belegdesign ladeBelegdesign(const Einstellungen &einstellungen) {
     try {
-        return Belegdesign::ausJson(einstellungen.text(SCHLUESSEL));
+        return Belegdesign::ausText(einstellungen.text(SCHLUESSEL));
     } catch (const Fehler &) {
         return {};
     }
 }
 
 void speichereBelegdesign(Einstellungen &einstellungen, const Belegdesign &design) {
-    einstellungen.schreiben(SCHLUESSEL, design.alsJson());
+    einstellungen.schreiben(SCHLUESSEL, design.alsText());
 }
 
 } // namespace kontorello::domain

@@ -38,13 +38,13 @@ struct Belegdesign {
     QStringList fusszeilen() const;
 
     // The stored object: "farbe", "schrift", "layout", "fusstext".
-    Json toJson() const;
-    QString alsJson() const;
+    Json alsJson() const;
+    QString alsText() const;
     // Missing or null keys and unknown names give the defaults ("progressiv" reads as signal);
     // a value of the wrong type throws UngueltigesArgument.
-    static Belegdesign vonJson(const Json &objekt);
+    static Belegdesign ausJson(const Json &objekt);
     // The stored text; anything unreadable gives the standard design.
-    static Belegdesign ausJson(const QString &text);
+    static Belegdesign ausText(const QString &text);
 
     friend bool operator==(const Belegdesign &, const Belegdesign &) = default;
 };

@@ -101,7 +101,7 @@ int Nummernformat::gruppe(Platzhalter platzhalter) const {
     return 0;
 }
 
-Json Nummernformat::toJson() const {
+Json Nummernformat::alsJson() const {
     Json j = Json::object();
     j["muster"] = json_speicher::text(muster);
     j["stellen"] = stellen;
@@ -109,16 +109,13 @@ Json Nummernformat::toJson() const {
     return j;
 }
 
-Nummernformat Nummernformat::vonJson(const Json &json) {
+Nummernformat Nummernformat::ausJson(const Json &json) {
+    namespace js = json_speicher;
     Nummernformat f;
-    // Anything but an object is a type error, like a wrong value type below.
-    (void)json.get_ref<const Json::object_t &>();
-    if (json.contains("muster"))
-        f.muster = json_speicher::text(json.at("muster"));
-    if (json.contains("stellen"))
-        f.stellen = json.at("stellen").get<int>();
-    if (json.contains("ersatzKuerzel"))
-        f.ersatzKuerzel = json_speicher::text(json.at("ersatzKuerzel"));
+    js::objekt(json, QStringLiteral("Das Nummernformat"));
+    f.muster = js::optText(json, "muster").value_or(f.muster);
+    f.stellen = js::optGanzzahl<int>(json, "stellen").value_or(f.stellen);
+    f.ersatzKuerzel = js::optText(json, "ersatzKuerzel").value_or(f.ersatzKuerzel);
     return f;
 }
 

@@ -35,9 +35,10 @@ struct Nummernformat {
     // absent.
     int gruppe(Platzhalter platzhalter) const;
 
-    Json toJson() const;
-    // Missing keys take their defaults; wrong types throw the JSON library's type error.
-    static Nummernformat vonJson(const Json &json);
+    Json alsJson() const;
+    // Missing or null keys take their defaults; a non-object or a value of the wrong type
+    // throws json_speicher::Aufbaufehler naming the field.
+    static Nummernformat ausJson(const Json &json);
 
     friend bool operator==(const Nummernformat &, const Nummernformat &) = default;
 };

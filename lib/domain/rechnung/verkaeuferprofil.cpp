@@ -38,7 +38,7 @@ Verkaeuferprofil Verkaeuferprofil::laden(const Einstellungen &e) {
     return p;
 }
 
-void Verkaeuferprofil::speichern(Einstellungen &e) const {
+void Verkaeuferprofil::speichere(Einstellungen &e) const {
     e.schreiben(QStringLiteral("profil_name"), name);
     e.schreiben(QStringLiteral("profil_strasse"), strasse);
     e.schreiben(QStringLiteral("profil_plz"), plz);
@@ -81,7 +81,7 @@ std::optional<QByteArray> Verkaeuferprofil::ladeLogo(const QString &datenordner)
 }
 
 void Verkaeuferprofil::speichereLogo(const QString &datenordner, const QByteArray &bytes) {
-    json_speicher::schreibeDatei(logoPfad(datenordner), bytes, Schreibart::Direkt);
+    json_speicher::schreibeDatei(logoPfad(datenordner), bytes, Schreibart::ErsetzenUeberTemp);
 }
 
 void Verkaeuferprofil::loescheLogo(const QString &datenordner) {

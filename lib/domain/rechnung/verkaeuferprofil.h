@@ -26,7 +26,7 @@ struct Verkaeuferprofil {
     // Missing keys read as empty strings and false. Store failures pass through.
     static Verkaeuferprofil laden(const Einstellungen &einstellungen);
     // Writes all ten keys.
-    void speichern(Einstellungen &einstellungen) const;
+    void speichere(Einstellungen &einstellungen) const;
 
     // Name, full address and at least one tax identifier are filled in.
     bool vollstaendig() const;

@@ -10,11 +10,6 @@ namespace {
 
 const QString PRAEFIX = QStringLiteral("A-");
 
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Der Artikelstamm hat einen unerwarteten Aufbau: %1").arg(was));
-}
-
 } // namespace
 
 Json Artikel::alsJson() const {
@@ -28,16 +23,15 @@ Json Artikel::alsJson() const {
 }
 
 Artikel Artikel::ausJson(const Json &json) {
-    if (!json.is_object())
-        aufbauFehler(QStringLiteral("ein Artikel ist kein Objekt."));
+    js::objekt(json, QStringLiteral("Ein Artikel"));
     Artikel a;
-    a.nummer = js::text(json.at("nummer"));
-    a.bezeichnung = js::text(json.at("bezeichnung"));
+    a.nummer = js::pflichtText(json, "nummer");
+    a.bezeichnung = js::pflichtText(json, "bezeichnung");
     a.einheit = js::optText(json, "einheit").value_or(QStringLiteral("C62"));
-    if (const auto it = json.find("preis"); it != json.end() && !it->is_null())
-        a.preis = it->get<qint64>();
-    if (const auto it = json.find("satz"); it != json.end() && !it->is_null())
-        a.satz = it->get<int>();
+    if (const auto preis = js::optGanzzahl(json, "preis"))
+        a.preis = *preis;
+    if (const auto satz = js::optGanzzahl<int>(json, "satz"))
+        a.satz = *satz;
     return a;
 }
 
@@ -47,14 +41,10 @@ Artikelstamm Artikelstamm::oeffnen(const QString &ordner) {
     js::leseMit(stamm.pfad(), [&](const Json *j) {
         if (!j)
             return;
-        if (!j->is_object())
-            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
-        if (const auto it = j->find("stand"); it != j->end() && !it->is_null())
-            stamm.stand_ = it->get<int>();
-        if (const auto it = j->find("artikel"); it != j->end() && !it->is_null()) {
-            if (!it->is_array())
-                aufbauFehler(QStringLiteral("\"artikel\" ist keine Liste."));
-            for (const Json &a : *it)
+        js::objekt(*j, QStringLiteral("Die Datei"));
+        stamm.stand_ = js::optGanzzahl<int>(*j, "stand").value_or(0);
+        if (const Json *liste = js::optListe(*j, "artikel")) {
+            for (const Json &a : *liste)
                 stamm.artikel_.append(Artikel::ausJson(a));
         }
     });
@@ -69,14 +59,14 @@ QString Artikelstamm::pfad() const {
     return ordner_ + QStringLiteral("/artikel.json");
 }
 
-void Artikelstamm::schreibe() const {
+void Artikelstamm::speichere() const {
     Json j = Json::object();
     j["stand"] = stand_;
     Json liste = Json::array();
     for (const Artikel &a : artikel_)
         liste.push_back(a.alsJson());
     j["artikel"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::Direkt);
+    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
 }
 
 Artikel Artikelstamm::anlegen(const QString &bezeichnung, const QString &einheit, qint64 preis,
@@ -89,7 +79,7 @@ Artikel Artikelstamm::anlegen(const QString &bezeichnung, const QString &einheit
     a.preis = preis;
     a.satz = satz;
     artikel_.append(a);
-    schreibe();
+    speichere();
     return a;
 }
 

@@ -45,7 +45,7 @@ public:
 private:
     explicit Artikelstamm(QString ordner) : ordner_(std::move(ordner)) {}
     QString pfad() const;
-    void schreibe() const;
+    void speichere() const;
 
     QString ordner_;
     int stand_ = 0;

@@ -8,11 +8,6 @@ namespace {
 
 const QString PRAEFIX = QStringLiteral("KD-");
 
-[[noreturn]] void aufbauFehler(const QString &was) {
-    throw SpeicherFehler(
-        QStringLiteral("Der Kundenstamm hat einen unerwarteten Aufbau: %1").arg(was));
-}
-
 } // namespace
 
 QString normalisiereName(const QString &name) {
@@ -68,11 +63,10 @@ Json Kunde::alsJson() const {
 }
 
 Kunde Kunde::ausJson(const Json &json) {
-    if (!json.is_object())
-        aufbauFehler(QStringLiteral("ein Kunde ist kein Objekt."));
+    js::objekt(json, QStringLiteral("Ein Kunde"));
     Kunde k;
-    k.kundennummer = js::text(json.at("kundennummer"));
-    k.name = js::text(json.at("name"));
+    k.kundennummer = js::pflichtText(json, "kundennummer");
+    k.name = js::pflichtText(json, "name");
     k.strasse = js::optText(json, "strasse").value_or(QString());
     k.plz = js::optText(json, "plz").value_or(QString());
     k.ort = js::optText(json, "ort").value_or(QString());
@@ -104,15 +98,11 @@ Kundenstamm Kundenstamm::oeffnen(const QString &ordner) {
     js::leseMit(stamm.pfad(), [&](const Json *j) {
         if (!j)
             return;
-        if (!j->is_object())
-            aufbauFehler(QStringLiteral("die Datei enthält kein Objekt."));
-        if (const auto it = j->find("stand"); it != j->end() && !it->is_null())
-            stamm.stand_ = it->get<int>();
-        if (const auto it = j->find("kunden"); it != j->end() && !it->is_null()) {
-            if (!it->is_array())
-                aufbauFehler(QStringLiteral("\"kunden\" ist keine Liste."));
-            stamm.kunden_.reserve(qsizetype(it->size()));
-            for (const Json &k : *it)
+        js::objekt(*j, QStringLiteral("Die Datei"));
+        stamm.stand_ = js::optGanzzahl<int>(*j, "stand").value_or(0);
+        if (const Json *liste = js::optListe(*j, "kunden")) {
+            stamm.kunden_.reserve(qsizetype(liste->size()));
+            for (const Json &k : *liste)
                 stamm.kunden_.append(Kunde::ausJson(k));
         }
     });
@@ -133,7 +123,7 @@ QString Kundenstamm::pfad() const {
     return ordner_ + QStringLiteral("/kunden.json");
 }
 
-void Kundenstamm::speichern() const {
+void Kundenstamm::speichere() const {
     Json j = Json::object();
     j["stand"] = stand_;
     Json liste = Json::array();
@@ -165,7 +155,7 @@ Kunde Kundenstamm::anlegen(const std::optional<QString> &email, const QString &l
     k.ustId = ustId;
     k.email = email;
     const Kunde neu = haengeAn(std::move(k));
-    speichern();
+    speichere();
     return neu;
 }
 
@@ -189,7 +179,7 @@ void Kundenstamm::setzeKuerzel(const QString &kundennummer, const QString &text)
     for (Kunde &k : kunden_) {
         if (k.kundennummer == kundennummer) {
             k.kuerzel = kuerzel.isEmpty() ? std::nullopt : std::optional<QString>(kuerzel);
-            speichern();
+            speichere();
             return;
         }
     }
@@ -211,7 +201,7 @@ Uebernahme Kundenstamm::uebernehmen(const QList<Kunde> &kunden) {
     }
     if (!ergebnis.neu.isEmpty()) {
         try {
-            speichern();
+            speichere();
         } catch (...) {
             stand_ = altStand;
             kunden_.resize(altAnzahl);

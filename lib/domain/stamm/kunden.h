@@ -73,7 +73,7 @@ public:
 private:
     explicit Kundenstamm(QString ordner) : ordner_(std::move(ordner)) {}
     QString pfad() const;
-    void speichern() const;
+    void speichere() const;
     Kunde haengeAn(Kunde kunde);
 
     QString ordner_;

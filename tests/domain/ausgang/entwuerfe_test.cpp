@@ -43,7 +43,7 @@ private slots:
         const QString ordner = dir.filePath(QStringLiteral("entwuerfe"));
         Entwurfsspeicher s = Entwurfsspeicher::oeffnen(ordner);
         QVERIFY(QDir(ordner).exists());
-        const Entwurf e1 = s.speichern(DATEN, QStringLiteral("05.03.2025"), std::nullopt,
+        const Entwurf e1 = s.speichere(DATEN, QStringLiteral("05.03.2025"), std::nullopt,
                                        QStringLiteral("Rechnung · Kunde AG"));
         QCOMPARE(e1.id, QStringLiteral("E-0001"));
         QCOMPARE(lies(ordner + QStringLiteral("/entwuerfe.json")),
@@ -52,7 +52,7 @@ private slots:
                             R"("positionen":[]}}]})"));
         s.loeschen(e1.id);
         QVERIFY(s.entwuerfe().isEmpty());
-        const Entwurf e2 = s.speichern(DATEN, QString(), std::nullopt, QStringLiteral("x"));
+        const Entwurf e2 = s.speichere(DATEN, QString(), std::nullopt, QStringLiteral("x"));
         QCOMPARE(e2.id, QStringLiteral("E-0002"));
         QCOMPARE(Entwurfsspeicher::oeffnen(ordner).stand(), 2);
     }
@@ -60,17 +60,17 @@ private slots:
     void speichernUnterKennung() {
         QTemporaryDir dir;
         Entwurfsspeicher s = Entwurfsspeicher::oeffnen(dir.path());
-        s.speichern(DATEN, QStringLiteral("1"), std::nullopt, QStringLiteral("a"));
-        s.speichern(DATEN, QStringLiteral("2"), std::nullopt, QStringLiteral("b"));
+        s.speichere(DATEN, QStringLiteral("1"), std::nullopt, QStringLiteral("a"));
+        s.speichere(DATEN, QStringLiteral("2"), std::nullopt, QStringLiteral("b"));
         // An existing draft is replaced in place …
-        s.speichern(Json::object(), QStringLiteral("3"), QStringLiteral("E-0001"),
+        s.speichere(Json::object(), QStringLiteral("3"), QStringLiteral("E-0001"),
                     QStringLiteral("a2"));
         QCOMPARE(ids(s), (QStringList{"E-0001", "E-0002"}));
         QCOMPARE(s.entwuerfe().first().titel, QStringLiteral("a2"));
         QVERIFY(s.entwuerfe().first().daten == Json::object());
         // … one deleted in the meantime is appended again under its identifier.
         s.loeschen(QStringLiteral("E-0001"));
-        s.speichern(DATEN, QStringLiteral("4"), QStringLiteral("E-0001"), QStringLiteral("a3"));
+        s.speichere(DATEN, QStringLiteral("4"), QStringLiteral("E-0001"), QStringLiteral("a3"));
         QCOMPARE(ids(s), (QStringList{"E-0002", "E-0001"}));
         QCOMPARE(s.stand(), 2);
         QCOMPARE(Entwurfsspeicher::oeffnen(dir.path()).entwuerfe(), s.entwuerfe());
@@ -84,7 +84,7 @@ private slots:
         const Entwurf &alt = s.entwuerfe().first();
         QCOMPARE(alt.gespeichert, QString());
         QVERIFY(alt.daten == Json::object());
-        QCOMPARE(s.speichern(DATEN, QString(), std::nullopt, QString()).id,
+        QCOMPARE(s.speichere(DATEN, QString(), std::nullopt, QString()).id,
                  QStringLiteral("E-0008"));
     }
 
@@ -108,7 +108,7 @@ private slots:
         QTemporaryDir dir;
         Entwurfsspeicher s = Entwurfsspeicher::oeffnen(dir.path());
         QVERIFY_THROWS_EXCEPTION(UngueltigesArgument,
-                                 s.speichern(Json::array(), QString(), std::nullopt, QString()));
+                                 s.speichere(Json::array(), QString(), std::nullopt, QString()));
         QCOMPARE(s.stand(), 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("entwuerfe.json"))));
     }

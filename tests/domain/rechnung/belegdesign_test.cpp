@@ -49,7 +49,7 @@ private slots:
     void ausJson() {
         QFETCH(QString, text);
         QFETCH(Belegdesign, erwartet);
-        QCOMPARE(Belegdesign::ausJson(text), erwartet);
+        QCOMPARE(Belegdesign::ausText(text), erwartet);
     }
 
     void rundreise() {
@@ -58,9 +58,9 @@ private slots:
         const QString erwartet =
             "{\"farbe\":2148676694,\"schrift\":\"serife\",\"layout\":"
             "\"signal\",\"fusstext\":\"Sitz: Berlin \\\"Mitte\\\"\\nHRB 1234\"}";
-        QCOMPARE(d.alsJson(), erwartet);
+        QCOMPARE(d.alsText(), erwartet);
+        QCOMPARE(Belegdesign::ausText(d.alsText()), d);
         QCOMPARE(Belegdesign::ausJson(d.alsJson()), d);
-        QCOMPARE(Belegdesign::vonJson(d.toJson()), d);
     }
 
     void fusszeilen_data() {
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(ladeBelegdesign(e), Belegdesign{});
         const Belegdesign d{0xFF112233, Belegschrift::schreibmaschine, Beleglayout::signal, "X"};
         speichereBelegdesign(e, d);
-        QCOMPARE(e.text("belegdesign"), d.alsJson());
+        QCOMPARE(e.text("belegdesign"), d.alsText());
         QCOMPARE(ladeBelegdesign(e), d);
         e.schreiben("belegdesign", QStringLiteral("kaputt"));
         QCOMPARE(ladeBelegdesign(e), Belegdesign{});

@@ -176,15 +176,15 @@ private slots:
     void json() {
         const Nummernformat f{"%jahr%-%kunde%-%nr%", 5, "XY"};
         QCOMPARE(
-            QString::fromStdString(f.toJson().dump()),
+            QString::fromStdString(f.alsJson().dump()),
             QStringLiteral(R"({"muster":"%jahr%-%kunde%-%nr%","stellen":5,"ersatzKuerzel":"XY"})"));
-        QCOMPARE(Nummernformat::vonJson(f.toJson()), f);
-        QCOMPARE(Nummernformat::vonJson(Json::object()), Nummernformat());
-        const Nummernformat teil = Nummernformat::vonJson(Json{{"stellen", 6}});
+        QCOMPARE(Nummernformat::ausJson(f.alsJson()), f);
+        QCOMPARE(Nummernformat::ausJson(Json::object()), Nummernformat());
+        const Nummernformat teil = Nummernformat::ausJson(Json{{"stellen", 6}});
         QCOMPARE(teil.stellen, 6);
         QCOMPARE(teil.muster, QStringLiteral("RE-%jahr%-%nr%"));
-        QVERIFY_THROWS_EXCEPTION(Json::type_error, Nummernformat::vonJson(Json{{"stellen", "4"}}));
-        QVERIFY_THROWS_EXCEPTION(Json::type_error, Nummernformat::vonJson(Json::array()));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, Nummernformat::ausJson(Json{{"stellen", "4"}}));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, Nummernformat::ausJson(Json::array()));
     }
 
     void gleichheitUndHash() {

@@ -38,7 +38,7 @@ private slots:
     void speichernUndLaden() {
         SpeicherEinstellungen e;
         const Verkaeuferprofil p = vollesProfil();
-        p.speichern(e);
+        p.speichere(e);
         QCOMPARE(e.schluessel().size(), 10);
         QCOMPARE(e.lesen("profil_ustid"), QVariant(QStringLiteral("DE123456788")));
         QCOMPARE(e.lesen("profil_klein")->typeId(), QMetaType::Bool);
