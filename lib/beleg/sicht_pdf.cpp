@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
+#include <QTextOption>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -37,6 +38,9 @@ const QColor WASSERZEICHEN(224, 224, 224);
 constexpr qreal SP_POS = 30, SP_MENGE = 56, SP_EINZEL = 64, SP_UST = 36, SP_NETTO = 68;
 constexpr qreal SP_BEZ = BREITE - SP_POS - SP_MENGE - SP_EINZEL - SP_UST - SP_NETTO;
 constexpr qreal ZELLRAND = 5;
+// Figures that do not fit their column at the body size shrink down to this size (that of the
+// sender line) before they take a second line.
+constexpr qreal ZAHL_MINDESTGROESSE = 6;
 
 // The decoded logo: a raster image or a vector drawing.
 class Logo {
@@ -107,6 +111,14 @@ QFont schrift(const Belegfont &basis, qreal groesse, bool kursiv = false) {
     return f;
 }
 
+// Wraps at word boundaries and breaks a word only where it alone is wider than the box, so
+// nothing runs under the next column or is clipped at its edge.
+QTextOption umbruch(int ausrichtung) {
+    QTextOption o{Qt::Alignment(ausrichtung)};
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
 // Measures and paints text on the PDF page.
 class Maler {
 public:
@@ -116,20 +128,25 @@ public:
     qreal breite(const QFont &f, const QString &text) const {
         return QFontMetricsF(f, geraet_).horizontalAdvance(text);
     }
-    // Height of the text wrapped into the width; at least one line.
+    // Height of the text wrapped into the width; at least one line. Measured by the same
+    // layout that paints it, so the measure and the page agree line for line.
     qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
-        const QRectF r = QFontMetricsF(f, geraet_)
-                             .boundingRect(QRectF(0, 0, breite, 1e6),
-                                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        p_.save();
+        p_.setFont(f);
+        const QRectF r =
+            p_.boundingRect(QRectF(0, 0, breite, 1e6), text, umbruch(Qt::AlignLeft | Qt::AlignTop));
+        p_.restore();
         return std::max(r.height(), zeilenhoehe(f));
     }
-    // Paints wrapped text into the box and returns the height used.
+    // Paints wrapped text into the box, grown to the text's height, and returns that height.
     qreal text(const QRectF &box, int ausrichtung, const QFont &f, const QColor &farbe,
                const QString &text) {
+        const qreal h = hoehe(f, box.width(), text);
         p_.setFont(f);
         p_.setPen(farbe);
-        p_.drawText(box, ausrichtung | Qt::TextWordWrap, text);
-        return hoehe(f, box.width(), text);
+        p_.drawText(QRectF(box.x(), box.y(), box.width(), std::max(box.height(), h)), text,
+                    umbruch(ausrichtung));
+        return h;
     }
     void linie(qreal x1, qreal y, qreal x2, const QColor &farbe, qreal staerke) {
         p_.setPen(QPen(farbe, staerke, Qt::SolidLine, Qt::FlatCap));
@@ -141,6 +158,78 @@ private:
     QPainter &p_;
     QPaintDevice *geraet_;
 };
+
+// A figure set to fit its width: the font, and the text with its line breaks.
+struct Zahlsatz {
+    QFont font;
+    QString text;
+};
+
+// A figure's font at a size. Below the body size the glyphs keep their design widths: hinted
+// advances grow wider at small sizes than the shrinking was meant to win.
+QFont inGroesse(const QFont &basis, qreal groesse) {
+    QFont f = basis;
+    f.setPointSizeF(groesse);
+    if (groesse < basis.pointSizeF())
+        f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// The largest size from `von` down to `bis` at which every line fits the width.
+std::optional<QFont> passend(const Maler &m, const QFont &basis, qreal von, qreal bis, qreal breite,
+                             const QStringList &zeilen) {
+    constexpr qreal SCHRITT = 0.25;
+    for (qreal g = von; g > bis - SCHRITT / 2; g -= SCHRITT) {
+        const QFont f = inGroesse(basis, g);
+        if (std::all_of(zeilen.begin(), zeilen.end(),
+                        [&](const QString &z) { return m.breite(f, z) <= breite; }))
+            return f;
+    }
+    return std::nullopt;
+}
+
+// Amounts and quantities never lose a digit. A figure too wide for its column is set a little
+// smaller; a quantity whose unit would need a tiny size puts the unit on a second line
+// instead; only then does the figure go down to the floor, and past it it takes further
+// lines, broken after a blank or a thousands separator (`gruppe`), never inside a group.
+Zahlsatz einpassen(const Maler &m, const QFont &basis, qreal breite, const QString &text,
+                   QChar gruppe = u'.') {
+    constexpr qreal KLEIN = 7;
+    const qreal koerper = basis.pointSizeF();
+    if (const auto f = passend(m, basis, koerper, KLEIN, breite, {text}))
+        return {*f, text};
+    if (const qsizetype blank = text.lastIndexOf(u' '); blank > 0) {
+        const QStringList zeilen{text.left(blank), text.mid(blank + 1)};
+        if (const auto f = passend(m, basis, koerper, ZAHL_MINDESTGROESSE, breite, zeilen))
+            return {*f, zeilen.join(u'\n')};
+    }
+    if (const auto f = passend(m, basis, KLEIN, ZAHL_MINDESTGROESSE, breite, {text}))
+        return {*f, text};
+    const QFont f = inGroesse(basis, ZAHL_MINDESTGROESSE);
+    QStringList stuecke;
+    QString stueck;
+    for (const QChar c : text) {
+        stueck += c;
+        if (c == u' ' || c == gruppe) {
+            stuecke << stueck;
+            stueck.clear();
+        }
+    }
+    if (!stueck.isEmpty())
+        stuecke << stueck;
+    QStringList zeilen;
+    QString zeile;
+    for (const QString &s : stuecke) {
+        if (!zeile.isEmpty() && m.breite(f, (zeile + s).trimmed()) > breite) {
+            zeilen << zeile.trimmed();
+            zeile.clear();
+        }
+        zeile += s;
+    }
+    zeilen << zeile.trimmed();
+    // A piece wider than the column on its own is broken by the text layout at the edge.
+    return {f, zeilen.join(u'\n')};
+}
 
 QString titel(const Beleg &b) {
     if (b.angebot)
@@ -201,19 +290,21 @@ void seitengrund(Maler &m, const Beleg &b) {
 qreal farbband(Maler &m, const Beleg &b) {
     const QFont f = schrift(b.schriften.fett, 13);
     constexpr qreal LOGO_H = 20, LOGO_RAND = 3;
-    const qreal innen = std::max(m.zeilenhoehe(f), b.logo ? LOGO_H + 2 * LOGO_RAND : 0.0);
+    const qreal logoBreite =
+        b.logo ? std::min(LOGO_H * b.logo->seitenverhaeltnis(), BREITE / 2) : 0.0;
+    const qreal nameBreite = BREITE - (logoBreite > 0 ? logoBreite + 2 * LOGO_RAND + 12 : 0);
+    // A long name wraps and the band grows with it.
+    const qreal innen = std::max(m.hoehe(f, nameBreite, b.r.verkaeufer.name),
+                                 b.logo ? LOGO_H + 2 * LOGO_RAND : 0.0);
     const qreal hoehe = 9 + innen + 9;
     m.painter().fillRect(QRectF(0, 0, SEITE_B, hoehe), b.akzent);
-    qreal logoBreite = 0;
     if (b.logo) {
-        logoBreite = std::min(LOGO_H * b.logo->seitenverhaeltnis(), BREITE / 2);
         const QRectF kasten(RECHTS - logoBreite - 2 * LOGO_RAND,
                             9 + (innen - LOGO_H) / 2 - LOGO_RAND, logoBreite + 2 * LOGO_RAND,
                             LOGO_H + 2 * LOGO_RAND);
         m.painter().fillRect(kasten, Qt::white);
         b.logo->malen(m.painter(), kasten.adjusted(LOGO_RAND, LOGO_RAND, -LOGO_RAND, -LOGO_RAND));
     }
-    const qreal nameBreite = BREITE - (logoBreite > 0 ? logoBreite + 2 * LOGO_RAND + 12 : 0);
     m.text(QRectF(LINKS, 9, nameBreite, innen), Qt::AlignLeft | Qt::AlignVCenter, f, Qt::white,
            b.r.verkaeufer.name);
     return hoehe;
@@ -250,7 +341,8 @@ qreal briefkopf(Maler &m, const Beleg &b, qreal y) {
     const Partei &v = b.r.verkaeufer;
     const Partei &k = b.r.kaeufer;
 
-    // 1. Letterhead area.
+    // 1. Letterhead area; a name longer than it has room for pushes the addresses down.
+    qreal kopfH = 20 * MM;
     if (!b.signal()) {
         if (b.logo) {
             constexpr qreal LOGO_H = 24;
@@ -262,11 +354,12 @@ qreal briefkopf(Maler &m, const Beleg &b, qreal y) {
             }
             b.logo->malen(m.painter(), QRectF(RECHTS - w, y, w, h));
         } else {
-            m.text(QRectF(LINKS, y, BREITE, 20 * MM), Qt::AlignLeft | Qt::AlignTop,
-                   schrift(s.fett, 11), Qt::black, v.name);
+            kopfH = std::max(kopfH,
+                             m.text(QRectF(LINKS, y, BREITE, 20 * MM), Qt::AlignLeft | Qt::AlignTop,
+                                    schrift(s.fett, 11), Qt::black, v.name));
         }
     }
-    y += 20 * MM;
+    y += kopfH;
 
     // 2. Address column and info column side by side.
     constexpr qreal ADRESSE_B = 85 * MM, INFO_B = 58 * MM, LABEL_B = 80;
@@ -370,26 +463,40 @@ qreal tabellenkopf(Maler &m, const Beleg &b, qreal y, bool malen) {
     return h;
 }
 
+// The thousands separator of a quantity in the language (see mengeText).
+QChar gruppenzeichen(Belegsprache sprache) {
+    return mengeText(1000000, sprache).at(1);
+}
+
 Einheit tabellenzeile(Maler &m, const Beleg &b, int nr, const Position &pos) {
     const QFont text = schrift(b.schriften.normal, 9);
     const QFont zahl = schrift(b.technisch() ? b.schriften.mono : b.schriften.normal, 9);
     const Tabellenspalten s = spalten();
+    // Quantity and unit in the document language; the XML keeps the machine form.
     const QString texte[6] = {QString::number(nr),
                               pos.bez,
-                              pos.mengeText() + u' ' + einheitText(pos.einheit),
+                              mengeText(pos.menge, b.sprache) + u' ' +
+                                  einheitText(pos.einheit, pos.menge, b.sprache),
                               eur(pos.preis),
                               satzText(pos.satz),
                               eur(pos.nettoCent())};
+    std::vector<Zahlsatz> saetze;
+    for (int i = 0; i < 6; ++i)
+        saetze.push_back(i == 1 ? Zahlsatz{text, texte[i]}
+                                : einpassen(m, zahl, s.w[i] - 2 * ZELLRAND, texte[i],
+                                            i == 2 ? gruppenzeichen(b.sprache) : QChar(u'.')));
     qreal innen = 0;
     for (int i = 0; i < 6; ++i)
-        innen = std::max(innen, m.hoehe(i == 1 ? text : zahl, s.w[i] - 2 * ZELLRAND, texte[i]));
+        innen = std::max(innen, m.hoehe(saetze[i].font, s.w[i] - 2 * ZELLRAND, saetze[i].text));
     const qreal h = innen + 2 * ZELLRAND;
-    return {h, true, [&m, text, zahl, s, h, t = std::vector<QString>(texte, texte + 6)](qreal y) {
-                m.text(zelle(s, 0, y, h), Qt::AlignLeft | Qt::AlignVCenter, zahl, Qt::black, t[0]);
-                m.text(zelle(s, 1, y, h), Qt::AlignLeft | Qt::AlignTop, text, Qt::black, t[1]);
+    return {h, true, [&m, s, h, saetze](qreal y) {
+                m.text(zelle(s, 0, y, h), Qt::AlignLeft | Qt::AlignVCenter, saetze[0].font,
+                       Qt::black, saetze[0].text);
+                m.text(zelle(s, 1, y, h), Qt::AlignLeft | Qt::AlignTop, saetze[1].font, Qt::black,
+                       saetze[1].text);
                 for (int i = 2; i < 6; ++i)
-                    m.text(zelle(s, i, y, h), Qt::AlignRight | Qt::AlignVCenter, zahl, Qt::black,
-                           t[i]);
+                    m.text(zelle(s, i, y, h), Qt::AlignRight | Qt::AlignVCenter, saetze[i].font,
+                           Qt::black, saetze[i].text);
             }};
 }
 
@@ -411,27 +518,60 @@ Einheit summenkasten(Maler &m, const Beleg &b) {
     const QFont wertGesamt = schrift(b.technisch() ? s.monoFett : s.fett, 10);
     const QString gesamt = eur(b.r.zahlbetragCent()) + w;
     constexpr qreal KASTEN_B = 220, VORLAUF = 16;
-    const qreal zeile = m.zeilenhoehe(label);
-    const qreal h = VORLAUF + 4 + 6 + reihen.size() * zeile + 2 + m.zeilenhoehe(labelGesamt);
-    return {h, false,
-            [&m, &b, reihen, label, wert, labelGesamt, wertGesamt, gesamt, zeile](qreal y) {
+
+    // Label and value share a line while both fit; a long label then wraps beside the value,
+    // and where that leaves too little room the value moves below it.
+    struct Summenreihe {
+        QString label;
+        QFont labelFont;
+        Zahlsatz wert;
+        qreal labelBreite;
+        bool wertDarunter;
+        qreal hoehe;
+    };
+    auto reihe = [&m](const QString &l, const QString &v, const QFont &lf, const QFont &vf) {
+        constexpr qreal ABSTAND = 8, LABEL_MIN = 60;
+        Summenreihe r{l, lf, einpassen(m, vf, KASTEN_B, v), KASTEN_B, false, 0};
+        const qreal wertB = m.breite(r.wert.font, r.wert.text.section(u'\n', 0, 0));
+        const qreal wertH = m.hoehe(r.wert.font, KASTEN_B, r.wert.text);
+        if (m.breite(lf, l) + ABSTAND + wertB <= KASTEN_B) {
+            // One line: the label's line height sets the pitch, as it always has.
+            r.hoehe = r.wert.text.contains(u'\n') ? std::max(m.zeilenhoehe(lf), wertH)
+                                                  : m.zeilenhoehe(lf);
+        } else if (KASTEN_B - wertB - ABSTAND >= LABEL_MIN && !r.wert.text.contains(u'\n')) {
+            r.labelBreite = KASTEN_B - wertB - ABSTAND;
+            r.hoehe = std::max(m.hoehe(lf, r.labelBreite, l), wertH);
+        } else {
+            r.wertDarunter = true;
+            r.hoehe = m.hoehe(lf, KASTEN_B, l) + wertH;
+        }
+        return r;
+    };
+    std::vector<Summenreihe> zeilen;
+    for (const auto &[l, v] : reihen)
+        zeilen.push_back(reihe(l, v, label, wert));
+    const Summenreihe gesamtReihe = reihe(b.t("summe.gesamt"), gesamt, labelGesamt, wertGesamt);
+    qreal h = VORLAUF + 4 + 6 + 2 + gesamtReihe.hoehe;
+    for (const Summenreihe &r : zeilen)
+        h += r.hoehe;
+    return {h, false, [&m, &b, zeilen, gesamtReihe](qreal y) {
                 const qreal x = RECHTS - KASTEN_B;
+                auto malen = [&](const Summenreihe &r) {
+                    const qreal hl =
+                        m.text(QRectF(x, y, r.labelBreite, r.hoehe), Qt::AlignLeft | Qt::AlignTop,
+                               r.labelFont, Qt::black, r.label);
+                    const qreal yw = r.wertDarunter ? y + hl : y;
+                    m.text(QRectF(x, yw, KASTEN_B, r.hoehe), Qt::AlignRight | Qt::AlignTop,
+                           r.wert.font, Qt::black, r.wert.text);
+                    y += r.hoehe;
+                };
                 y += VORLAUF;
                 m.linie(x, y + 2, RECHTS, b.regelfarbe, b.regelbreite);
                 y += 4 + 6;
-                for (const auto &[l, v] : reihen) {
-                    m.text(QRectF(x, y, KASTEN_B, zeile), Qt::AlignLeft | Qt::AlignTop, label,
-                           Qt::black, l);
-                    m.text(QRectF(x, y, KASTEN_B, zeile), Qt::AlignRight | Qt::AlignTop, wert,
-                           Qt::black, v);
-                    y += zeile;
-                }
+                for (const Summenreihe &r : zeilen)
+                    malen(r);
                 y += 2;
-                const qreal hg = m.zeilenhoehe(labelGesamt);
-                m.text(QRectF(x, y, KASTEN_B, hg), Qt::AlignLeft | Qt::AlignTop, labelGesamt,
-                       Qt::black, b.t("summe.gesamt"));
-                m.text(QRectF(x, y, KASTEN_B, hg), Qt::AlignRight | Qt::AlignTop, wertGesamt,
-                       Qt::black, gesamt);
+                malen(gesamtReihe);
             }};
 }
 
@@ -451,16 +591,19 @@ QString zahlungszeile(const Beleg &b) {
     if (b.vorschau)
         return b.t("zahlung.ziel",
                    {{QStringLiteral("tage"), QString::number(b.r.zahlungszielTage)}});
-    return b.r.zahlungstext().section(u'\n', 0, 0);
+    // The terms and the readable discount offer; the "#SKONTO#" line is for machines only.
+    QStringList zeilen = b.r.zahlungstext().split(u'\n');
+    zeilen.removeIf([](const QString &z) { return z.startsWith(u'#'); });
+    return zeilen.join(u'\n');
 }
 
 QString schlussnotiz(const Beleg &b) {
     if (b.angebot)
-        return QStringLiteral("Angebot, keine Rechnung - es entsteht keine Zahlungspflicht.");
+        return b.t("fuss.angebot");
     if (b.vorschau)
         return QStringLiteral("VORSCHAU - noch keine Rechnung. Nummer und Datum vergibt Kontorello "
                               "erst beim Ausstellen (GoBD).");
-    return QStringLiteral("Enthält eine maschinenlesbare ") + b.t("fuss.erechnung");
+    return b.t("fuss.maschinenlesbar");
 }
 
 struct Fussspalte {

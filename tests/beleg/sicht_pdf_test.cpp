@@ -3,6 +3,8 @@
 
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
+#include "domain/eingang/pruefkern.h"
+#include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/zugferd.h"
 
@@ -133,6 +135,46 @@ Rechnung lang() {
     return r;
 }
 
+Rechnung mitSkonto(const QString &sprache) {
+    Rechnung r = basis();
+    r.sprache = sprache;
+    r.skontoTage = 10;
+    r.skontoProzentBp = 200;
+    return r;
+}
+
+// Everything that used to run under the next column or lose digits: a 70-character compound,
+// a line of 12 billion euros, a quantity of 12,345.678 kg and very long names and addresses.
+Rechnung grenzfaelle() {
+    Rechnung r = basis();
+    r.verkaeufer.name =
+        "Donaudampfschifffahrts-Elektrizitätenhauptbetriebswerkbauunterbeamten"
+        "gesellschaft Grünwald & Söhne Webdesign und Medienproduktion GmbH & Co. KG";
+    r.verkaeufer.strasse =
+        "Hauptstraße der Donaudampfschifffahrtsgesellschaftskapitänswitwen 1234a";
+    r.verkaeufer.email =
+        "rechnungseingang.buchhaltung@donaudampfschifffahrts-elektrizitaetenhauptbetriebswerk.de";
+    r.kaeufer.name = "Bundesausbildungsförderungsgesetzänderungsverordnungsbehörde "
+                     "Oberfinanzdirektionsnachfolgeeinrichtung Süd-West";
+    r.kaeufer.strasse = "Rindfleischetikettierungsüberwachungsaufgabenübertragungsgesetzstraße 17";
+    r.kaeufer.ort = "Wolfratshausen-Nantwein am Starnberger See";
+    r.kaeufer.kennung = "KD-2025-BUNDESAUSBILDUNGSFOERDERUNG-0000007";
+    r.setzePositionen(
+        {pos("Donaudampfschifffahrtsgesellschaftskapitänsmützenherstellungsvorschriften "
+             "nach Norm, gedruckt",
+             3000, 8550, 1900, "S", "HUR"),
+         pos("Großauftrag Brückenbau", 1000, 1219326221003, 1900),
+         pos("Streusalz", 12345678, 19, 700, "S", "KGM")});
+    return r;
+}
+
+Rechnung grenzfaelleEnglisch() {
+    Rechnung r = grenzfaelle();
+    r.sprache = "en";
+    r.zweisprachig = true;
+    return r;
+}
+
 Rechnung ohneKontakt() {
     Rechnung r = basis();
     r.verkaeufer.telefon.reset();
@@ -216,6 +258,58 @@ QString text(const QString &pdf) {
            QString::fromUtf8(bloecke.aus).simplified();
 }
 
+struct Wort {
+    int seite;
+    QRectF box;
+    QString text;
+};
+
+// Every word of every page with its box, as pdftotext -bbox reads the file.
+QList<Wort> woerter(const QString &pdf, QSizeF *seite = nullptr) {
+    const QString html = QString::fromUtf8(starte("pdftotext", {"-bbox", pdf, "-"}).aus);
+    static const QRegularExpression ausdruck(
+        "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.]+)\" "
+        "yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    QList<Wort> liste;
+    int nr = 0;
+    for (const auto &m : ausdruck.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            ++nr;
+            if (seite)
+                *seite = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            continue;
+        }
+        const QPointF a(m.captured(3).toDouble(), m.captured(4).toDouble());
+        const QPointF b(m.captured(5).toDouble(), m.captured(6).toDouble());
+        QString text = m.captured(7);
+        text.replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&quot;", "\"")
+            .replace("&amp;", "&");
+        liste.append({nr, QRectF(a, b), text});
+    }
+    return liste;
+}
+
+// Word boxes rounded to a tenth of a point, one line per word: what "renders as before" means.
+QString wortbild(const QList<Wort> &liste) {
+    QString s;
+    for (const Wort &w : liste)
+        s += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                 .arg(w.seite)
+                 .arg(w.box.left(), 0, 'f', 1)
+                 .arg(w.box.top(), 0, 'f', 1)
+                 .arg(w.box.right(), 0, 'f', 1)
+                 .arg(w.box.bottom(), 0, 'f', 1)
+                 .arg(w.text);
+    return s;
+}
+
+QString ohneLeerraum(QString s) {
+    s.removeIf([](QChar c) { return c.isSpace(); });
+    return s;
+}
+
 int seiten(const QString &pdf) {
     const Lauf l = starte("pdfinfo", {pdf});
     const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(l.aus));
@@ -270,7 +364,7 @@ private slots:
                            "USt",
                            "Netto",
                            "1 Stück",
-                           "1.5 Stunde",
+                           "1,5 Stunde",
                            "2 XPP",
                            "2.500,00",
                            "85,50",
@@ -327,9 +421,13 @@ private slots:
                            "Leitweg-ID 991-12345-67",
                            "Total amount / Gesamtbetrag",
                            "Payable within 14 days, due 19.03.2025.",
-                           "Enthält eine maschinenlesbare Electronic invoice (ZUGFeRD/Factur-X, "
-                           "EN 16931). / E-Rechnung (ZUGFeRD/Factur-X, EN 16931)."}
-            << QStringList{"Zahlbar"};
+                           "1 piece",
+                           "1.5 hours",
+                           "2 XPP",
+                           "Contains a machine-readable electronic invoice (ZUGFeRD/Factur-X, EN "
+                           "16931). / Enthält eine maschinenlesbare E-Rechnung (ZUGFeRD/Factur-X, "
+                           "EN 16931)."}
+            << QStringList{"Zahlbar", "Stück", "Stunde", "1,5"};
         Rechnung deutschZweisprachig = basis();
         deutschZweisprachig.zweisprachig = true;
         QTest::newRow("deutsch mit Zweisprachig-Schalter")
@@ -338,9 +436,16 @@ private slots:
         Rechnung franzoesisch = basis();
         franzoesisch.sprache = "fr";
         QTest::newRow("französisch") << franzoesisch << technisch << ohne << keinAngebot << 1
-                                     << QStringList{"FACTURE", "N° de facture", "Montant total",
-                                                    "Zahlbar innerhalb von 14 Tagen"}
-                                     << QStringList{"Rechnungsnummer"};
+                                     << QStringList{"FACTURE",
+                                                    "N° de facture",
+                                                    "Montant total",
+                                                    "Zahlbar innerhalb von 14 Tagen",
+                                                    "1 pièce",
+                                                    "1,5 heure",
+                                                    "Contient une facture "
+                                                    "électronique lisible par machine "
+                                                    "(ZUGFeRD/Factur-X, EN 16931)."}
+                                     << QStringList{"Rechnungsnummer", "Stück", "Enthält"};
         QTest::newRow("Reverse Charge")
             << reverseCharge() << signal << ohne << keinAngebot << 1
             << QStringList{"USt 0 % 0,00 EUR", "8 Stunde",
@@ -361,6 +466,29 @@ private slots:
         QTest::newRow("lang über Seiten")
             << lang() << technisch << ohne << keinAngebot << 2
             << QStringList{"Leistungsposition 30", "Gesamtbetrag"} << QStringList{};
+        // The readable discount offer is printed, the machine line never.
+        QTest::newRow("Skonto")
+            << mitSkonto("de") << konservativ << ohne << keinAngebot << 1
+            << QStringList{"Zahlbar innerhalb von 14 Tagen ohne Abzug bis zum 19.03.2025.",
+                           "2.00 % Skonto bei Zahlung bis zum 15.03.2025."}
+            << QStringList{"SKONTO", "TAGE=", "PROZENT"};
+        QTest::newRow("Skonto englisch")
+            << mitSkonto("en") << signal << ohne << keinAngebot << 1
+            << QStringList{"Payable within 14 days, due 19.03.2025.",
+                           "2.00 % early-payment discount if paid by 15.03.2025.",
+                           "Contains a machine-readable electronic invoice"}
+            << QStringList{"SKONTO", "Zahlbar", "Enthält"};
+        QTest::newRow("Grenzfälle konservativ")
+            << grenzfaelle() << konservativ << ohne << keinAngebot << 1
+            << QStringList{"12.193.262.210,03", "12.345,678 kg", "3 Stunde"} << QStringList{};
+        QTest::newRow("Grenzfälle signal mit Logo")
+            << grenzfaelle() << signal << std::optional<QByteArray>(pngLogo()) << keinAngebot << 1
+            << QStringList{"12.193.262.210,03", "12.345,678 kg"} << QStringList{};
+        QTest::newRow("Grenzfälle technisch") << grenzfaelle() << technisch << ohne << keinAngebot
+                                              << 1 << QStringList{"12.345,678 kg"} << QStringList{};
+        QTest::newRow("Grenzfälle englisch zweisprachig")
+            << grenzfaelleEnglisch() << technisch << ohne << keinAngebot << 1
+            << QStringList{"12,345.678 kg", "3 hours"} << QStringList{};
         QTest::newRow("unlesbares Logo")
             << basis() << konservativ << std::optional<QByteArray>(QByteArray("kein Bild"))
             << keinAngebot << 1 << QStringList{"RECHNUNG"} << QStringList{};
@@ -388,6 +516,62 @@ private slots:
         for (const QString &t : darfNicht)
             QVERIFY2(!inhalt.contains(t), qPrintable("zu viel: " + t));
 
+        // No word covers another and every word stays inside the content column and on the
+        // paper: text that ran under the next column or was clipped at its edge shows here.
+        QSizeF papier;
+        const QList<Wort> alle = woerter(pfad, &papier);
+        QVERIFY(!alle.isEmpty());
+        constexpr qreal MM = 72 / 25.4, TOLERANZ = 0.3;
+        const QRectF bereich(
+            QPointF(25 * MM - TOLERANZ, 3 * MM),
+            QPointF(papier.width() - 20 * MM + TOLERANZ, papier.height() - 3 * MM));
+        // The draft watermark lies beneath everything on purpose.
+        QList<Wort> liste;
+        std::copy_if(alle.begin(), alle.end(), std::back_inserter(liste),
+                     [](const Wort &w) { return w.box.height() < 40; });
+        for (qsizetype i = 0; i < liste.size(); ++i) {
+            const Wort &a = liste[i];
+            QVERIFY2(bereich.contains(a.box), qPrintable("außerhalb: " + a.text));
+            for (qsizetype j = i + 1; j < liste.size(); ++j) {
+                const Wort &b = liste[j];
+                const QRectF schnitt = a.box.intersected(b.box);
+                QVERIFY2(a.seite != b.seite || schnitt.width() <= TOLERANZ ||
+                             schnitt.height() <= TOLERANZ,
+                         qPrintable("überlappt: " + a.text + " / " + b.text));
+            }
+        }
+
+        // Every character of the descriptions, names and amounts is read inside that area, in
+        // pdftotext's reading order (word by word, so no hyphen at a line end is dropped).
+        QString lesbar;
+        for (const Wort &w : liste)
+            lesbar += w.text;
+        QStringList vollstaendig{rechnung.verkaeufer.name,      rechnung.kaeufer.name,
+                                 rechnung.kaeufer.strasse,      rechnung.kaeufer.ort,
+                                 rechnung.verkaeufer.strasse,   eur(rechnung.nettoCent()),
+                                 eur(rechnung.zahlbetragCent())};
+        if (rechnung.verkaeufer.email)
+            vollstaendig << *rechnung.verkaeufer.email;
+        const Belegsprache sprache = Belegsprache::aus(rechnung.sprache);
+        for (const Position &p : rechnung.positionen())
+            vollstaendig << p.bez << mengeText(p.menge, sprache) << eur(p.preis)
+                         << eur(p.nettoCent());
+        for (const QString &t : vollstaendig)
+            QVERIFY2(lesbar.contains(ohneLeerraum(t)), qPrintable("unvollständig: " + t));
+
+        // The word boxes match the stored rendering, so ordinary pages stay as they were.
+        const QString golden = QStringLiteral(TESTDATEN "/woerter/") + name + ".txt";
+        const QString bild = wortbild(alle);
+        if (qEnvironmentVariableIsSet("KONTORELLO_GOLDEN_NEU")) {
+            QDir().mkpath(QStringLiteral(TESTDATEN "/woerter"));
+            QFile f(golden);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bild.toUtf8());
+        }
+        QFile f(golden);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable("fehlt: " + golden));
+        QCOMPARE(bild, QString::fromUtf8(f.readAll()));
+
         // Every font embedded, and the page ready for PDF/A.
         const QStringList fonts = QString::fromUtf8(starte("pdffonts", {pfad}).aus).split('\n');
         QVERIFY(fonts.size() > 3);
@@ -405,6 +589,46 @@ private slots:
         const Lauf png =
             starte("pdftoppm", {"-png", "-r", "60", pfad, artefaktOrdner() + u'/' + name});
         QCOMPARE(png.code, 0);
+    }
+
+    // The page speaks the document language: closing note, quantities and unit words; a
+    // bilingual page adds the German note after the translated one.
+    void sprachen_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<bool>("zweisprachig");
+        QTest::addColumn<QStringList>("muss");
+        const QStringList einheiten[] = {{"1 Stück", "1,5 Stunde"}, {"1 piece", "1.5 hours"},
+                                         {"1 pièce", "1,5 heure"},  {"1 pezzo", "1,5 ore"},
+                                         {"1 unidad", "1,5 horas"}, {"1 stuk", "1,5 uur"},
+                                         {"1 szt.", "1,5 godz."}};
+        for (const Belegsprache s : Belegsprache::alle()) {
+            const QStringList muss = einheiten[int(Belegsprache::Wert(s))];
+            const QString notiz = belegtext("fuss.maschinenlesbar", s);
+            QTest::addRow("%s", qPrintable(s.code()))
+                << s.code() << false << muss + QStringList{notiz};
+            if (s != Belegsprache::de)
+                QTest::addRow("%s zweisprachig", qPrintable(s.code()))
+                    << s.code() << true
+                    << muss + QStringList{notiz + " / " +
+                                          belegtext("fuss.maschinenlesbar", Belegsprache::de)};
+        }
+    }
+    void sprachen() {
+        QFETCH(QString, sprache);
+        QFETCH(bool, zweisprachig);
+        QFETCH(QStringList, muss);
+        Rechnung r = basis();
+        r.sprache = sprache;
+        r.zweisprachig = zweisprachig;
+        const QString inhalt = text(schreibe("sprache.pdf", baueSichtPdf(r, std::nullopt)));
+        // A long bilingual note wraps, at a blank or after a slash.
+        for (const QString &t : muss)
+            QVERIFY2(ohneLeerraum(inhalt).contains(ohneLeerraum(t)),
+                     qPrintable("fehlt: " + t + "\nText: " + inhalt));
+        if (sprache == "de")
+            return;
+        QVERIFY(!inhalt.contains("Stück") && !inhalt.contains("Stunde"));
+        QCOMPARE(inhalt.contains("Enthält eine maschinenlesbare"), zweisprachig);
     }
 
     // With a logo the conservative letterhead shows the logo instead of the seller's name.
