@@ -1,8 +1,8 @@
 #include "beleg/sicht_pdf.h"
 
 #include "beleg/schriften.h"
-#include "domain/rechnung/belegtexte.h"
 #include "domain/eingang/pruefkern.h"
+#include "domain/rechnung/belegtexte.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
