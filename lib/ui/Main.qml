@@ -31,4 +31,13 @@ ApplicationWindow {
     Sperrdialog {
         meldung: App.sperrMeldung
     }
+
+    // Asks where the data go, once the first picture is on screen and until answered.
+    ErststartFrage {
+        id: erststart
+    }
+    Connections {
+        target: App
+        function onStartFertig() { erststart.pruefen() }
+    }
 }

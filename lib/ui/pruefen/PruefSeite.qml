@@ -1,13 +1,414 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import Kontorello.Ui
 
-Platzhalter {
-    titel: "E-Rechnung prüfen"
-    beschreibung: "Hier prüfst du empfangene E-Rechnungen: XRechnung (UBL oder CII) und ZUGFeRD/Factur-X-PDFs."
-    geplant: [
-        "Datei wählen und prüfen, auch mehrere auf einmal",
-        "Ampel mit Befunden in verständlichem Deutsch",
-        "Geprüfte Rechnungen unveränderbar im Eingangsarchiv ablegen",
-        "Übergabe an deinen Buchhaltungsdienst"
-    ]
+// "Prüfen": pick received e-invoices (or a sample, or a mailbox find), see the verdict and
+// every finding in plain words, file the document and hand it on.
+Page {
+    id: seite
+    objectName: "pruefSeite"
+    property alias modell: modell
+    property alias uebergabeEinstellungen: einstellungen
+    property var melder: null
+    background: Rectangle { color: Farben.hintergrund }
+
+    PruefModell {
+        id: modell
+    }
+
+    // The file picker answered (tests call this in place of the picker).
+    function dateienGewaehlt(urls) {
+        modell.dateienGewaehlt(urls)
+    }
+    function waehleDateien() {
+        modell.auswahlBeginnt()
+        picker.open()
+    }
+
+    Component.onCompleted: {
+        if (App.startDatei !== "")
+            modell.ladePfad(App.startDatei)
+    }
+
+    FileDialog {
+        id: picker
+        title: "Rechnung auswählen"
+        fileMode: FileDialog.OpenFiles
+        nameFilters: ["Rechnungen (*.xml *.pdf *.XML *.PDF)"]
+        currentFolder: modell.startordner !== "" ? "file://" + modell.startordner : ""
+        onAccepted: seite.dateienGewaehlt(selectedFiles)
+        onRejected: modell.auswahlAbgebrochen()
+    }
+
+    UebergabeEinstellungen {
+        id: einstellungen
+        parent: Overlay.overlay
+    }
+
+    header: ToolBar {
+        Material.background: Farben.hintergrund
+        Material.elevation: 0
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            Label {
+                text: "Kontorello"
+                font.pointSize: 18
+                font.weight: Font.DemiBold
+                color: Farben.text
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "uebergabeEinstellen"
+                text: "⚙"
+                font.pointSize: 16
+                ToolTip.text: "Übergabe einstellen"
+                ToolTip.visible: hovered
+                Accessible.name: "Übergabe einstellen"
+                onClicked: einstellungen.oeffnen()
+            }
+        }
+    }
+
+    ScrollView {
+        id: rollen
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(rollen.availableWidth - 32, 760)
+            x: (rollen.availableWidth - width) / 2
+            spacing: 12
+
+            Item { Layout.preferredHeight: 4 }
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                color: Farben.textGrau
+                text: "Wähle eine Rechnung – XML (XRechnung) oder PDF (ZUGFeRD). Du bekommst sofort die Ampel und jeden Befund in Klartext."
+            }
+            Button {
+                id: hauptknopf
+                objectName: "rechnungAuswaehlen"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 72
+                text: "Rechnung auswählen"
+                Accessible.name: "Rechnung auswählen"
+                enabled: !modell.beschaeftigt
+                highlighted: true
+                Material.accent: Farben.gruen
+                onClicked: seite.waehleDateien()
+                contentItem: Column {
+                    spacing: 2
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "Rechnung auswählen"
+                        color: "white"
+                        font.pointSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "XML oder PDF · vom Gerät oder aus der Cloud"
+                        color: "white"
+                        opacity: 0.9
+                    }
+                }
+            }
+            Label {
+                text: "Die Datei bleibt auf deinem Gerät."
+                color: Farben.textGrau
+                Layout.alignment: Qt.AlignHCenter
+            }
+
+            PostfachKarte {
+                id: postfach
+                Layout.fillWidth: true
+                onGeoeffnet: (ergebnis) => modell.zeigeFund(ergebnis)
+            }
+
+            Label {
+                text: "Noch keine E-Rechnung zur Hand? Drei Beispiele:"
+                color: Farben.textGrau
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: ["ZUGFeRD-PDF", "XRechnung", "Mit Fehlern"]
+                    delegate: Button {
+                        required property string modelData
+                        objectName: "beispiel_" + modelData
+                        text: modelData
+                        flat: false
+                        enabled: !modell.beschaeftigt
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        onClicked: modell.beispiel(modelData)
+                    }
+                }
+            }
+
+            BusyIndicator {
+                objectName: "beschaeftigt"
+                visible: modell.beschaeftigt
+                running: visible
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                objectName: "fehler"
+                visible: modell.fehler !== ""
+                text: modell.fehler
+                color: Farben.rot
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+            }
+
+            // The batch list.
+            Pane {
+                objectName: "stapel"
+                visible: modell.hatStapel && !modell.hatAktuell
+                Layout.fillWidth: true
+                padding: 12
+                background: Rectangle { color: "white"; radius: 12; border.color: "#E7E5E4" }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 4
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Label {
+                            objectName: "stapelKopf"
+                            text: modell.stapelKopf
+                            font.weight: Font.DemiBold
+                            Layout.fillWidth: true
+                        }
+                        Repeater {
+                            model: modell.zaehler
+                            delegate: Rectangle {
+                                required property var modelData
+                                implicitWidth: zahl.implicitWidth + 18
+                                implicitHeight: 24
+                                radius: 12
+                                color: "transparent"
+                                border.color: modelData.farbe
+                                Label {
+                                    id: zahl
+                                    anchors.centerIn: parent
+                                    text: modelData.anzahl
+                                    color: modelData.farbe
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: modell.stapel
+                        delegate: ItemDelegate {
+                            required property int index
+                            required property string dateiname
+                            required property string klartext
+                            required property color farbe
+                            required property string titel
+                            objectName: "stapelZeile" + index
+                            Layout.fillWidth: true
+                            text: dateiname
+                            onClicked: modell.zeigeStapelEintrag(index)
+                            contentItem: RowLayout {
+                                spacing: 10
+                                Rectangle { width: 10; height: 10; radius: 5; color: farbe }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    Label { text: dateiname; elide: Text.ElideRight; Layout.fillWidth: true }
+                                    Label { text: klartext; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
+                                }
+                                Label { text: titel; color: farbe; font.weight: Font.DemiBold }
+                                Label { text: "›"; font.pointSize: 16; color: Farben.textGrau }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Button {
+                objectName: "zurueckZurListe"
+                visible: modell.hatAktuell && modell.hatStapel
+                text: "Zurück zur Liste"
+                flat: true
+                onClicked: modell.zurueckZurListe()
+            }
+
+            // The result card.
+            Pane {
+                objectName: "ergebnisKarte"
+                visible: modell.hatAktuell
+                Layout.fillWidth: true
+                padding: 0
+                background: Rectangle { color: "white"; radius: 12; border.color: "#E7E5E4" }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 0
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: band.implicitHeight + 28
+                        color: modell.bandFarbe
+                        radius: 12
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 12
+                            color: parent.color
+                        }
+                        RowLayout {
+                            id: band
+                            anchors.fill: parent
+                            anchors.margins: 14
+                            spacing: 12
+                            Rectangle { width: 14; height: 14; radius: 7; color: "white" }
+                            ColumnLayout {
+                                spacing: 2
+                                Label {
+                                    objectName: "bandTitel"
+                                    text: modell.bandTitel
+                                    color: "white"
+                                    font.pointSize: 15
+                                    font.weight: Font.DemiBold
+                                }
+                                Label { text: modell.bandUntertitel; color: "white" }
+                            }
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.margins: 16
+                        spacing: 8
+                        Label {
+                            objectName: "quelle"
+                            text: modell.quelleZeile
+                            color: Farben.textGrau
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                        }
+                        GridLayout {
+                            columns: 2
+                            columnSpacing: 24
+                            rowSpacing: 4
+                            visible: modell.zeilen.length > 0
+                            Layout.fillWidth: true
+                            Repeater {
+                                model: modell.zeilen
+                                delegate: Label {
+                                    required property var modelData
+                                    text: modelData.label
+                                    color: Farben.textGrau
+                                    Layout.row: index
+                                    Layout.column: 0
+                                    required property int index
+                                }
+                            }
+                            Repeater {
+                                model: modell.zeilen
+                                delegate: Label {
+                                    required property var modelData
+                                    required property int index
+                                    text: modelData.wert
+                                    font.bold: modelData.fett
+                                    Layout.row: index
+                                    Layout.column: 1
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E7E5E4" }
+                        Repeater {
+                            model: modell.befunde
+                            delegate: RowLayout {
+                                id: befundZeile
+                                required property string text
+                                required property color farbe
+                                required property string referenz
+                                Layout.fillWidth: true
+                                spacing: 10
+                                Rectangle {
+                                    width: 10; height: 10; radius: 5; color: farbe
+                                    Layout.alignment: Qt.AlignTop
+                                    Layout.topMargin: 5
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    Label { text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                                    Label {
+                                        visible: referenz !== ""
+                                        text: referenz
+                                        color: Farben.textGrau
+                                        font.pointSize: 9
+                                    }
+                                }
+                            }
+                        }
+                        RowLayout {
+                            spacing: 8
+                            ButtonGroup { id: filter }
+                            Button {
+                                objectName: "auffaelliges"
+                                text: modell.auffaelligText
+                                checkable: true
+                                flat: true
+                                checked: modell.nurAuffaellige
+                                ButtonGroup.group: filter
+                                onClicked: modell.nurAuffaellige = true
+                                background: Rectangle {
+                                    radius: 16
+                                    color: "transparent"
+                                    border.width: parent.checked ? 2 : 1
+                                    border.color: parent.checked ? Farben.gruen : "#D6D3D1"
+                                }
+                            }
+                            Button {
+                                objectName: "alle"
+                                text: modell.alleText
+                                checkable: true
+                                flat: true
+                                checked: !modell.nurAuffaellige
+                                ButtonGroup.group: filter
+                                onClicked: modell.nurAuffaellige = false
+                                background: Rectangle {
+                                    radius: 16
+                                    color: "transparent"
+                                    border.width: parent.checked ? 2 : 1
+                                    border.color: parent.checked ? Farben.gruen : "#D6D3D1"
+                                }
+                            }
+                        }
+                        Button {
+                            objectName: "aufbewahren"
+                            text: "Aufbewahren"
+                            enabled: !modell.beschaeftigt
+                            Layout.fillWidth: true
+                            onClicked: modell.aufbewahren()
+                        }
+                        Label {
+                            objectName: "ablageText"
+                            text: modell.ablageText
+                            color: Farben.textGrau
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        UebergabeLeiste {
+                            visible: modell.zeigeUebergabe
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8
+                            ergebnis: modell.aktuellesErgebnis
+                        }
+                    }
+                }
+            }
+            Item { Layout.preferredHeight: 24 }
+        }
+    }
 }

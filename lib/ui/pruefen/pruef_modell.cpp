@@ -1,0 +1,439 @@
+#include "pruefen/pruef_modell.h"
+
+#include "app_dienste.h"
+#include "app_speicher.h"
+#include "domain/basis/format.h"
+#include "pruefen/dateiempfang.h"
+#include "uebergabe/uebergabe_modell.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace kontorello::ui {
+
+using namespace kontorello::domain;
+
+namespace {
+
+QColor ampelFarbe(Ampel a) {
+    switch (a) {
+    case Ampel::gruen:
+        return QColor(0x16, 0xA3, 0x4A);
+    case Ampel::amber:
+        return QColor(0xF5, 0x9E, 0x0B);
+    case Ampel::rot:
+        break;
+    }
+    return QColor(0xDC, 0x26, 0x26);
+}
+
+QColor sevFarbe(Sev s) {
+    switch (s) {
+    case Sev::ok:
+        return ampelFarbe(Ampel::gruen);
+    case Sev::hinweis:
+        return ampelFarbe(Ampel::amber);
+    case Sev::fehler:
+        break;
+    }
+    return ampelFarbe(Ampel::rot);
+}
+
+QString ampelTitel(Ampel a) {
+    switch (a) {
+    case Ampel::gruen:
+        return QStringLiteral("Alles in Ordnung");
+    case Ampel::amber:
+        return QStringLiteral("Bitte kurz anschauen");
+    case Ampel::rot:
+        break;
+    }
+    return QStringLiteral("Da fehlt etwas");
+}
+
+QString ampelUntertitel(Ampel a) {
+    switch (a) {
+    case Ampel::gruen:
+        return QStringLiteral("Pflichtangaben vollständig, Beträge stimmen.");
+    case Ampel::amber:
+        return QStringLiteral("Nichts Kaputtes, aber etwas ist auffällig.");
+    case Ampel::rot:
+        break;
+    }
+    return QStringLiteral("Vor dem Bezahlen klären – Details unten.");
+}
+
+bool hatAuffaelliges(const Eingangsergebnis &e) {
+    for (const Befund &b : e.befunde)
+        if (b.sev != Sev::ok)
+            return true;
+    return false;
+}
+
+QString lokal(const QVariant &wert) {
+    const QUrl url = wert.toUrl();
+    return url.isLocalFile() ? url.toLocalFile() : wert.toString();
+}
+
+} // namespace
+
+QVariant StapelListe::data(const QModelIndex &index, int rolle) const {
+    if (!index.isValid() || index.row() >= ergebnisse_.size())
+        return {};
+    const Eingangsergebnis &e = ergebnisse_.at(index.row());
+    switch (rolle) {
+    case DateinameRolle:
+        return e.dateiname;
+    case KlartextRolle:
+        return e.klartext();
+    case FarbeRolle:
+        return ampelFarbe(e.ampel);
+    case TitelRolle:
+        return ampelTitel(e.ampel);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> StapelListe::roleNames() const {
+    return {{DateinameRolle, "dateiname"},
+            {KlartextRolle, "klartext"},
+            {FarbeRolle, "farbe"},
+            {TitelRolle, "titel"}};
+}
+
+void StapelListe::setze(const QList<Eingangsergebnis> &e) {
+    beginResetModel();
+    ergebnisse_ = e;
+    endResetModel();
+}
+
+QVariant BefundListe::data(const QModelIndex &index, int rolle) const {
+    if (!index.isValid() || index.row() >= befunde_.size())
+        return {};
+    const Befund &b = befunde_.at(index.row());
+    switch (rolle) {
+    case TextRolle:
+        return b.text;
+    case FarbeRolle:
+        return sevFarbe(b.sev);
+    case ReferenzRolle:
+        if (b.code.isEmpty() && b.norm.isEmpty())
+            return QString();
+        if (b.norm.isEmpty())
+            return b.code;
+        if (b.code.isEmpty())
+            return b.norm;
+        return b.code + QStringLiteral(" · ") + b.norm;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> BefundListe::roleNames() const {
+    return {{TextRolle, "text"}, {FarbeRolle, "farbe"}, {ReferenzRolle, "referenz"}};
+}
+
+void BefundListe::setze(const QList<Befund> &b) {
+    beginResetModel();
+    befunde_ = b;
+    endResetModel();
+}
+
+PruefModell::PruefModell(AppSpeicher *speicher, QObject *parent)
+    : QObject(parent), speicher_(speicher) {}
+
+void PruefModell::componentComplete() {
+    if (QQmlEngine *engine = qmlEngine(this)) {
+        if (AppDienste *app = AppDienste::create(engine, nullptr)) {
+            if (speicher_ == nullptr)
+                speicher_ = &app->speicher();
+            startordner_ = app->ordner().dialogStartOrdnerDokumente().value_or(QString());
+        }
+    }
+    if (Dateiempfang *empfang = Dateiempfang::von(this))
+        connect(empfang, &Dateiempfang::dateiEmpfangen, this, &PruefModell::ladePfad);
+}
+
+QString PruefModell::ablageText() const {
+    return ablageMeldung_.value_or(QStringLiteral(
+        "Die Datei wird unverändert gespeichert und die Aufbewahrungsfrist berechnet."));
+}
+
+void PruefModell::setNurAuffaellige(bool an) {
+    if (an == nurAuffaellige_)
+        return;
+    nurAuffaellige_ = an;
+    befundeAuffrischen();
+    emit geaendert();
+}
+
+QString PruefModell::stapelKopf() const {
+    return QStringLiteral("%1 geprüft").arg(stapel_.rowCount());
+}
+
+QVariantList PruefModell::zaehler() const {
+    int n[3] = {0, 0, 0};
+    for (const Eingangsergebnis &e : stapel_.ergebnisse())
+        ++n[static_cast<int>(e.ampel)];
+    QVariantList liste;
+    for (Ampel a : {Ampel::gruen, Ampel::amber, Ampel::rot}) {
+        const int anzahl = n[static_cast<int>(a)];
+        if (anzahl > 0)
+            liste << QVariantMap{{QStringLiteral("anzahl"), anzahl},
+                                 {QStringLiteral("farbe"), ampelFarbe(a)}};
+    }
+    return liste;
+}
+
+QColor PruefModell::bandFarbe() const {
+    return aktuell_ ? ampelFarbe(aktuell_->ampel) : QColor();
+}
+QString PruefModell::bandTitel() const {
+    return aktuell_ ? ampelTitel(aktuell_->ampel) : QString();
+}
+QString PruefModell::bandUntertitel() const {
+    return aktuell_ ? ampelUntertitel(aktuell_->ampel) : QString();
+}
+
+QString PruefModell::quelleZeile() const {
+    if (!aktuell_)
+        return {};
+    QString zeile = bezeichnung(aktuell_->quelle);
+    if (aktuell_->xmlName)
+        zeile += QStringLiteral(" · ") + *aktuell_->xmlName;
+    return zeile;
+}
+
+QVariantList PruefModell::zeilen() const {
+    if (!aktuell_ || !aktuell_->rechnung)
+        return {};
+    const GeleseneRechnung &r = *aktuell_->rechnung;
+    const auto text = [](const std::optional<QString> &t) {
+        return t && !t->trimmed().isEmpty() ? *t : QStringLiteral("–");
+    };
+    const QString waehrung = r.waehrung.value_or(QString());
+    const auto betrag = [&](const std::optional<qint64> &c) {
+        return eur(c) + QLatin1Char(' ') + waehrung;
+    };
+    const auto zeile = [](const QString &label, const QString &wert, bool fett = false) {
+        return QVariantMap{{QStringLiteral("label"), label},
+                           {QStringLiteral("wert"), wert},
+                           {QStringLiteral("fett"), fett}};
+    };
+    return {zeile(QStringLiteral("Rechnungsnummer"), text(r.nummer)),
+            zeile(QStringLiteral("Datum"), text(r.datum)),
+            zeile(QStringLiteral("Absender"), text(r.verkaeuferName)),
+            zeile(QStringLiteral("Netto"), betrag(r.netto)),
+            zeile(QStringLiteral("Umsatzsteuer"), betrag(r.ust)),
+            zeile(QStringLiteral("Gesamtbetrag"), betrag(r.brutto), true)};
+}
+
+int PruefModell::auffaellige() const {
+    if (!aktuell_)
+        return 0;
+    int n = 0;
+    for (const Befund &b : aktuell_->befunde)
+        n += b.sev != Sev::ok ? 1 : 0;
+    return n;
+}
+
+QString PruefModell::auffaelligText() const {
+    return QStringLiteral("Auffälliges (%1)").arg(auffaellige());
+}
+QString PruefModell::alleText() const {
+    return QStringLiteral("Alle (%1)").arg(aktuell_ ? aktuell_->befunde.size() : 0);
+}
+
+bool PruefModell::zeigeUebergabe() const {
+    return aktuell_ && (aktuell_->quelle == Quelle::xmlUbl || aktuell_->quelle == Quelle::xmlCii ||
+                        aktuell_->quelle == Quelle::pdfZugferd);
+}
+
+QVariant PruefModell::aktuellesErgebnis() const {
+    return aktuell_ ? QVariant::fromValue(*aktuell_) : QVariant();
+}
+
+void PruefModell::befundeAuffrischen() {
+    if (!aktuell_) {
+        befunde_.setze({});
+        return;
+    }
+    if (!nurAuffaellige_ || auffaellige() == 0) {
+        befunde_.setze(aktuell_->befunde);
+        return;
+    }
+    QList<Befund> liste;
+    for (const Befund &b : aktuell_->befunde)
+        if (b.sev != Sev::ok)
+            liste << b;
+    befunde_.setze(liste);
+}
+
+void PruefModell::zeige(const Eingangsergebnis &e) {
+    aktuell_ = e;
+    nurAuffaellige_ = hatAuffaelliges(e);
+    ablageMeldung_.reset();
+    befundeAuffrischen();
+    emit geaendert();
+}
+
+void PruefModell::auswahlBeginnt() {
+    beschaeftigt_ = true;
+    fehler_.clear();
+    emit geaendert();
+}
+
+void PruefModell::auswahlAbgebrochen() {
+    beschaeftigt_ = false;
+    emit geaendert();
+}
+
+void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
+    if (dateien.isEmpty()) {
+        auswahlAbgebrochen();
+        return;
+    }
+    try {
+        QList<Eingangsergebnis> ergebnisse;
+        QStringList unlesbar;
+        for (const QVariant &d : dateien) {
+            const QString pfad = lokal(d);
+            const QString name = QFileInfo(pfad).fileName();
+            QFile datei(pfad);
+            if (!datei.open(QIODevice::ReadOnly)) {
+                unlesbar << name;
+                continue;
+            }
+            ergebnisse << liesEingang(datei.readAll(), name);
+        }
+        beschaeftigt_ = false;
+        if (ergebnisse.isEmpty()) {
+            fehler_ = dateien.size() == 1
+                          ? QStringLiteral("Die Datei konnte nicht gelesen werden.")
+                          : QStringLiteral("Keine der %1 Dateien konnte gelesen werden.")
+                                .arg(dateien.size());
+            emit geaendert();
+            return;
+        }
+        stapel_.setze(ergebnisse.size() >= 2 ? ergebnisse : QList<Eingangsergebnis>{});
+        aktuell_.reset();
+        if (ergebnisse.size() == 1)
+            aktuell_ = ergebnisse.first();
+        nurAuffaellige_ = aktuell_ && hatAuffaelliges(*aktuell_);
+        ablageMeldung_.reset();
+        fehler_ = unlesbar.isEmpty() ? QString()
+                                     : QStringLiteral("%1 Datei(en) nicht lesbar: %2")
+                                           .arg(unlesbar.size())
+                                           .arg(unlesbar.join(QStringLiteral(", ")));
+        befundeAuffrischen();
+        emit geaendert();
+    } catch (const std::exception &e) {
+        beschaeftigt_ = false;
+        fehler_ = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromUtf8(e.what()));
+        emit geaendert();
+    }
+}
+
+void PruefModell::ladePfad(const QString &pfad) {
+    if (pfad.isEmpty())
+        return;
+    beschaeftigt_ = true;
+    fehler_.clear();
+    const QString lokalerPfad = lokal(pfad);
+    QFile datei(lokalerPfad);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        beschaeftigt_ = false;
+        fehler_ = QStringLiteral("Die übergebene Datei konnte nicht gelesen werden.");
+        emit geaendert();
+        return;
+    }
+    // The name is what follows the last separator of either kind.
+    QString name = lokalerPfad;
+    name = name.mid(
+        std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
+    const Eingangsergebnis e = liesEingang(datei.readAll(), name);
+    beschaeftigt_ = false;
+    zeige(e);
+}
+
+QString PruefModell::beispielDatei(const QString &beschriftung) {
+    if (beschriftung == QLatin1String("ZUGFeRD-PDF"))
+        return QStringLiteral("beispiel_zugferd.pdf");
+    if (beschriftung == QLatin1String("XRechnung"))
+        return QStringLiteral("beispiel_xrechnung.xml");
+    if (beschriftung == QLatin1String("Mit Fehlern"))
+        return QStringLiteral("beispiel_fehlerhaft.xml");
+    return {};
+}
+
+void PruefModell::beispiel(const QString &beschriftung) {
+    const QString name = beispielDatei(beschriftung);
+    if (name.isEmpty())
+        return;
+    beschaeftigt_ = true;
+    fehler_.clear();
+    QFile datei(beispielOrdner + QLatin1Char('/') + name);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        beschaeftigt_ = false;
+        fehler_ = QStringLiteral("Unerwarteter Fehler: Beispiel %1 fehlt.").arg(name);
+        emit geaendert();
+        return;
+    }
+    const Eingangsergebnis e = liesEingang(datei.readAll(), beschriftung);
+    beschaeftigt_ = false;
+    zeige(e);
+}
+
+void PruefModell::zeigeStapelEintrag(int zeile) {
+    if (zeile < 0 || zeile >= stapel_.rowCount())
+        return;
+    zeige(stapel_.ergebnisse().at(zeile));
+}
+
+void PruefModell::zurueckZurListe() {
+    aktuell_.reset();
+    befundeAuffrischen();
+    emit geaendert();
+}
+
+void PruefModell::zeigeFund(const QVariant &ergebnis) {
+    if (!ergebnis.canConvert<Eingangsergebnis>())
+        return;
+    fehler_.clear();
+    zeige(ergebnis.value<Eingangsergebnis>());
+}
+
+void PruefModell::aufbewahren() {
+    if (!aktuell_ || beschaeftigt_)
+        return;
+    beschaeftigt_ = true;
+    emit geaendert();
+    QString meldung;
+    if (speicher_ == nullptr) {
+        meldung = QStringLiteral("Ablegen hat nicht geklappt: keine Ablage verfügbar");
+    } else if (const auto ablage = speicher_->appEingangsablage(); !ablage) {
+        meldung = QStringLiteral("Ablegen hat nicht geklappt: %1").arg(ablage.fehler);
+    } else {
+        try {
+            const Ablegeergebnis a = ablage.speicher->ablegen(*aktuell_);
+            if (a.doppelt || !a.beleg)
+                meldung = a.meldung.value_or(
+                    QStringLiteral("Die Datei enthält keine erkennbare Rechnung."));
+            else
+                meldung = QStringLiteral("Als %1 aufbewahrt — bis 31.12.%2.")
+                              .arg(a.beleg->id)
+                              .arg(a.beleg->aufbewahrenBis().year());
+        } catch (const Fehler &f) {
+            meldung = QStringLiteral("Ablegen hat nicht geklappt: %1").arg(f.meldung());
+        } catch (const std::exception &f) {
+            meldung =
+                QStringLiteral("Ablegen hat nicht geklappt: %1").arg(QString::fromUtf8(f.what()));
+        }
+    }
+    beschaeftigt_ = false;
+    ablageMeldung_ = meldung;
+    emit geaendert();
+}
+
+} // namespace kontorello::ui
