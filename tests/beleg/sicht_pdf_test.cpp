@@ -1,5 +1,6 @@
 // The printed page and the hybrid PDF as the PDF tools see them. Every rendering of the matrix
-// is kept as PDF and PNG in the build folder ("beleg_artefakte") for a look by eye.
+// is kept as PDF and PNG in the build folder ("beleg_artefakte") for a look by eye; its word
+// boxes are compared with daten/woerter, which KONTORELLO_GOLDEN_NEU=1 rewrites.
 
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
