@@ -30,6 +30,8 @@ public:
     std::optional<QString> gewaehlterDatenordner() const;
     void merkeDatenordner(const QString& pfad);
     bool datenordnerOffen() const;
+    // The preferences this folder choice lives in; screens read their settings from the same.
+    domain::Einstellungen& einstellungen() const { return einstellungen_; }
     std::optional<QString> dialogStartOrdnerDokumente() const;
     QString dialogStartOrdner() const;
 

@@ -40,4 +40,6 @@ ApplicationWindow {
         target: App
         function onStartFertig() { erststart.pruefen() }
     }
+
+    Hinweisleiste {}
 }

@@ -1,0 +1,756 @@
+#include "rechnungen/rechnungen_modell.h"
+
+#include "beleg/sicht_pdf.h"
+#include "domain/ausgang/mahnung.h"
+#include "domain/basis/format.h"
+#include "domain/basis/json_speicher.h"
+#include "domain/export/datev_export.h"
+#include "domain/export/pruefer_export.h"
+#include "domain/export/ruecksicherung.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/belegdesign.h"
+#include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/verkaeuferprofil.h"
+#include "domain/rechnung/zugferd.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <atomic>
+
+namespace kontorello::ui {
+
+using namespace kontorello::domain;
+
+namespace rechnungstexte {
+
+QString datumKurzOhneNull(const QDate &d) {
+    return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
+}
+
+QString metaZeile(const AbgelegteRechnung &r) {
+    QStringList teile{datumDe(r.datum)};
+    if (r.typ == QLatin1String("386"))
+        teile << QStringLiteral("Anzahlung");
+    if (r.typ == QLatin1String("384"))
+        teile << QStringLiteral("Korrektur/Storno zu %1").arg(r.referenzAuf.value_or(QString()));
+    if (r.storniertDurch)
+        teile << QStringLiteral("storniert durch %1").arg(*r.storniertDurch);
+    if (r.verrechnetIn)
+        teile << QStringLiteral("verrechnet in %1").arg(*r.verrechnetIn);
+    return teile.join(QStringLiteral(" · "));
+}
+
+bool metaRot(const AbgelegteRechnung &r) {
+    return r.typ == QLatin1String("384") || r.storniertDurch.has_value();
+}
+
+bool stornierbar(const AbgelegteRechnung &r) {
+    return !metaRot(r);
+}
+
+QPair<QString, QString> angebotStatus(const Angebot &a, const QDateTime &jetzt) {
+    switch (a.status) {
+    case Angebotsstatus::angenommen:
+        return {QStringLiteral("angenommen → %1").arg(a.wurdeRechnung.value_or(QString())),
+                QStringLiteral("dunkel")};
+    case Angebotsstatus::abgelehnt:
+        return {QStringLiteral("abgelehnt"), QStringLiteral("grau")};
+    case Angebotsstatus::offen:
+        break;
+    }
+    if (a.abgelaufen(jetzt))
+        return {QStringLiteral("abgelaufen am %1").arg(datumKurzOhneNull(a.gueltigBis)),
+                QStringLiteral("rot")};
+    return {QStringLiteral("gültig bis %1").arg(datumKurzOhneNull(a.gueltigBis)),
+            QStringLiteral("gruen")};
+}
+
+QString eingangBanner(const QList<Eingangsbeleg> &belege, const QDateTime &jetzt) {
+    const auto n = belege.size();
+    QString text = QStringLiteral("%1 %2 aufbewahrt")
+                       .arg(n)
+                       .arg(n == 1 ? QStringLiteral("Beleg") : QStringLiteral("Belege"));
+    const auto weg = std::count_if(belege.begin(), belege.end(), [&](const Eingangsbeleg &b) {
+        return b.fristAbgelaufen(jetzt);
+    });
+    if (weg > 0)
+        text += QStringLiteral(" · %1 dürfen weg").arg(weg);
+    return text;
+}
+
+QString eingangFrist(const Eingangsbeleg &b, const QDateTime &jetzt) {
+    const int jahr = b.aufbewahrenBis().year();
+    if (b.fristAbgelaufen(jetzt))
+        return QStringLiteral("Frist abgelaufen (%1) — darf gelöscht werden").arg(jahr);
+    const int n = b.restjahre(jetzt);
+    return QStringLiteral("aufbewahren bis 31.12.%1 · noch %2 %3")
+        .arg(jahr)
+        .arg(n)
+        .arg(n == 1 ? QStringLiteral("Jahr") : QStringLiteral("Jahre"));
+}
+
+QString suchtext(const AbgelegteRechnung &r) {
+    return (r.nummer + QLatin1Char('\n') + r.kunde + QLatin1Char('\n') + eur(r.brutto) +
+            QLatin1Char('\n') + zweiDezimalenKomma(r.brutto))
+        .toLower();
+}
+
+QString suchbegriff(const QString &eingabe) {
+    QString q = eingabe.trimmed().toLower();
+    if (q.endsWith(QStringLiteral("€")))
+        q = q.chopped(1).trimmed();
+    return q;
+}
+
+QList<Monatssumme> monatssummen(const QList<AbgelegteRechnung> &rechnungen, int jahr) {
+    QList<Monatssumme> monate(12);
+    for (const AbgelegteRechnung &r : rechnungen) {
+        if (r.datum.year() != jahr)
+            continue;
+        Monatssumme &m = monate[r.datum.month() - 1];
+        m.netto += r.netto;
+        m.ust += r.ust;
+        ++m.anzahl;
+    }
+    return monate;
+}
+
+} // namespace rechnungstexte
+
+namespace {
+
+const QList<QByteArray> AUSGANG_ROLLEN{"nummer",      "kunde",      "meta",     "metaRot",
+                                       "betrag",      "hatBauplan", "gesendet", "mailText",
+                                       "stornierbar", "index"};
+const QList<QByteArray> ANGEBOT_ROLLEN{"kopf",  "zeile",     "status", "statusFarbe",
+                                       "offen", "loeschbar", "index"};
+const QList<QByteArray> EINGANG_ROLLEN{"ampel", "kopf", "zeile", "frist", "abgelaufen", "id"};
+
+QString lokalerPfad(const QUrl &url) {
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+} // namespace
+
+RechnungenModell::RechnungenModell(QObject *parent)
+    : SeitenModell(parent), ausgang_(AUSGANG_ROLLEN), angebote_(ANGEBOT_ROLLEN),
+      eingang_(EINGANG_ROLLEN) {}
+
+void RechnungenModell::waehleSegment(int s) {
+    if (s < 0 || s > 2 || s == segment_)
+        return;
+    segment_ = s;
+    emit segmentChanged();
+    auffrischen();
+}
+
+QString RechnungenModell::titel() const {
+    switch (segment_) {
+    case 1:
+        return QStringLiteral("Meine Angebote");
+    case 2:
+        return QStringLiteral("Eingegangene Rechnungen");
+    default:
+        return QStringLiteral("Meine Rechnungen");
+    }
+}
+
+void RechnungenModell::auffrischen() {
+    if (!app())
+        return;
+    AppSpeicher &s = app()->speicher();
+    const QDateTime jetzt = uhr().jetzt();
+    QStringList fehler;
+
+    const auto ablage = s.appAblage();
+    ablage_ = ablage.speicher;
+    if (!ablage)
+        fehler << ablage.fehler;
+    const auto buch = s.appAngebote();
+    buch_ = buch.speicher;
+    if (!buch)
+        fehler << buch.fehler;
+    const auto eingang = s.appEingangsablage();
+    eingangsablage_ = eingang.speicher;
+    if (!eingang)
+        fehler << eingang.fehler;
+    fehler.removeDuplicates();
+    ladefehler_ = fehler.join(QLatin1Char('\n'));
+
+    // Issued invoices, last filed first, with their search texts.
+    alleAusgang_.clear();
+    suchtexte_.clear();
+    jahreJeZeile_.clear();
+    QList<int> jahre;
+    if (ablage_) {
+        const auto &liste = ablage_->rechnungen();
+        alleAusgang_.reserve(liste.size());
+        for (qsizetype i = liste.size() - 1; i >= 0; --i) {
+            const AbgelegteRechnung &r = liste.at(i);
+            const bool hatBauplan = r.bauplan.is_object() && !r.bauplan.empty();
+            const QString mailText = r.gesendetAm ? QStringLiteral("Erneut senden (zuletzt %1)")
+                                                        .arg(datumDe(r.gesendetAm->date()))
+                                                  : QStringLiteral("Per E-Mail an den Kunden");
+            alleAusgang_.append(
+                QVariantMap{{QStringLiteral("nummer"), r.nummer},
+                            {QStringLiteral("kunde"), r.kunde},
+                            {QStringLiteral("meta"), rechnungstexte::metaZeile(r)},
+                            {QStringLiteral("metaRot"), rechnungstexte::metaRot(r)},
+                            {QStringLiteral("betrag"), eur(r.brutto) + QStringLiteral(" €")},
+                            {QStringLiteral("hatBauplan"), hatBauplan},
+                            {QStringLiteral("gesendet"), r.gesendetAm.has_value()},
+                            {QStringLiteral("mailText"), mailText},
+                            {QStringLiteral("stornierbar"), rechnungstexte::stornierbar(r)},
+                            {QStringLiteral("index"), static_cast<int>(i)}});
+            suchtexte_.append(rechnungstexte::suchtext(r));
+            jahreJeZeile_.append(r.datum.year());
+            if (!jahre.contains(r.datum.year()))
+                jahre.append(r.datum.year());
+        }
+    }
+    std::sort(jahre.begin(), jahre.end(), std::greater<>());
+    jahre_.clear();
+    for (int j : jahre)
+        jahre_.append(j);
+    if (jahr_ != 0 && !jahre.contains(jahr_))
+        jahr_ = 0;
+    baueAusgang();
+
+    QList<QVariantMap> zeilen;
+    if (buch_) {
+        const auto &liste = buch_->angebote();
+        for (qsizetype i = liste.size() - 1; i >= 0; --i) {
+            const Angebot &a = liste.at(i);
+            const auto [status, farbe] = rechnungstexte::angebotStatus(a, jetzt);
+            zeilen.append(QVariantMap{
+                {QStringLiteral("kopf"), a.nummer + QStringLiteral(" · ") + a.kunde},
+                {QStringLiteral("zeile"), eur(a.brutto) + QStringLiteral(" € · ") +
+                                              rechnungstexte::datumKurzOhneNull(a.datum)},
+                {QStringLiteral("status"), status},
+                {QStringLiteral("statusFarbe"), farbe},
+                {QStringLiteral("offen"), a.status == Angebotsstatus::offen},
+                {QStringLiteral("loeschbar"), a.status != Angebotsstatus::angenommen},
+                {QStringLiteral("index"), static_cast<int>(i)}});
+        }
+    }
+    angebote_.setzeZeilen(zeilen);
+
+    zeilen.clear();
+    eingangBanner_.clear();
+    if (eingangsablage_) {
+        const auto &liste = eingangsablage_->belege();
+        if (!liste.isEmpty())
+            eingangBanner_ = rechnungstexte::eingangBanner(liste, jetzt);
+        for (qsizetype i = liste.size() - 1; i >= 0; --i) {
+            const Eingangsbeleg &b = liste.at(i);
+            QString zeile =
+                b.brutto ? eur(*b.brutto) + QStringLiteral(" €") : QStringLiteral("ohne Betrag");
+            zeile += b.quelle == QLatin1String("pdfOhne")
+                         ? QStringLiteral(" · PDF ohne Rechnungsdaten")
+                         : QStringLiteral(" · E-Rechnung");
+            zeilen.append(
+                QVariantMap{{QStringLiteral("ampel"), b.ampel},
+                            {QStringLiteral("kopf"),
+                             b.rechnungsnummer.value_or(b.id) + QStringLiteral(" · ") + b.absender},
+                            {QStringLiteral("zeile"), zeile},
+                            {QStringLiteral("frist"), rechnungstexte::eingangFrist(b, jetzt)},
+                            {QStringLiteral("abgelaufen"), b.fristAbgelaufen(jetzt)},
+                            {QStringLiteral("id"), b.id}});
+        }
+    }
+    eingang_.setzeZeilen(zeilen);
+    emit listenChanged();
+    emit filterChanged();
+}
+
+void RechnungenModell::baueAusgang() {
+    const QString q = rechnungstexte::suchbegriff(suche_);
+    if (q.isEmpty() && jahr_ == 0) {
+        ausgang_.setzeZeilen(alleAusgang_);
+    } else {
+        QList<QVariantMap> treffer;
+        for (qsizetype i = 0; i < alleAusgang_.size(); ++i) {
+            if (jahr_ != 0 && jahreJeZeile_.at(i) != jahr_)
+                continue;
+            if (!q.isEmpty() && !suchtexte_.at(i).contains(q))
+                continue;
+            treffer.append(alleAusgang_.at(i));
+        }
+        ausgang_.setzeZeilen(std::move(treffer));
+    }
+    baueMonate();
+}
+
+void RechnungenModell::baueMonate() {
+    monate_.clear();
+    jahresText_.clear();
+    if (!ablage_ || jahre_.isEmpty())
+        return;
+    const int jahr = jahr_ != 0 ? jahr_ : jahre_.first().toInt();
+    static const char *namen[] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
+                                  "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+    const auto summen = rechnungstexte::monatssummen(ablage_->rechnungen(), jahr);
+    qint64 netto = 0, ust = 0, hoechster = 0;
+    int anzahl = 0;
+    for (const auto &m : summen) {
+        netto += m.netto;
+        ust += m.ust;
+        anzahl += m.anzahl;
+        hoechster = std::max(hoechster, m.netto);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const auto &m = summen.at(i);
+        monate_.append(QVariantMap{
+            {QStringLiteral("name"), QString::fromUtf8(namen[i])},
+            {QStringLiteral("anteil"),
+             hoechster > 0 ? std::max<double>(0.0, double(m.netto) / double(hoechster)) : 0.0},
+            {QStringLiteral("tipp"),
+             QStringLiteral("%1 %2: netto %3 €, USt %4 €, %5 %6")
+                 .arg(QString::fromUtf8(namen[i]))
+                 .arg(jahr)
+                 .arg(eur(m.netto), eur(m.ust))
+                 .arg(m.anzahl)
+                 .arg(m.anzahl == 1 ? QStringLiteral("Rechnung") : QStringLiteral("Rechnungen"))}});
+    }
+    jahresText_ = QStringLiteral("%1: netto %2 € · USt %3 € · %4 Rechnungen")
+                      .arg(jahr)
+                      .arg(eur(netto), eur(ust))
+                      .arg(anzahl);
+    const auto offen = offenePosten(ablage_->rechnungen(), uhr().jetzt());
+    if (!offen.isEmpty())
+        jahresText_ += QStringLiteral(" · offen %1 €").arg(eur(summeOffen(offen)));
+}
+
+void RechnungenModell::setzeSuche(const QString &s) {
+    if (s == suche_)
+        return;
+    suche_ = s;
+    baueAusgang();
+    emit filterChanged();
+}
+
+void RechnungenModell::setzeJahr(int j) {
+    if (j == jahr_)
+        return;
+    jahr_ = j;
+    baueAusgang();
+    emit filterChanged();
+}
+
+std::optional<AbgelegteRechnung> RechnungenModell::eintragInZeile(int zeile) const {
+    const QVariantMap z = ausgang_.zeile(zeile);
+    if (!ablage_ || z.isEmpty())
+        return std::nullopt;
+    const int i = z.value(QStringLiteral("index")).toInt();
+    const auto &liste = ablage_->rechnungen();
+    if (i < 0 || i >= liste.size() || liste.at(i).nummer != z.value(QStringLiteral("nummer")))
+        return std::nullopt;
+    return liste.at(i);
+}
+
+std::optional<Angebot> RechnungenModell::angebotInZeile(int zeile) const {
+    const QVariantMap z = angebote_.zeile(zeile);
+    if (!buch_ || z.isEmpty())
+        return std::nullopt;
+    const int i = z.value(QStringLiteral("index")).toInt();
+    if (i < 0 || i >= buch_->angebote().size())
+        return std::nullopt;
+    return buch_->angebote().at(i);
+}
+
+QByteArray RechnungenModell::zugferdVon(const AbgelegteRechnung &r) const {
+    const Rechnung rechnung = rechnungAusBauplan(r);
+    const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+    const Belegdesign design = ladeBelegdesign(app()->ordner().einstellungen());
+    return baueZugferd(beleg::baueSichtPdf(rechnung, logo, design), erzeugeCii(rechnung));
+}
+
+QString RechnungenModell::schreibeTemporaer(const QString &vorsatz, const QString &name,
+                                            const QByteArray &bytes) {
+    QTemporaryDir ordner(QDir::tempPath() + QLatin1Char('/') + vorsatz + QStringLiteral("XXXXXX"));
+    if (!ordner.isValid())
+        throw SpeicherFehler(QStringLiteral("Im temporären Ordner ließ sich nichts anlegen."));
+    ordner.setAutoRemove(false);
+    const QString pfad = ordner.filePath(name);
+    json_speicher::schreibeDatei(pfad, bytes, Schreibart::ErsetzenUeberTemp);
+    return pfad;
+}
+
+void RechnungenModell::setzeLetzteDatei(const QString &pfad) {
+    letzteDatei_ = pfad;
+    emit letzteDateiChanged();
+}
+
+void RechnungenModell::stornieren(int zeile) {
+    const auto eintrag = eintragInZeile(zeile);
+    if (!eintrag || beschaeftigt() || !rechnungstexte::stornierbar(*eintrag))
+        return;
+    frage(QStringLiteral("%1 stornieren?").arg(eintrag->nummer),
+          QStringLiteral("Es wird eine Stornorechnung (Typ 384) mit eigener Nummer und negierten "
+                         "Beträgen erstellt. Das Original bleibt unverändert erhalten — so "
+                         "verlangt es die GoBD."),
+          QStringLiteral("Stornieren"), true, [this, e = *eintrag] {
+              if (!ablage_)
+                  return;
+              versuche([&] { ablage_->storniereUndAblege(e); },
+                       QStringLiteral("%1 ließ sich nicht stornieren").arg(e.nummer));
+              auffrischen();
+          });
+}
+
+QString RechnungenModell::speicherTitel(int zeile) const {
+    const auto e = eintragInZeile(zeile);
+    return e ? QStringLiteral("Rechnung %1 sichern").arg(e->nummer) : QString();
+}
+
+QUrl RechnungenModell::speicherVorschlag(int zeile) const {
+    const auto e = eintragInZeile(zeile);
+    if (!e || !app())
+        return {};
+    return QUrl::fromLocalFile(app()->ordner().dialogStartOrdner() + QLatin1Char('/') + e->nummer +
+                               QStringLiteral(".pdf"));
+}
+
+void RechnungenModell::pdfSichern(int zeile, const QUrl &ziel) {
+    const auto e = eintragInZeile(zeile);
+    if (!e || ziel.isEmpty() || beschaeftigt())
+        return;
+    QString pfad = lokalerPfad(ziel);
+    if (!pfad.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        pfad += QStringLiteral(".pdf");
+    versuche(
+        [&] {
+            const QByteArray pdf = zugferdVon(*e);
+            // The same PDF already standing there is not written again.
+            const QFileInfo da(pfad);
+            if (!(da.isFile() && da.size() == pdf.size()))
+                json_speicher::schreibeDatei(pfad, pdf, Schreibart::Direkt);
+            setzeLetzteDatei(pfad);
+            melde(
+                QStringLiteral("%1 gesichert: %2").arg(e->nummer, QDir::toNativeSeparators(pfad)));
+        },
+        QStringLiteral("%1 ließ sich nicht sichern").arg(e->nummer));
+}
+
+void RechnungenModell::teilen(int zeile) {
+    const auto e = eintragInZeile(zeile);
+    if (!e || beschaeftigt())
+        return;
+    versuche(
+        [&] {
+            const QString pfad =
+                schreibeTemporaer(QStringLiteral("kontorello_"),
+                                  e->nummer + QStringLiteral("_zugferd.pdf"), zugferdVon(*e));
+            setzeLetzteDatei(pfad);
+            auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
+            t->teileDatei(pfad, QStringLiteral("application/pdf"),
+                          QStringLiteral("Rechnung %1 (ZUGFeRD)").arg(e->nummer));
+        },
+        QStringLiteral("%1 ließ sich nicht teilen").arg(e->nummer));
+}
+
+QVariantMap RechnungenModell::versandDaten(int zeile) {
+    const auto e = eintragInZeile(zeile);
+    if (!e || beschaeftigt())
+        return {};
+    QVariantMap daten;
+    versuche(
+        [&] {
+            const Rechnung r = rechnungAusBauplan(*e);
+            const QString pfad = schreibeTemporaer(
+                QStringLiteral("kontorello_"), e->nummer + QStringLiteral(".pdf"), zugferdVon(*e));
+            daten = QVariantMap{{QStringLiteral("nummer"), e->nummer},
+                                {QStringLiteral("brutto"), e->brutto},
+                                {QStringLiteral("datum"), e->datum.toString(Qt::ISODate)},
+                                {QStringLiteral("email"), r.kaeufer.email.value_or(QString())},
+                                {QStringLiteral("faelligAm"), r.faelligAm().toString(Qt::ISODate)},
+                                {QStringLiteral("waehrung"), r.waehrung},
+                                {QStringLiteral("pdf"), pfad}};
+        },
+        QStringLiteral("%1 ließ sich nicht vorbereiten").arg(e->nummer));
+    return daten;
+}
+
+void RechnungenModell::versendet(const QString &nummer, const QDateTime &zeitpunkt) {
+    if (!ablage_)
+        return;
+    if (versuche([&] { ablage_->markiereGesendet(nummer, zeitpunkt); },
+                 QStringLiteral("Der Versand von %1 ließ sich nicht vermerken").arg(nummer))) {
+        auffrischen();
+        melde(QStringLiteral("%1 um %2 an den Server übergeben.")
+                  .arg(nummer, zeitpunkt.toString(QStringLiteral("HH:mm"))));
+    }
+}
+
+void RechnungenModell::angebotTeilen(int zeile) {
+    const auto a = angebotInZeile(zeile);
+    if (!a || beschaeftigt())
+        return;
+    if (!a->bauplan.is_object() || a->bauplan.empty()) {
+        melde(QStringLiteral("Zu diesem Angebot fehlen die Positionsdaten."));
+        return;
+    }
+    setzeBeschaeftigt(true);
+    versuche(
+        [&] {
+            const Rechnung r = rechnungAusBauplanDaten(a->bauplan, a->datum);
+            const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+            const Belegdesign design = ladeBelegdesign(app()->ordner().einstellungen());
+            const QByteArray pdf = beleg::baueSichtPdf(
+                r, logo, design, beleg::Angebotssicht{a->nummer, a->gueltigBis});
+            const QString pfad = schreibeTemporaer(QStringLiteral("kontorello_angebot_"),
+                                                   a->nummer + QStringLiteral(".pdf"), pdf);
+            setzeLetzteDatei(pfad);
+            auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
+            t->teileDatei(pfad, QStringLiteral("application/pdf"), QStringLiteral("Unser Angebot"));
+        },
+        QStringLiteral("%1 ließ sich nicht teilen").arg(a->nummer));
+    setzeBeschaeftigt(false);
+}
+
+void RechnungenModell::umwandeln(int zeile) {
+    const auto a = angebotInZeile(zeile);
+    if (!a || beschaeftigt() || a->status != Angebotsstatus::offen)
+        return;
+    if (!a->bauplan.is_object() || a->bauplan.empty()) {
+        melde(QStringLiteral("Zu diesem Angebot fehlen die Positionsdaten — bitte die Rechnung neu "
+                             "erfassen."));
+        return;
+    }
+    const QDate heute = uhr().heute();
+    frage(QStringLiteral("%1 in Rechnung umwandeln?").arg(a->nummer),
+          QStringLiteral("An %1 über %2 € brutto.\n\nDie Rechnung erhält die nächste fortlaufende "
+                         "Nummer, das heutige Datum (%3) und wird festgeschrieben — ab dann ist "
+                         "nur noch Storno möglich. Das Angebot bleibt als angenommen erhalten.")
+              .arg(a->kunde, eur(a->brutto), rechnungstexte::datumKurzOhneNull(heute)),
+          QStringLiteral("Umwandeln"), false, [this, angebot = *a, heute] {
+              if (!ablage_ || !buch_)
+                  return;
+              setzeBeschaeftigt(true);
+              QString nummer;
+              const bool ok = versuche(
+                  [&] {
+                      Rechnung r = rechnungAusBauplanDaten(angebot.bauplan, heute);
+                      ablage_->ausstellenUndAblegen(r);
+                      nummer = r.nummer.value_or(ablage_->rechnungen().last().nummer);
+                      buch_->vermerkeRechnung(angebot.nummer, nummer);
+                  },
+                  QStringLiteral("%1 ließ sich nicht umwandeln").arg(angebot.nummer));
+              setzeBeschaeftigt(false);
+              if (!ok) {
+                  auffrischen();
+                  return;
+              }
+              segment_ = 0;
+              emit segmentChanged();
+              auffrischen();
+              melde(QStringLiteral("%1 aus %2 erstellt und festgeschrieben.")
+                        .arg(nummer, angebot.nummer));
+          });
+}
+
+void RechnungenModell::ablehnen(int zeile) {
+    const auto a = angebotInZeile(zeile);
+    if (!a || beschaeftigt() || a->status != Angebotsstatus::offen)
+        return;
+    versuche([&] { buch_->setzeStatus(a->nummer, Angebotsstatus::abgelehnt); },
+             QStringLiteral("%1 ließ sich nicht ändern").arg(a->nummer));
+    auffrischen();
+}
+
+void RechnungenModell::angebotLoeschen(int zeile) {
+    const auto a = angebotInZeile(zeile);
+    if (!a || beschaeftigt() || a->status == Angebotsstatus::angenommen)
+        return;
+    frage(QStringLiteral("%1 löschen?").arg(a->nummer),
+          QStringLiteral("Ein Angebot ist kein Buchungsbeleg und darf gelöscht werden. Es "
+                         "verschwindet endgültig."),
+          QStringLiteral("Löschen"), true, [this, nummer = a->nummer] {
+              if (!buch_)
+                  return;
+              versuche([&] { buch_->loeschen(nummer); },
+                       QStringLiteral("%1 ließ sich nicht löschen").arg(nummer));
+              auffrischen();
+          });
+}
+
+void RechnungenModell::eingangLoeschen(int zeile) {
+    const QVariantMap z = eingang_.zeile(zeile);
+    if (!eingangsablage_ || z.isEmpty() || beschaeftigt())
+        return;
+    const QString id = z.value(QStringLiteral("id")).toString();
+    // Only a document whose retention period is over may go; the check is made again here.
+    for (const Eingangsbeleg &b : eingangsablage_->belege()) {
+        if (b.id == id && b.fristAbgelaufen(uhr().jetzt())) {
+            versuche([&] { eingangsablage_->loeschen(id); },
+                     QStringLiteral("%1 ließ sich nicht löschen").arg(id));
+            break;
+        }
+    }
+    auffrischen();
+}
+
+void RechnungenModell::datevVorbereiten() {
+    if (!app())
+        return;
+    const DatevEinstellungen e = ladeDatevEinstellungen(app()->ordner().einstellungen());
+    datevBerater_ = e.beraternummer;
+    datevMandant_ = e.mandantennummer;
+    datevSkr04_ = e.rahmen == Kontenrahmen::skr04;
+    emit datevChanged();
+}
+
+void RechnungenModell::datevExport(const QString &berater, const QString &mandant, bool skr04) {
+    if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty())
+        return;
+    Einstellungen &speicher = app()->ordner().einstellungen();
+    DatevEinstellungen e = ladeDatevEinstellungen(speicher);
+    e.beraternummer = berater.trimmed();
+    e.mandantennummer = mandant.trimmed();
+    e.rahmen = skr04 ? Kontenrahmen::skr04 : Kontenrahmen::skr03;
+    if (!versuche([&] { speichereDatevEinstellungen(speicher, e); },
+                  QStringLiteral("Die DATEV-Angaben ließen sich nicht speichern")))
+        return;
+    datevVorbereiten();
+
+    const QList<AbgelegteRechnung> eintraege = ablage_->rechnungen();
+    const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+    const Belegdesign design = ladeBelegdesign(speicher);
+    const QDateTime jetzt = uhr().jetzt();
+    auto melder = fortschrittsmelder();
+    const int gesamt = static_cast<int>(eintraege.size());
+    melder(QStringLiteral("Belege werden gepackt …"));
+    struct Ergebnis {
+        DatevPaket paket;
+        QString pfad;
+    };
+    imHintergrund(
+        [=, this]() {
+            auto gezaehlt = std::make_shared<std::atomic<int>>(0);
+            const DatevPaket paket =
+                datevExportAusAblage(eintraege, e, jetzt, [&](const Rechnung &r) {
+                    const int n = ++*gezaehlt;
+                    if (n % 10 == 1 || n == gesamt)
+                        melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
+                    return beleg::baueSichtPdf(r, logo, design);
+                });
+            return Ergebnis{paket, schreibeTemporaer(QStringLiteral("kontorello_datev_"),
+                                                     datevDateiname(jetzt), paket.bytes)};
+        },
+        [this](Ergebnis erg) {
+            setzeLetzteDatei(erg.pfad);
+            auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
+            t->teileDatei(erg.pfad, QStringLiteral("application/zip"),
+                          QStringLiteral("Buchungsstapel und Belege"));
+            QString text = QStringLiteral("%1 Rechnungen, %2 Buchungszeilen")
+                               .arg(erg.paket.anzahlRechnungen)
+                               .arg(erg.paket.anzahlBuchungen);
+            if (!erg.paket.offenePunkte.isEmpty())
+                text += QStringLiteral(" — ") + erg.paket.offenePunkte.first();
+            melde(text);
+        },
+        QStringLiteral("Das DATEV-Paket ließ sich nicht erstellen"));
+}
+
+void RechnungenModell::prueferExport(int jahr) {
+    if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty())
+        return;
+    // A copy of the archive (its lists are shared, not duplicated) keeps the packing thread
+    // clear of invoices issued meanwhile on the UI thread.
+    const Ablage kopie = *ablage_;
+    Einstellungen &speicher = app()->ordner().einstellungen();
+    const QString unternehmen = unternehmenFuerExport(Verkaeuferprofil::laden(speicher).name);
+    const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+    const Belegdesign design = ladeBelegdesign(speicher);
+    const QDateTime jetzt = uhr().jetzt();
+    auto melder = fortschrittsmelder();
+    melder(QStringLiteral("Belege werden gepackt …"));
+    struct Ergebnis {
+        ExportErgebnis paket;
+        QString pfad;
+    };
+    imHintergrund(
+        [=, this]() {
+            int n = 0;
+            const QList<Belegeintrag> eintraege =
+                prueferEintraegeAus(kopie, jahr, [&](const Rechnung &r) {
+                    if (++n % 10 == 1)
+                        melder(QStringLiteral("Beleg %1").arg(n));
+                    return beleg::baueSichtPdf(r, logo, design);
+                });
+            const ExportErgebnis e = erzeugePrueferExport(eintraege, unternehmen, QDate(jahr, 1, 1),
+                                                          QDate(jahr, 12, 31), jetzt);
+            return Ergebnis{e, schreibeTemporaer(QStringLiteral("kontorello_pruefer_"),
+                                                 prueferDateiname(jahr), e.bytes)};
+        },
+        [this](Ergebnis erg) {
+            setzeLetzteDatei(erg.pfad);
+            auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
+            t->teileDatei(erg.pfad, QStringLiteral("application/zip"),
+                          QStringLiteral("Unterlagen für die Betriebsprüfung"));
+            QString text = QStringLiteral("%1 Belege, %2 Prüfsummen bestätigt")
+                               .arg(erg.paket.belege)
+                               .arg(erg.paket.bestaetigt);
+            if (!erg.paket.abweichungen.isEmpty())
+                text += QStringLiteral(" — %1 Abweichung(en)!").arg(erg.paket.abweichungen.size());
+            melde(text);
+        },
+        QStringLiteral("Das Paket für die Betriebsprüfung ließ sich nicht erstellen"));
+}
+
+QUrl RechnungenModell::startOrdner() const {
+    return app() ? QUrl::fromLocalFile(app()->ordner().dialogStartOrdner()) : QUrl();
+}
+
+void RechnungenModell::sicherungPruefen(const QUrl &datei) {
+    if (!app() || datei.isEmpty() || beschaeftigt())
+        return;
+    const QString pfad = lokalerPfad(datei);
+    const QString ordner = app()->ordner().datenverzeichnis();
+    Sicherungsbefund befund;
+    if (!versuche([&] { befund = pruefeSicherungDatei(pfad, ordner); },
+                  QStringLiteral("Die Sicherung ließ sich nicht lesen")))
+        return;
+    if (!befund.gueltig) {
+        melde(befund.zusammenfassung());
+        return;
+    }
+    QString warnung;
+    if (befund.datenVorhanden)
+        warnung = befund.rechnungenVorhanden == 0
+                      ? QStringLiteral("Auf diesem Gerät liegen bereits Daten. Sie werden "
+                                       "vollständig ersetzt.")
+                      : QStringLiteral("Auf diesem Gerät liegen bereits %1 ausgestellte "
+                                       "Rechnungen. Sie werden vollständig ersetzt und sind "
+                                       "danach weg. Sichere sie vorher, wenn du sie behalten "
+                                       "willst.")
+                            .arg(befund.rechnungenVorhanden);
+    const bool ersetzen = befund.datenVorhanden;
+    frage(
+        QStringLiteral("Sicherung einlesen?"),
+        QStringLiteral("Im Paket: ") + befund.zusammenfassung(),
+        ersetzen ? QStringLiteral("Ersetzen") : QStringLiteral("Einlesen"), ersetzen,
+        [this, pfad, ersetzen] { spieleEin(pfad, ersetzen); }, warnung);
+}
+
+void RechnungenModell::spieleEin(const QString &pfad, bool ersetzen) {
+    const QString ordner = app()->ordner().datenverzeichnis();
+    setzeFortschritt(QStringLiteral("Sicherung wird eingelesen …"));
+    imHintergrund(
+        [pfad, ordner, ersetzen]() { return spieleSicherungEinDatei(pfad, ordner, ersetzen); },
+        [this](Ruecksicherungsergebnis erg) {
+            if (!erg.ok) {
+                melde(erg.meldung, 8);
+                return;
+            }
+            melde(erg.meldung, 6);
+            // Every store opens anew from the restored files; the pages rebuild, this
+            // one included, so nothing may touch it afterwards.
+            app()->verwirfZwischenspeicher();
+        },
+        QStringLiteral("Die Sicherung ließ sich nicht einlesen"));
+}
+
+} // namespace kontorello::ui

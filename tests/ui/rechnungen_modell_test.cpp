@@ -1,0 +1,418 @@
+#include "rechnungen/rechnungen_modell.h"
+#include "rechnungen_umgebung.h"
+
+#include "domain/basis/zip_archiv.h"
+#include "domain/export/datev_export.h"
+#include "domain/export/sicherung.h"
+#include "domain/rechnung/bauplan.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace kontorello;
+using namespace kontorello::domain;
+using namespace kontorello::ui;
+using kontorello::test::Umgebung;
+
+namespace {
+
+AbgelegteRechnung eintrag(const QString &typ) {
+    AbgelegteRechnung r;
+    r.nummer = QStringLiteral("RE-2025-0002");
+    r.datum = QDate(2025, 3, 5);
+    r.kunde = QStringLiteral("Kunde AG");
+    r.typ = typ;
+    return r;
+}
+
+Angebot angebot(Angebotsstatus status, QDate gueltigBis) {
+    Angebot a;
+    a.nummer = QStringLiteral("AN-2025-0001");
+    a.gueltigBis = gueltigBis;
+    a.status = status;
+    if (status == Angebotsstatus::angenommen)
+        a.wurdeRechnung = QStringLiteral("RE-2025-0009");
+    return a;
+}
+
+Eingangsbeleg beleg(int jahr) {
+    Eingangsbeleg b;
+    b.id = QStringLiteral("EB-0001");
+    b.rechnungsdatum = QDate(jahr, 6, 1);
+    b.empfangenAm = QDate(jahr, 6, 2);
+    return b;
+}
+
+QStringList spalte(const Zeilenliste &liste, const QString &rolle) {
+    QStringList werte;
+    for (const QVariantMap &z : liste.zeilen())
+        werte << z.value(rolle).toString();
+    return werte;
+}
+
+} // namespace
+
+class RechnungenModellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void metaZeile_data() {
+        QTest::addColumn<AbgelegteRechnung>("r");
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<bool>("rot");
+        AbgelegteRechnung storniert = eintrag(QStringLiteral("380"));
+        storniert.storniertDurch = QStringLiteral("RE-2025-0003");
+        AbgelegteRechnung storno = eintrag(QStringLiteral("384"));
+        storno.referenzAuf = QStringLiteral("RE-2025-0001");
+        AbgelegteRechnung anzahlung = eintrag(QStringLiteral("386"));
+        anzahlung.verrechnetIn = QStringLiteral("RE-2025-0007");
+        QTest::newRow("Rechnung") << eintrag(QStringLiteral("380")) << "05.03.2025" << false;
+        QTest::newRow("storniert")
+            << storniert << "05.03.2025 · storniert durch RE-2025-0003" << true;
+        QTest::newRow("Storno") << storno << "05.03.2025 · Korrektur/Storno zu RE-2025-0001"
+                                << true;
+        QTest::newRow("verrechnete Anzahlung")
+            << anzahlung << "05.03.2025 · Anzahlung · verrechnet in RE-2025-0007" << false;
+    }
+    void metaZeile() {
+        QFETCH(AbgelegteRechnung, r);
+        QFETCH(QString, meta);
+        QFETCH(bool, rot);
+        QCOMPARE(rechnungstexte::metaZeile(r), meta);
+        QCOMPARE(rechnungstexte::metaRot(r), rot);
+        // Whatever is red can no longer be cancelled.
+        QCOMPARE(rechnungstexte::stornierbar(r), !rot);
+    }
+
+    void angebotStatus_data() {
+        QTest::addColumn<Angebot>("a");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("farbe");
+        // Viewed on 20.3.2025.
+        QTest::newRow("gültig") << angebot(Angebotsstatus::offen, QDate(2025, 4, 4))
+                                << "gültig bis 4.4.2025"
+                                << "gruen";
+        QTest::newRow("gestern abgelaufen")
+            << angebot(Angebotsstatus::offen, QDate(2025, 3, 19)) << "abgelaufen am 19.3.2025"
+            << "rot";
+        QTest::newRow("angenommen") << angebot(Angebotsstatus::angenommen, QDate(2025, 3, 19))
+                                    << "angenommen → RE-2025-0009"
+                                    << "dunkel";
+        QTest::newRow("abgelehnt")
+            << angebot(Angebotsstatus::abgelehnt, QDate(2025, 4, 4)) << "abgelehnt"
+            << "grau";
+    }
+    void angebotStatus() {
+        QFETCH(Angebot, a);
+        QFETCH(QString, text);
+        QFETCH(QString, farbe);
+        const auto [t, f] =
+            rechnungstexte::angebotStatus(a, QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+        QCOMPARE(t, text);
+        QCOMPARE(f, farbe);
+    }
+
+    void eingangTexte_data() {
+        QTest::addColumn<QList<int>>("jahre");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<QString>("frist");
+        // Viewed in 2034: a document of 2025 is kept to the end of 2033.
+        QTest::newRow("ein Beleg, abgelaufen")
+            << QList<int>{2025} << "1 Beleg aufbewahrt · 1 dürfen weg"
+            << "Frist abgelaufen (2033) — darf gelöscht werden";
+        QTest::newRow("noch ein Jahr")
+            << QList<int>{2026, 2025} << "2 Belege aufbewahrt · 1 dürfen weg"
+            << "aufbewahren bis 31.12.2034 · noch 1 Jahr";
+        QTest::newRow("nichts darf weg") << QList<int>{2030, 2031} << "2 Belege aufbewahrt"
+                                         << "aufbewahren bis 31.12.2038 · noch 5 Jahre";
+    }
+    void eingangTexte() {
+        QFETCH(QList<int>, jahre);
+        QFETCH(QString, banner);
+        QFETCH(QString, frist);
+        const QDateTime jetzt(QDate(2034, 2, 1), QTime(9, 0));
+        QList<Eingangsbeleg> belege;
+        for (int j : jahre)
+            belege << beleg(j);
+        QCOMPARE(rechnungstexte::eingangBanner(belege, jetzt), banner);
+        QCOMPARE(rechnungstexte::eingangFrist(belege.first(), jetzt), frist);
+    }
+
+    void zeilenNeuesteZuerstUndLeer() {
+        Umgebung u;
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        QVERIFY(m.ablageOffen());
+        QCOMPARE(m.anzahlAbgelegt(), 0);
+        QVERIFY(!m.weitergebenAktiv());
+        const QString erste = u.stelleAus(10000, QDate(2025, 3, 5));
+        const QString zweite = u.stelleAus(20000, QDate(2025, 3, 6));
+        m.auffrischen();
+        QCOMPARE(spalte(*static_cast<Zeilenliste *>(m.ausgang()), QStringLiteral("nummer")),
+                 QStringList({zweite, erste}));
+        QVERIFY(m.weitergebenAktiv());
+        const QVariantMap z = static_cast<Zeilenliste *>(m.ausgang())->zeile(0);
+        QCOMPARE(z.value(QStringLiteral("betrag")).toString(), QStringLiteral("238,00 €"));
+        QCOMPARE(z.value(QStringLiteral("mailText")).toString(),
+                 QStringLiteral("Per E-Mail an den Kunden"));
+        QVERIFY(z.value(QStringLiteral("hatBauplan")).toBool());
+    }
+
+    void stornierenFragtUndLegtAb() {
+        Umgebung u;
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        const QString nummer = u.stelleAus(10000, QDate(2025, 3, 5));
+        m.auffrischen();
+        auto *liste = static_cast<Zeilenliste *>(m.ausgang());
+
+        m.stornieren(0);
+        QVERIFY(m.frageOffen());
+        QCOMPARE(m.frageTitel(), nummer + QStringLiteral(" stornieren?"));
+        QCOMPARE(m.frageJa(), QStringLiteral("Stornieren"));
+        m.antworte(false);
+        QCOMPARE(liste->count(), 1);
+
+        m.stornieren(0);
+        m.antworte(true);
+        QVERIFY(!m.frageOffen());
+        QCOMPARE(liste->count(), 2);
+        const QVariantMap storno = liste->zeile(0);
+        QCOMPARE(storno.value(QStringLiteral("meta")).toString(),
+                 QStringLiteral("20.03.2025 · Korrektur/Storno zu ") + nummer);
+        QCOMPARE(storno.value(QStringLiteral("betrag")).toString(), QStringLiteral("-119,00 €"));
+        QVERIFY(!storno.value(QStringLiteral("stornierbar")).toBool());
+        const QVariantMap original = liste->zeile(1);
+        QVERIFY(original.value(QStringLiteral("meta"))
+                    .toString()
+                    .endsWith(QStringLiteral("storniert durch ") +
+                              storno.value(QStringLiteral("nummer")).toString()));
+        QVERIFY(original.value(QStringLiteral("metaRot")).toBool());
+        // A cancelled invoice offers no second cancellation.
+        m.stornieren(1);
+        QVERIFY(!m.frageOffen());
+    }
+
+    void angebotUmwandelnSchaltetAufAusgang() {
+        Umgebung u;
+        const Rechnung r = Umgebung::entwurf(50000, QDate(2025, 3, 1));
+        const Angebot a = u.speicher.appAngebote().speicher->anlegen(r, bauplanVon(r));
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        m.waehleSegment(1);
+        QCOMPARE(m.titel(), QStringLiteral("Meine Angebote"));
+        m.umwandeln(0);
+        QCOMPARE(m.frageTitel(), a.nummer + QStringLiteral(" in Rechnung umwandeln?"));
+        QVERIFY(m.frageText().startsWith(QStringLiteral("An Kunde AG über 595,00 € brutto.")));
+        QVERIFY(m.frageText().contains(QStringLiteral("das heutige Datum (20.3.2025)")));
+        m.antworte(true);
+        QCOMPARE(m.segment(), 0);
+        QCOMPARE(m.anzahlAbgelegt(), 1);
+        const QString nummer = u.speicher.appAblage().speicher->rechnungen().first().nummer;
+        QCOMPARE(m.letzterHinweis(), nummer + QStringLiteral(" aus ") + a.nummer +
+                                         QStringLiteral(" erstellt und festgeschrieben."));
+        QCOMPARE(u.speicher.appAblage().speicher->rechnungen().first().datum, QDate(2025, 3, 20));
+        const QVariantMap zeile = static_cast<Zeilenliste *>(m.angebote())->zeile(0);
+        QCOMPARE(zeile.value(QStringLiteral("status")).toString(),
+                 QStringLiteral("angenommen → ") + nummer);
+        QVERIFY(!zeile.value(QStringLiteral("offen")).toBool());
+        QVERIFY(!zeile.value(QStringLiteral("loeschbar")).toBool());
+    }
+
+    void angebotOhneBauplanUndAbgelehntLoeschen() {
+        Umgebung u;
+        Rechnung r = Umgebung::entwurf(50000, QDate(2025, 3, 1));
+        auto buch = u.speicher.appAngebote().speicher;
+        const Angebot leer = buch->anlegen(r, Json::object());
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        m.umwandeln(0);
+        QVERIFY(!m.frageOffen());
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("Zu diesem Angebot fehlen die Positionsdaten — "
+                                                    "bitte die Rechnung neu erfassen."));
+        m.angebotTeilen(0);
+        QCOMPARE(m.letzterHinweis(),
+                 QStringLiteral("Zu diesem Angebot fehlen die Positionsdaten."));
+
+        m.ablehnen(0);
+        QCOMPARE(static_cast<Zeilenliste *>(m.angebote())->zeile(0).value("status").toString(),
+                 QStringLiteral("abgelehnt"));
+        m.angebotLoeschen(0);
+        QCOMPARE(m.frageTitel(), leer.nummer + QStringLiteral(" löschen?"));
+        m.antworte(true);
+        QCOMPARE(static_cast<Zeilenliste *>(m.angebote())->count(), 0);
+        QVERIFY(buch->angebote().isEmpty());
+    }
+
+    void pdfSichernHaengtEndungAn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("ohne Endung") << "rechnung"
+                                     << "rechnung.pdf";
+        QTest::newRow("Großbuchstaben") << "RECHNUNG.PDF"
+                                        << "RECHNUNG.PDF";
+    }
+    void pdfSichernHaengtEndungAn() {
+        QFETCH(QString, name);
+        QFETCH(QString, datei);
+        Umgebung u;
+        const QString nummer = u.stelleAus(10000, QDate(2025, 3, 5));
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        QCOMPARE(m.speicherTitel(0), QStringLiteral("Rechnung %1 sichern").arg(nummer));
+        QVERIFY(m.speicherVorschlag(0).toLocalFile().endsWith(nummer + QStringLiteral(".pdf")));
+        const QString ziel = u.temp.filePath(name);
+        m.pdfSichern(0, QUrl::fromLocalFile(ziel));
+        const QString erwartet = u.temp.filePath(datei);
+        QCOMPARE(m.letzteDatei(), erwartet);
+        QFile f(erwartet);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("%PDF"));
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("%1 gesichert: %2").arg(nummer, erwartet));
+    }
+
+    void sucheUndJahr_data() {
+        QTest::addColumn<QString>("suche");
+        QTest::addColumn<int>("jahr");
+        QTest::addColumn<QStringList>("kunden");
+        QTest::newRow("alles") << "" << 0 << QStringList{"Zeta KG", "Beta AG", "Alpha GmbH"};
+        QTest::newRow("Kunde, andere Schreibung") << "  beta " << 0 << QStringList{"Beta AG"};
+        QTest::newRow("Betrag deutsch") << "1.190,00 €" << 0 << QStringList{"Alpha GmbH"};
+        QTest::newRow("Betrag ohne Punkt") << "1190,00" << 0 << QStringList{"Alpha GmbH"};
+        QTest::newRow("Nummernteil") << "2024-" << 0 << QStringList{"Zeta KG"};
+        QTest::newRow("Jahr") << "" << 2025 << QStringList{"Beta AG", "Alpha GmbH"};
+        QTest::newRow("Jahr und Suche") << "zeta" << 2025 << QStringList{};
+    }
+    void sucheUndJahr() {
+        QFETCH(QString, suche);
+        QFETCH(int, jahr);
+        QFETCH(QStringList, kunden);
+        Umgebung u;
+        u.stelleAus(100000, QDate(2025, 1, 10), QStringLiteral("Alpha GmbH"));
+        u.stelleAus(2000, QDate(2025, 2, 10), QStringLiteral("Beta AG"));
+        u.stelleAus(3000, QDate(2024, 12, 30), QStringLiteral("Zeta KG"));
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        QCOMPARE(m.jahre(), QVariantList({2025, 2024}));
+        m.setzeJahr(jahr);
+        m.setzeSuche(suche);
+        QCOMPARE(spalte(*static_cast<Zeilenliste *>(m.ausgang()), QStringLiteral("kunde")), kunden);
+    }
+
+    void monatssummenStimmenMitDatevUeberein() {
+        Umgebung u;
+        u.stelleAus(100000, QDate(2025, 1, 10));
+        u.stelleAus(2055, QDate(2025, 1, 31));
+        u.stelleAus(3000, QDate(2025, 3, 1));
+        u.stelleAus(7000, QDate(2024, 3, 1));
+        auto ablage = u.speicher.appAblage().speicher;
+        ablage->storniereUndAblege(ablage->rechnungen().at(2));
+        const auto monate = rechnungstexte::monatssummen(ablage->rechnungen(), 2025);
+        QCOMPARE(monate.at(0).anzahl, 2);
+        QCOMPARE(monate.at(0).netto, qint64(102055));
+        // The cancellation of March is dated on the day it was made (20 March).
+        QCOMPARE(monate.at(2).anzahl, 2);
+        QCOMPARE(monate.at(2).netto, qint64(0));
+
+        // Gross of the year from the chart equals the signed DATEV booking amounts.
+        qint64 brutto = 0;
+        for (const auto &m : monate)
+            brutto += m.netto + m.ust;
+        qint64 gebucht = 0;
+        for (const AbgelegteRechnung &e : ablage->rechnungen()) {
+            if (e.datum.year() != 2025)
+                continue;
+            for (const Buchungszeile &z : zeilenAus(rechnungAusBauplan(e), DatevEinstellungen{}))
+                gebucht += z.sollHaben == QLatin1String("H") ? -z.betragCent : z.betragCent;
+        }
+        QCOMPARE(brutto, gebucht);
+    }
+
+    void datevExportImHintergrund() {
+        Umgebung u;
+        u.stelleAus(10000, QDate(2025, 3, 5));
+        u.stelleAus(20000, QDate(2025, 3, 6));
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        m.datevExport(QStringLiteral(" 1234567 "), QStringLiteral("12345"), true);
+        QVERIFY(m.beschaeftigt());
+        QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("2 Rechnungen, 2 Buchungszeilen"));
+        QCOMPARE(QFileInfo(m.letzteDatei()).fileName(), QStringLiteral("DATEV_2025-03.zip"));
+        QVERIFY(QFileInfo(m.letzteDatei()).dir().dirName().startsWith("kontorello_datev_"));
+        QCOMPARE(u.teilen.betreff(), QStringLiteral("Buchungsstapel und Belege"));
+        QFile f(m.letzteDatei());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const auto eintraege = leseZip(f.readAll());
+        QVERIFY(eintraege);
+        QStringList namen;
+        for (const auto &e : *eintraege)
+            namen << e.name;
+        QVERIFY(namen.contains(QStringLiteral("EXTF_Buchungsstapel.csv")));
+        QVERIFY(namen.contains(QStringLiteral("document.xml")));
+        // The numbers were kept, trimmed, with the chosen chart.
+        const DatevEinstellungen e = ladeDatevEinstellungen(u.einstellungen);
+        QCOMPARE(e.beraternummer, QStringLiteral("1234567"));
+        QCOMPARE(e.rahmen, Kontenrahmen::skr04);
+        m.datevVorbereiten();
+        QVERIFY(m.datevSkr04());
+        QFile::remove(m.letzteDatei());
+    }
+
+    void sicherungEinlesenErsetztDaten() {
+        Umgebung quelle;
+        quelle.stelleAus(10000, QDate(2025, 3, 5));
+        quelle.stelleAus(10000, QDate(2025, 3, 6));
+        const auto sicherung =
+            baueSicherung(quelle.datenordner.datenverzeichnis(), Json::object(),
+                          quelle.uhr->jetzt(), quelle.temp.filePath(QStringLiteral("ziel")));
+
+        Umgebung u;
+        u.stelleAus(10000, QDate(2025, 1, 5));
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        QSignalSpy datenstand(&u.dienste, &AppDienste::datenstandChanged);
+        m.sicherungPruefen(QUrl::fromLocalFile(sicherung.datei));
+        QCOMPARE(m.frageTitel(), QStringLiteral("Sicherung einlesen?"));
+        QVERIFY(m.frageText().startsWith(QStringLiteral("Im Paket: ")));
+        QVERIFY(m.frageText().contains(QStringLiteral("2 ausgestellte Rechnungen")));
+        QCOMPARE(m.frageJa(), QStringLiteral("Ersetzen"));
+        QCOMPARE(m.frageWarnung(),
+                 QStringLiteral("Auf diesem Gerät liegen bereits 1 ausgestellte Rechnungen. Sie "
+                                "werden vollständig ersetzt und sind danach weg. Sichere sie "
+                                "vorher, wenn du sie behalten willst."));
+        m.antworte(true);
+        QTRY_COMPARE_WITH_TIMEOUT(datenstand.count(), 1, 20000);
+        QVERIFY(m.letzterHinweis().endsWith(
+            QStringLiteral("zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter.")));
+        QCOMPARE(u.speicher.appAblage().speicher->rechnungen().size(), 2);
+    }
+
+    void keineSicherungWirdAbgelehnt() {
+        Umgebung u;
+        RechnungenModell m;
+        m.setzeDienste(&u.dienste);
+        const QString pfad = u.temp.filePath(QStringLiteral("keine.zip"));
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.7 kein ZIP");
+        f.close();
+        m.sicherungPruefen(QUrl::fromLocalFile(pfad));
+        QVERIFY(!m.frageOffen());
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("Die Datei ist kein lesbares ZIP-Archiv."));
+    }
+};
+
+QTEST_MAIN(RechnungenModellTest)
+#include "rechnungen_modell_test.moc"
