@@ -4,12 +4,15 @@
 #include "app_dienste.h"
 #include "app_speicher.h"
 #include "bildschirmfotos.h"
+#include "mail/netz_dienste.h"
 #include "oberflaeche.h"
 #include "plattform/datenordner.h"
 #include "plattform/einstellungsspeicher.h"
 #include "plattform/oeffnen.h"
+#include "plattform/schluesselbund.h"
 #include "plattform/schreibsperre.h"
 #include "plattform/teilen.h"
+#include "pruefen/dateiempfang.h"
 #include "windows_host.h"
 
 #include <QGuiApplication>
@@ -86,6 +89,17 @@ int main(int argc, char** argv) {
     ui::AppSpeicher speicher([&datenordner] { return datenordner.datenverzeichnis(); });
     plattform::Teilen teilen(plattform::Dateioeffner::standard());
     ui::AppDienste dienste(speicher, datenordner, teilen, argumente);
+    // Mail passwords and the API key live only in the operating system's credential store.
+    plattform::Schluesselbund schluesselbund;
+    ui::NetzDienste netz(einstellungen, schluesselbund);
+
+    // A second start with a file hands it to the running program instead of being refused.
+    ui::Dateiempfang empfang;
+    if (fotoOrdner.isEmpty() && !dienste.startDatei().isEmpty() &&
+        ui::Dateiempfang::uebergib(dienste.startDatei()))
+        return 0;
+    if (fotoOrdner.isEmpty())
+        empfang.lauschen();
 
     // One writer per data folder: a second instance says so and opens no store.
     plattform::Schreibsperre sperre;
@@ -102,6 +116,10 @@ int main(int argc, char** argv) {
     QQmlApplicationEngine engine;
     ui::richteEngineEin(engine);
     ui::AppDienste::verbinde(engine, dienste);
+    ui::NetzDienste::verbinde(engine, netz);
+    ui::Dateiempfang::verbinde(engine, empfang);
+    // Pictures of the pages are taken without the first-start question in front of them.
+    engine.setProperty("kontorelloBildschirmfotos", !fotoOrdner.isEmpty());
     engine.load(ui::hauptfensterUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
@@ -118,6 +136,10 @@ int main(int argc, char** argv) {
 
     if (!fotoOrdner.isEmpty())
         return ui::macheBildschirmfotos(*fenster, fotoOrdner);
+    QObject::connect(&empfang, &ui::Dateiempfang::dateiEmpfangen, fenster, [fenster] {
+        fenster->raise();
+        fenster->requestActivate();
+    });
 
     // Shown fully transparent and revealed with its first drawn frame, so the user never
     // sees an empty window.
