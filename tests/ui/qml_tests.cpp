@@ -3,6 +3,7 @@
 
 #include "app_dienste.h"
 #include "app_speicher.h"
+#include "mail/netz_dienste.h"
 #include "oberflaeche.h"
 #include "plattform/datenordner.h"
 #include "plattform/oeffnen.h"
@@ -29,6 +30,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         ui::richteEngineEin(*engine);
         ui::AppDienste::verbinde(*engine, dienste_);
+        ui::NetzDienste::verbinde(*engine, netz_);
         engine->rootContext()->setContextProperty(QStringLiteral("testDienste"), &dienste_);
     }
 
@@ -39,6 +41,8 @@ private:
     ui::AppSpeicher speicher_;
     plattform::Teilen teilen_;
     ui::AppDienste dienste_;
+    domain::SpeicherGeheimnisse geheimnisse_;
+    ui::NetzDienste netz_{einstellungen_, geheimnisse_};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kontorello_qml, Vorbereitung)

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kontorello.Ui
+
+// The validation page driven through its real QML: picking one and two files, the samples,
+// filing twice, the findings toggle, and the first-start folder question.
+TestCase {
+    id: test
+    name: "Pruefen"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 1400
+
+    readonly property string beispiele: Qt.resolvedUrl("../../../assets/beispiele/")
+
+    Component {
+        id: seiteVorlage
+        PruefSeite { width: 1000; height: 1400 }
+    }
+    Component {
+        id: erststartVorlage
+        ErststartFrage {}
+    }
+
+    property var seite
+
+    function init() {
+        seite = createTemporaryObject(seiteVorlage, test)
+        verify(seite)
+    }
+
+    function kind(name) {
+        const k = findChild(seite, name)
+        verify(k, name)
+        return k
+    }
+
+    function test_eineDateiZeigtKarte() {
+        seite.dateienGewaehlt([beispiele + "beispiel_xrechnung.xml"])
+        verify(kind("ergebnisKarte").visible)
+        verify(!kind("stapel").visible)
+        compare(kind("bandTitel").text, "Alles in Ordnung")
+        compare(kind("alle").checked, true)
+        verify(findChild(seite, "uebergabeLeiste").visible)
+    }
+
+    function test_zweiDateienZeigenListe() {
+        seite.dateienGewaehlt([beispiele + "beispiel_xrechnung.xml",
+                               beispiele + "beispiel_fehlerhaft.xml"])
+        verify(kind("stapel").visible)
+        verify(!kind("ergebnisKarte").visible)
+        compare(kind("stapelKopf").text, "2 geprüft")
+        const zeile = kind("stapelZeile1")
+        mouseClick(zeile)
+        verify(kind("ergebnisKarte").visible)
+        compare(kind("bandTitel").text, "Da fehlt etwas")
+        compare(kind("auffaelliges").checked, true)
+        verify(kind("zurueckZurListe").visible)
+        waitForRendering(seite)
+        mouseClick(kind("zurueckZurListe"))
+        tryVerify(() => kind("stapel").visible)
+        verify(!kind("ergebnisKarte").visible)
+    }
+
+    function test_beispiele_data() {
+        return [
+            { tag: "zugferd", knopf: "ZUGFeRD-PDF", titel: "Alles in Ordnung" },
+            { tag: "xrechnung", knopf: "XRechnung", titel: "Alles in Ordnung" },
+            { tag: "fehler", knopf: "Mit Fehlern", titel: "Da fehlt etwas" }
+        ]
+    }
+    function test_beispiele(daten) {
+        mouseClick(kind("beispiel_" + daten.knopf))
+        verify(kind("ergebnisKarte").visible)
+        compare(kind("bandTitel").text, daten.titel)
+    }
+
+    function test_aufbewahrenZweimal() {
+        mouseClick(kind("beispiel_XRechnung"))
+        const knopf = kind("aufbewahren")
+        kind("ergebnisKarte").forceActiveFocus()
+        mouseClick(knopf)
+        const erste = kind("ablageText").text
+        verify(erste.startsWith("Als EB-") || erste.includes("bereits als"), erste)
+        mouseClick(knopf)
+        verify(kind("ablageText").text.includes("nicht doppelt gespeichert"),
+               kind("ablageText").text)
+    }
+
+    function test_befundFilter() {
+        mouseClick(kind("beispiel_Mit Fehlern"))
+        const auffaellig = kind("auffaelliges")
+        const alle = kind("alle")
+        verify(auffaellig.checked)
+        mouseClick(alle)
+        verify(alle.checked)
+        verify(!seite.modell.nurAuffaellige)
+    }
+
+    function test_erststartFrage() {
+        const frage = createTemporaryObject(erststartVorlage, test)
+        frage.pruefen()
+        tryVerify(() => frage.dialog.opened)
+        verify(frage.modell.vorschlag !== "")
+        const knopf = findChild(frage.dialog, "diesenOrdner")
+        verify(knopf)
+        mouseClick(knopf)
+        tryVerify(() => !frage.dialog.visible)
+        verify(!frage.modell.frageNoetig())
+        // Remembered: the question does not come again.
+        frage.pruefen()
+        verify(!frage.dialog.opened)
+    }
+}
