@@ -22,7 +22,7 @@ Erstellt am {datum}
 Inhalt
 ------
 EXTF_Buchungsstapel.csv   Buchungsstapel im DATEV-Format (EXTF 700, Version 21)
-belege/                   die Rechnungen im Original (XML) und als PDF
+{inhalt}LIESMICH.txt              diese Übersicht
 
 Umfang: {anzahlRechnungen} Rechnungen, {anzahlBuchungen} Buchungszeilen
 Kontenrahmen: {rahmen}
@@ -463,8 +463,20 @@ QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDate
 }
 
 QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnungen,
-                      int anzahlBuchungen, const QDateTime &jetzt,
-                      const QStringList &offenePunkte) {
+                      int anzahlBuchungen, const QDateTime &jetzt, const QStringList &offenePunkte,
+                      const DatevPaketinhalt &inhalt) {
+    // Only what the package really holds is listed, so the adviser never looks for a file.
+    QString teile;
+    if (inhalt.documentXml)
+        teile += QStringLiteral(
+            "document.xml              Belegverzeichnis, verknüpft die PDFs mit den Buchungen\n");
+    if (inhalt.pdfs)
+        teile += QStringLiteral(
+            "<Rechnungsnummer>.pdf     die Rechnungen als PDF (Belegbild zur Buchung)\n");
+    if (inhalt.originale)
+        teile += QStringLiteral("belege/                   die Rechnungen im Original (XML), "
+                                "unverändert wie abgelegt,\n"
+                                "                          als <Rechnungsnummer>.xml\n");
     QString punkte;
     if (!offenePunkte.isEmpty()) {
         punkte = QStringLiteral("\n\nOffene Punkte\n-------------");
@@ -484,6 +496,7 @@ QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnun
             {QStringLiteral("mandant"), leerOder(einstellungen.mandantennummer)},
             {QStringLiteral("debitorBasis"), QString::number(einstellungen.debitorBasis)},
             {QStringLiteral("punkte"), punkte},
+            {QStringLiteral("inhalt"), teile},
             {QStringLiteral("Produktwebsite"), PRODUKTWEBSITE},
         });
 }
@@ -491,7 +504,18 @@ QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnun
 DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen &einstellungen,
                           const QDateTime &jetzt, const QList<Rechnung> &rechnungen,
                           const QString &bezeichnung, const QStringList &weiterePunkte,
-                          const GuidQuelle &guid) {
+                          const GuidQuelle &guid, const QList<Originalbeleg> &originale) {
+    QMap<QString, QByteArray> originalNach;
+    for (const Originalbeleg &o : originale) {
+        if (!istSichererDateiname(o.nummer + QStringLiteral(".xml")))
+            throw UngueltigesArgument(
+                QStringLiteral("Die Rechnungsnummer „%1“ taugt nicht als Dateiname.")
+                    .arg(o.nummer));
+        if (originalNach.contains(o.nummer))
+            throw UngueltigesArgument(
+                QStringLiteral("Für die Rechnung %1 liegen zwei Originale vor.").arg(o.nummer));
+        originalNach.insert(o.nummer, o.xml);
+    }
     QMap<QString, QByteArray> pdfNach;
     for (const Belegbild &b : pdfs) {
         if (!istSichererDateiname(b.nummer + QStringLiteral(".pdf")))
@@ -559,9 +583,23 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
         zip.hinzufuegen(QStringLiteral("document.xml"), erzeugeDocumentXml(dokumente, jetzt));
     for (const Belegbild &b : pdfs)
         zip.hinzufuegen(b.nummer + QStringLiteral(".pdf"), b.pdf);
+    // The originals of the booked invoices, in batch order; an invoice appears once even when
+    // it is handed in twice.
+    QSet<QString> gepackt;
+    for (const Rechnung &r : exportiert) {
+        if (!originalNach.contains(*r.nummer) || gepackt.contains(*r.nummer))
+            continue;
+        gepackt.insert(*r.nummer);
+        zip.hinzufuegen(QStringLiteral("belege/") + *r.nummer + QStringLiteral(".xml"),
+                        originalNach.value(*r.nummer));
+    }
+    DatevPaketinhalt inhalt;
+    inhalt.documentXml = !dokumente.isEmpty();
+    inhalt.pdfs = !pdfs.isEmpty();
+    inhalt.originale = !gepackt.isEmpty();
     zip.hinzufuegen(QStringLiteral("LIESMICH.txt"),
                     datevLiesmich(einstellungen, paket.anzahlRechnungen, paket.anzahlBuchungen,
-                                  jetzt, paket.offenePunkte)
+                                  jetzt, paket.offenePunkte, inhalt)
                         .toUtf8());
     paket.bytes = zip.fertig();
     return paket;
@@ -577,12 +615,18 @@ QString datevDateiname(const QDateTime &jetzt) {
         .arg(jetzt.toLocalTime().date().toString(QStringLiteral("yyyy-MM")));
 }
 
-DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
-                                const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
-                                const PdfErzeuger &pdf, const GuidQuelle &guid) {
+namespace {
+
+using XmlLeser = std::function<QByteArray(const AbgelegteRechnung &)>;
+
+DatevPaket exportiereEintraege(const QList<AbgelegteRechnung> &eintraege,
+                               const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
+                               const PdfErzeuger &pdf, const GuidQuelle &guid,
+                               const XmlLeser &xml) {
     QList<Rechnung> rechnungen;
     QList<Belegbild> pdfs;
-    QStringList ohneBauplan;
+    QList<Originalbeleg> originale;
+    QStringList ohneBauplan, ohneOriginal;
     for (const AbgelegteRechnung &e : eintraege) {
         std::optional<Rechnung> r;
         if (!e.bauplan.empty()) {
@@ -599,6 +643,14 @@ DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
         }
         if (pdf)
             pdfs.append({e.nummer, pdf(*r)});
+        if (xml) {
+            // A lost file must not cost the adviser the whole batch; the note names it.
+            try {
+                originale.append({e.nummer, xml(e)});
+            } catch (const SpeicherFehler &) {
+                ohneOriginal << e.nummer;
+            }
+        }
         rechnungen.append(std::move(*r));
     }
     QStringList punkte;
@@ -606,8 +658,27 @@ DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
         punkte << QStringLiteral("Ohne lesbaren Bauplan nicht im Stapel (bitte von Hand buchen): "
                                  "%1.")
                       .arg(ohneBauplan.join(QStringLiteral(", ")));
+    if (!ohneOriginal.isEmpty())
+        punkte << QStringLiteral("Original-XML nicht lesbar, fehlt in belege/: %1.")
+                      .arg(ohneOriginal.join(QStringLiteral(", ")));
     return baueDatevPaket(pdfs, einstellungen, jetzt, rechnungen, datevBezeichnung(jetzt), punkte,
-                          guid);
+                          guid, originale);
+}
+
+} // namespace
+
+DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
+                                const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
+                                const PdfErzeuger &pdf, const GuidQuelle &guid) {
+    return exportiereEintraege(eintraege, einstellungen, jetzt, pdf, guid, {});
+}
+
+DatevPaket datevExportAusAblage(const Ablage &ablage, const DatevEinstellungen &einstellungen,
+                                const QDateTime &jetzt, const PdfErzeuger &pdf,
+                                const GuidQuelle &guid) {
+    return exportiereEintraege(
+        ablage.rechnungen(), einstellungen, jetzt, pdf, guid,
+        [&ablage](const AbgelegteRechnung &e) { return ablage.gespeicherteXml(e); });
 }
 
 } // namespace kontorello::domain

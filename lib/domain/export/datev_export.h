@@ -85,6 +85,13 @@ struct Belegbild {
     QByteArray pdf;
 };
 
+// The filed XML of an invoice, carried into the package byte for byte: for a German B2B
+// e-invoice it is the legal original, the PDF only a readable copy.
+struct Originalbeleg {
+    QString nummer;
+    QByteArray xml;
+};
+
 // Debtor account: base plus the first run of digits of the customer number (1 without one),
 // in decimal. Never overflows, however long the digits are.
 QString debitorAus(const std::optional<QString> &kennung, qint64 debitorBasis);
@@ -114,18 +121,28 @@ struct DatevDokument {
 // "document.xml" (UTF-8) linking the PDFs to the booking lines.
 QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDateTime &jetzt);
 
+// Which optional parts a package holds, so that its read-me lists exactly those.
+struct DatevPaketinhalt {
+    bool documentXml = true; // "document.xml"
+    bool pdfs = true;        // "{nummer}.pdf" at the top level
+    bool originale = true;   // "belege/{nummer}.xml"
+};
+
 // The package read-me "LIESMICH.txt".
 QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnungen,
-                      int anzahlBuchungen, const QDateTime &jetzt, const QStringList &offenePunkte);
+                      int anzahlBuchungen, const QDateTime &jetzt, const QStringList &offenePunkte,
+                      const DatevPaketinhalt &inhalt = {});
 
-// Builds the package: EXTF batch, document index, PDFs and read-me. Invoices without number
-// are left out with a note; `weiterePunkte` are appended to the notes (for example entries
-// the caller could not rebuild). A PDF name that is not a plain file name throws
-// UngueltigesArgument, as does a number given twice in `pdfs`.
+// Builds the package: EXTF batch, document index, PDFs, the originals of the exported
+// invoices under "belege/" and the read-me. Invoices without number are left out with a note;
+// `weiterePunkte` are appended to the notes (for example entries the caller could not
+// rebuild). A PDF or original whose name is not a plain file name throws UngueltigesArgument,
+// as does a number given twice in `pdfs` or `originale`.
 DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen &einstellungen,
                           const QDateTime &jetzt, const QList<Rechnung> &rechnungen,
                           const QString &bezeichnung, const QStringList &weiterePunkte = {},
-                          const GuidQuelle &guid = erzeugeGuid);
+                          const GuidQuelle &guid = erzeugeGuid,
+                          const QList<Originalbeleg> &originale = {});
 
 // "Kontorello {M}/{JJJJ}", the batch name of an export made at `jetzt`.
 QString datevBezeichnung(const QDateTime &jetzt);
@@ -137,5 +154,10 @@ QString datevDateiname(const QDateTime &jetzt);
 DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
                                 const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
                                 const PdfErzeuger &pdf = {}, const GuidQuelle &guid = erzeugeGuid);
+// The same for the whole archive, and each exported invoice's filed XML goes into the package
+// unchanged; one that cannot be read is left out with a note naming it.
+DatevPaket datevExportAusAblage(const Ablage &ablage, const DatevEinstellungen &einstellungen,
+                                const QDateTime &jetzt, const PdfErzeuger &pdf = {},
+                                const GuidQuelle &guid = erzeugeGuid);
 
 } // namespace kontorello::domain

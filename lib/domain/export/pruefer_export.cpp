@@ -5,6 +5,7 @@
 #include "domain/basis/zip_archiv.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 
@@ -111,6 +112,11 @@ QString eintragsname(const QString &ordner, const QString &nummer, const char *e
     return ordner + u'/' + datei;
 }
 
+// An amount not read from a received invoice stays empty rather than claiming 0.00.
+QString betragOderLeer(const std::optional<qint64> &cent) {
+    return cent ? zweiDezimalen(*cent) : QString();
+}
+
 } // namespace
 
 QString zeitDe(const QDateTime &zeitpunkt) {
@@ -205,14 +211,16 @@ ExportErgebnis erzeugePrueferExport(const QList<Belegeintrag> &eintraege,
         QStringLiteral("SHA256"),
     });
     for (const Belegeintrag *e : auswahl) {
-        const QString original = eintragsname(QStringLiteral("originale"), e->nummer, ".xml");
+        const QString original = e->originaldatei.isEmpty()
+                                     ? eintragsname(QStringLiteral("originale"), e->nummer, ".xml")
+                                     : e->originaldatei;
         const QString pruefwert = sha256Hex(e->xml);
         lege(original, e->xml, true);
         if (e->sha256) {
             if (*e->sha256 == pruefwert)
                 ++ergebnis.bestaetigt;
             else
-                ergebnis.abweichungen << e->nummer;
+                ergebnis.abweichungen << (e->eingangsId.isEmpty() ? e->nummer : e->eingangsId);
         }
         if (e->sichtbeleg)
             lege(eintragsname(QStringLiteral("sichtbelege"), e->nummer, ".pdf"), *e->sichtbeleg,
@@ -223,12 +231,14 @@ ExportErgebnis erzeugePrueferExport(const QList<Belegeintrag> &eintraege,
             e->richtung,
             e->typ,
             e->partner,
-            zweiDezimalen(e->netto),
-            zweiDezimalen(e->ust),
-            zweiDezimalen(e->brutto),
+            betragOderLeer(e->netto),
+            betragOderLeer(e->ust),
+            betragOderLeer(e->brutto),
             e->waehrung,
             e->stornoZu.value_or(QString()),
-            QStringLiteral("%1-12-31").arg(e->datum.year() + AUFBEWAHRUNG_JAHRE),
+            e->aufbewahrenBis.isValid()
+                ? e->aufbewahrenBis.toString(QStringLiteral("yyyy-MM-dd"))
+                : QStringLiteral("%1-12-31").arg(e->datum.year() + AUFBEWAHRUNG_JAHRE),
             original,
             pruefwert,
         });
@@ -288,6 +298,56 @@ QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, int jahr, const Pd
         eintraege.append(std::move(e));
     }
     return eintraege;
+}
+
+QList<Belegeintrag> eingangsEintraegeAus(const Eingangsablage &eingang, int jahr) {
+    QList<Belegeintrag> eintraege;
+    for (const Eingangsbeleg &b : eingang.belege()) {
+        const QDate datum = b.rechnungsdatum.value_or(b.empfangenAm);
+        if (datum.year() != jahr)
+            continue;
+        // The name comes from the index file; only a plain name inside "belege" is read.
+        if (!istSichererDateiname(b.datei))
+            throw SpeicherFehler(
+                QStringLiteral("Der Dateiname %1 im Eingangsindex ist unzulässig.").arg(b.datei));
+        QFile f(eingang.ordner() + QStringLiteral("/belege/") + b.datei);
+        if (!f.open(QIODevice::ReadOnly))
+            throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
+                                     .arg(f.fileName(), f.errorString()));
+        Belegeintrag e;
+        e.nummer = b.rechnungsnummer.value_or(QString());
+        e.datum = datum;
+        e.partner = b.absender;
+        e.netto = b.netto;
+        e.ust = b.ust;
+        e.brutto = b.brutto;
+        e.richtung = RICHTUNG_EINGANG;
+        e.xml = f.readAll();
+        if (!b.sha256.isEmpty())
+            e.sha256 = b.sha256;
+        // By the archive's id: suppliers' numbers may repeat, and the filed file may be a PDF.
+        e.originaldatei = QStringLiteral("originale/eingang/") + b.datei;
+        e.eingangsId = b.id;
+        e.aufbewahrenBis = b.aufbewahrenBis();
+        eintraege.append(std::move(e));
+    }
+    return eintraege;
+}
+
+QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, const Eingangsablage &eingang,
+                                        int jahr, const PdfErzeuger &pdf) {
+    return prueferEintraegeAus(ablage, jahr, pdf) + eingangsEintraegeAus(eingang, jahr);
+}
+
+QList<int> jahreDerAblage(const Ablage &ablage, const Eingangsablage &eingang) {
+    QList<int> jahre = jahreDerAblage(ablage);
+    for (const Eingangsbeleg &b : eingang.belege()) {
+        const QDate datum = b.rechnungsdatum.value_or(b.empfangenAm);
+        if (datum.isValid() && !jahre.contains(datum.year()))
+            jahre.append(datum.year());
+    }
+    std::sort(jahre.begin(), jahre.end(), std::greater<int>());
+    return jahre;
 }
 
 QList<int> jahreDerAblage(const Ablage &ablage) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/ausgang/ablage.h"
+#include "domain/eingang/eingangsablage.h"
 #include "domain/export/datev_export.h"
 
 #include <QByteArray>
@@ -16,22 +17,33 @@ namespace kontorello::domain {
 // Years a filed record must be kept, counted from the end of its invoice year.
 inline constexpr int AUFBEWAHRUNG_JAHRE = 8;
 
+inline const QString RICHTUNG_AUSGANG = QStringLiteral("Ausgang");
+inline const QString RICHTUNG_EINGANG = QStringLiteral("Eingang");
+
 // One document of the tax-audit package: the facts of an archive entry, its filed file and
-// its visual copy.
+// its visual copy. Issued invoices come from the archive, received ones from the
+// received-invoice archive.
 struct Belegeintrag {
-    QString nummer;                           // BT-1
-    QDate datum;                              // BT-2
-    QString partner;                          // BT-44, the archive entry's customer
-    qint64 netto = 0;                         // BT-109, cents
-    qint64 ust = 0;                           // BT-110, cents
-    qint64 brutto = 0;                        // BT-112, cents
+    QString nummer;                           // BT-1; a received invoice may have none
+    QDate datum;                              // BT-2; received without one: the filing day
+    QString partner;                          // BT-44 issued, BT-27 received
+    std::optional<qint64> netto = 0;          // BT-109, cents; none when not read
+    std::optional<qint64> ust = 0;            // BT-110, cents
+    std::optional<qint64> brutto = 0;         // BT-112, cents
     QString waehrung = QStringLiteral("EUR"); // BT-5
-    QString richtung = QStringLiteral("Ausgang");
-    QString typ;                          // BT-3
+    QString richtung = RICHTUNG_AUSGANG;
+    QString typ;                          // BT-3, empty when unknown
     std::optional<QString> stornoZu;      // BT-25
     QByteArray xml;                       // the filed file, unchanged
-    std::optional<QString> sha256;        // checksum stored at issuing
+    std::optional<QString> sha256;        // checksum stored at issuing or filing
     std::optional<QByteArray> sichtbeleg; // readable PDF
+    // Name of the filed file in the package; empty means "originale/{nummer}.xml".
+    QString originaldatei;
+    // Received invoices: the id in the received-invoice archive ("EB-0001"), which names the
+    // document in the deviations, since a supplier's number need not be unique.
+    QString eingangsId;
+    // End of the retention period; invalid means 31 December of the invoice year plus eight.
+    QDate aufbewahrenBis;
 };
 
 // The built tax-audit package and the outcome of the checksum verification.
@@ -75,7 +87,17 @@ QString unternehmenFuerExport(const QString &profilName);
 QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, int jahr,
                                         const PdfErzeuger &pdf = {});
 
+// The received invoices of one year (of the invoice date, else of the filing day) in archive
+// order, each filed file read unchanged into "originale/eingang/" with the checksum stored at
+// filing. A file that cannot be read, or whose name leaves the archive, throws SpeicherFehler.
+QList<Belegeintrag> eingangsEintraegeAus(const Eingangsablage &eingang, int jahr);
+// Issued and received documents of one year, issued first.
+QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, const Eingangsablage &eingang,
+                                        int jahr, const PdfErzeuger &pdf = {});
+
 // The distinct invoice years of the archive, newest first.
 QList<int> jahreDerAblage(const Ablage &ablage);
+// The same over issued and received invoices.
+QList<int> jahreDerAblage(const Ablage &ablage, const Eingangsablage &eingang);
 
 } // namespace kontorello::domain

@@ -1,13 +1,14 @@
 // The DATEV package: accounts, booking lines, the EXTF batch, the document index and the read-me.
 // KONTORELLO_GOLDEN_NEU=1 rewrites the golden files in daten/export instead of comparing them.
 
-#include "domain/rechnung/bauplan.h"
-#include "domain/export/datev_export.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/export/datev_export.h"
+#include "domain/rechnung/bauplan.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kontorello::domain;
@@ -248,10 +249,18 @@ private slots:
         rechnungen.insert(1, rechnung(QString(), QDate(2025, 2, 2), {position(500, 1900)}));
         const QList<Belegbild> pdfs = {{QStringLiteral("RE-2025-0002"), QByteArray("%PDF-2")},
                                        {QStringLiteral("RE-2025-0001"), QByteArray("%PDF-1")}};
+        // Bytes a text conversion would touch (BOM, CR LF, Latin-1) must arrive unchanged; an
+        // original of an invoice outside the batch stays out.
+        const QByteArray xml1("\xEF\xBB\xBF<Invoice>\r\n\xE4</Invoice>");
+        const QList<Originalbeleg> originale = {
+            {QStringLiteral("RE-2025-0001"), xml1},
+            {QStringLiteral("RE-2099-0001"), QByteArray("<fremd/>")},
+            {QStringLiteral("RE-2025-0002"), QByteArray("<Invoice>2</Invoice>\n")}};
         DatevEinstellungen d = einstellungen();
         d.mandantennummer.clear();
-        const DatevPaket p = baueDatevPaket(pdfs, d, JETZT, rechnungen,
-                                            QStringLiteral("Kontorello 5/2025"), {}, festeGuids());
+        const DatevPaket p =
+            baueDatevPaket(pdfs, d, JETZT, rechnungen, QStringLiteral("Kontorello 5/2025"), {},
+                           festeGuids(), originale);
         QCOMPARE(p.anzahlRechnungen, 3);
         QCOMPARE(p.anzahlBuchungen, 4);
         QCOMPARE(p.offenePunkte,
@@ -262,8 +271,10 @@ private slots:
         const auto e = eintraege(p.bytes, &reihenfolge);
         QCOMPARE(reihenfolge,
                  QStringList({"EXTF_Buchungsstapel.csv", "document.xml", "RE-2025-0002.pdf",
-                              "RE-2025-0001.pdf", "LIESMICH.txt"}));
+                              "RE-2025-0001.pdf", "belege/RE-2025-0002.xml",
+                              "belege/RE-2025-0001.xml", "LIESMICH.txt"}));
         QCOMPARE(e.value("RE-2025-0001.pdf"), QByteArray("%PDF-1"));
+        QCOMPARE(e.value("belege/RE-2025-0001.xml"), xml1);
         // The links follow invoice order: RE-2025-0002 comes first and gets the first GUID.
         QVERIFY(e.value("EXTF_Buchungsstapel.csv")
                     .contains("\"BEDI0f8fad5bd9cb469fa165708677289501\""));
@@ -282,6 +293,11 @@ private slots:
         QStringList reihenfolge;
         const auto e = eintraege(p.bytes, &reihenfolge);
         QCOMPARE(reihenfolge, QStringList({"EXTF_Buchungsstapel.csv", "LIESMICH.txt"}));
+        // The read-me lists only what is there.
+        const QByteArray liesmich = e.value("LIESMICH.txt");
+        QVERIFY(!liesmich.contains("Belegverzeichnis"));
+        QVERIFY(!liesmich.contains(".pdf "));
+        QVERIFY(!liesmich.contains("belege/"));
         golden(QStringLiteral("datev_LIESMICH_ohne_punkte.txt"),
                datevLiesmich(einstellungen(), 3, 4, JETZT, {}).toUtf8());
     }
@@ -332,6 +348,38 @@ private slots:
         QCOMPARE(datevDateiname(JETZT), QStringLiteral("DATEV_2025-05.zip"));
     }
 
+    // The package carries each booked invoice's filed XML as filed; a lost file costs a note,
+    // not the batch.
+    void originaleAusDerAblage() {
+        QTemporaryDir dir;
+        const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+        Ablage ablage = Ablage::oeffnen(dir.path(), uhr);
+        QStringList nummern;
+        for (int i = 0; i < 2; ++i) {
+            Rechnung r = beispiel().at(0);
+            r.nummer.reset();
+            ablage.ausstellenUndAblegen(r);
+            nummern << *r.nummer;
+        }
+        const AbgelegteRechnung erste = *ablage.finde(nummern.at(0));
+        const AbgelegteRechnung zweite = *ablage.finde(nummern.at(1));
+        const QByteArray xml = ablage.gespeicherteXml(erste);
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("rechnungen/") + zweite.datei)));
+
+        const DatevPaket p = datevExportAusAblage(
+            ablage, einstellungen(), JETZT, [](const Rechnung &) { return QByteArray("%PDF"); },
+            festeGuids());
+        QCOMPARE(p.anzahlRechnungen, 2);
+        QCOMPARE(p.offenePunkte,
+                 QStringList(QStringLiteral("Original-XML nicht lesbar, fehlt in belege/: %1.")
+                                 .arg(nummern.at(1))));
+        QStringList reihenfolge;
+        const auto e = eintraege(p.bytes, &reihenfolge);
+        QCOMPARE(e.value(QStringLiteral("belege/") + nummern.at(0) + ".xml"), xml);
+        QCOMPARE(reihenfolge.filter(QStringLiteral("belege/")).size(), 1);
+        QVERIFY(e.value("LIESMICH.txt").contains("belege/"));
+    }
+
     void unsichereNamenAbgelehnt() {
         QVERIFY_THROWS_EXCEPTION(
             UngueltigesArgument,
@@ -340,6 +388,9 @@ private slots:
             UngueltigesArgument,
             baueDatevPaket({{QStringLiteral("A"), "1"}, {QStringLiteral("A"), "2"}}, {}, JETZT, {},
                            QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(UngueltigesArgument,
+                                 baueDatevPaket({}, {}, JETZT, {}, QStringLiteral("x"), {},
+                                                erzeugeGuid, {{QStringLiteral("a/b"), "<x/>"}}));
     }
 
     void guid() {

@@ -3,8 +3,8 @@
 // KONTORELLO_GOLDEN_NEU=1 rewrites the golden files in daten/export instead of comparing them.
 
 #include "domain/ausgang/ablage.h"
-#include "domain/export/pruefer_export.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/export/pruefer_export.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ Belegeintrag eintrag(const QString &nummer, QDate datum, const QString &partner,
     e.partner = partner;
     e.netto = netto;
     e.ust = netto * 19 / 100;
-    e.brutto = e.netto + e.ust;
+    e.brutto = netto + netto * 19 / 100;
     e.typ = QStringLiteral("380");
     e.xml = "<Invoice>" + nummer.toUtf8() + "</Invoice>\n";
     e.sha256 = sha256Hex(e.xml);
@@ -53,7 +53,27 @@ Belegeintrag eintrag(const QString &nummer, QDate datum, const QString &partner,
     return e;
 }
 
-// Unsorted on purpose; the last two lie outside 2025.
+// A received invoice as the received-invoice archive hands it over.
+Belegeintrag eingang(const QString &id, const QString &nummer, QDate datum, const QString &absender,
+                     const QByteArray &datei, const QString &endung) {
+    Belegeintrag e;
+    e.nummer = nummer;
+    e.datum = datum;
+    e.partner = absender;
+    e.netto.reset();
+    e.ust.reset();
+    e.brutto.reset();
+    e.richtung = RICHTUNG_EINGANG;
+    e.xml = datei;
+    e.sha256 = sha256Hex(datei);
+    e.originaldatei = QStringLiteral("originale/eingang/") + id + endung;
+    e.eingangsId = id;
+    e.aufbewahrenBis = QDate(datum.year() + AUFBEWAHRUNG_JAHRE, 12, 31);
+    return e;
+}
+
+// Unsorted on purpose; the last two issued ones lie outside 2025. Two received invoices: one
+// with amounts, one PDF without number or amounts, sharing a day with issued ones.
 QList<Belegeintrag> beispiel() {
     Belegeintrag storno = eintrag(QStringLiteral("RE-2025-0003"), QDate(2025, 6, 2),
                                   QStringLiteral("Kunde \"Eins\" AG"), -1597);
@@ -65,6 +85,13 @@ QList<Belegeintrag> beispiel() {
         eintrag(QStringLiteral("RE-2025-0004"), QDate(2025, 12, 31), QStringLiteral("Ohne Bild"));
     ohneSicht.sichtbeleg.reset();
     ohneSicht.sha256.reset();
+    Belegeintrag lieferung =
+        eingang(QStringLiteral("EB-0001"), QStringLiteral("LI-2025-17"), QDate(2025, 3, 10),
+                QStringLiteral("Lieferant; GmbH"), QByteArray("<Invoice>LI-2025-17</Invoice>\n"),
+                QStringLiteral(".xml"));
+    lieferung.netto = 5000;
+    lieferung.ust = 950;
+    lieferung.brutto = 5950;
     return {
         storno,
         eintrag(QStringLiteral("RE-2025-0002"), QDate(2025, 6, 2), QStringLiteral("Meier; Söhne")),
@@ -72,6 +99,10 @@ QList<Belegeintrag> beispiel() {
         ohneSicht,
         eintrag(QStringLiteral("RE-2026-0001"), QDate(2026, 1, 1), QStringLiteral("Später")),
         eintrag(QStringLiteral("RE-2024-0009"), QDate(2024, 12, 31), QStringLiteral("Früher")),
+        lieferung,
+        eingang(QStringLiteral("EB-0002"), QString(), QDate(2025, 6, 2),
+                QStringLiteral("(unbekannt)"), QByteArray("%PDF-1.7 ohne Rechnung"),
+                QStringLiteral(".pdf")),
     };
 }
 
@@ -114,8 +145,8 @@ private slots:
     void paketGolden() {
         const ExportErgebnis e =
             erzeugePrueferExport(beispiel(), QStringLiteral("Muster GmbH"), VON, BIS, JETZT);
-        QCOMPARE(e.belege, 4);
-        QCOMPARE(e.bestaetigt, 3);
+        QCOMPARE(e.belege, 6);
+        QCOMPARE(e.bestaetigt, 5);
         QVERIFY(e.abweichungen.isEmpty());
         const QList<ZipEintrag> liste = entpackt(e.bytes);
         QStringList namen;
@@ -124,12 +155,15 @@ private slots:
         // By date, then number; 31 December belongs to the year, 1 January of the next not.
         QCOMPARE(namen,
                  QStringList({"originale/RE-2025-0001.xml", "sichtbelege/RE-2025-0001.pdf",
+                              "originale/eingang/EB-0001.xml", "originale/eingang/EB-0002.pdf",
                               "originale/RE-2025-0002.xml", "sichtbelege/RE-2025-0002.pdf",
                               "originale/RE-2025-0003.xml", "sichtbelege/RE-2025-0003.pdf",
                               "originale/RE-2025-0004.xml", "index.csv",
                               "Verfahrensdokumentation.md", "MANIFEST.txt", "LIESMICH.txt"}));
         QCOMPARE(inhalt(liste, "originale/RE-2025-0002.xml"),
                  QByteArray("<Invoice>RE-2025-0002</Invoice>\n"));
+        QCOMPARE(inhalt(liste, "originale/eingang/EB-0002.pdf"),
+                 QByteArray("%PDF-1.7 ohne Rechnung"));
         golden(QStringLiteral("index.csv"), inhalt(liste, "index.csv"));
         golden(QStringLiteral("MANIFEST.txt"), inhalt(liste, "MANIFEST.txt"));
         golden(QStringLiteral("Verfahrensdokumentation.md"),
@@ -180,7 +214,7 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         const QString aus = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(aus.count(QStringLiteral(": OK\n")), 9);
+        QCOMPARE(aus.count(QStringLiteral(": OK\n")), 11);
         QVERIFY(!aus.contains(QStringLiteral("MANIFEST.txt:")));
         QVERIFY(!aus.contains(QStringLiteral("LIESMICH.txt:")));
     }
@@ -223,6 +257,67 @@ private slots:
         QCOMPARE(inhalt(entpackt(e.bytes), QStringLiteral("originale/") + nummern.at(1) + ".xml"),
                  ablage.gespeicherteXml(zweite));
         QCOMPARE(jahreDerAblage(ablage), QList<int>({2025, 2024}));
+    }
+
+    // Received invoices come from their archive as filed: a file changed after filing is
+    // reported by its id, the year follows the invoice date (else the filing day), and the
+    // index says "Eingang" with the retention date of the archive.
+    void eingangAusDerAblage() {
+        QTemporaryDir dir;
+        const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 1, 8), QTime(10, 0)));
+        Eingangsablage eingang = Eingangsablage::oeffnen(dir.filePath("eingang"), uhr);
+        const auto lege = [&](const QByteArray &bytes, std::optional<QString> datum) {
+            Eingangsergebnis r;
+            r.quelle = Quelle::xmlUbl;
+            r.ampel = Ampel::gruen;
+            r.bytes = bytes;
+            GeleseneRechnung g;
+            g.nummer = QStringLiteral("LI-") + QString::fromLatin1(bytes.right(2));
+            g.datum = datum;
+            g.verkaeuferName = QStringLiteral("Lieferant AG");
+            g.netto = 1000;
+            g.ust = 190;
+            g.brutto = 1190;
+            r.rechnung = g;
+            return *eingang.ablegen(r).beleg;
+        };
+        const Eingangsbeleg vorjahr = lege("<Invoice/>01", QStringLiteral("2024-12-30"));
+        const Eingangsbeleg ohneDatum = lege("<Invoice/>02", std::nullopt);
+        const Eingangsbeleg geaendert = lege("<Invoice/>03", QStringLiteral("2025-01-02"));
+        {
+            QFile f(dir.filePath("eingang/belege/") + geaendert.datei);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("<!-- geändert -->");
+        }
+
+        const QList<Belegeintrag> eintraege = eingangsEintraegeAus(eingang, 2025);
+        QCOMPARE(eintraege.size(), 2);
+        QCOMPARE(eintraege.at(0).datum, QDate(2025, 1, 8));
+        QCOMPARE(eintraege.at(1).xml, QByteArray("<Invoice/>03<!-- geändert -->"));
+        QCOMPARE(eingangsEintraegeAus(eingang, 2024).at(0).eingangsId, vorjahr.id);
+
+        const ExportErgebnis e =
+            erzeugePrueferExport(eintraege, QStringLiteral("x"), VON, BIS, JETZT);
+        QCOMPARE(e.belege, 2);
+        QCOMPARE(e.bestaetigt, 1);
+        QCOMPARE(e.abweichungen, QStringList(geaendert.id));
+        const QList<ZipEintrag> liste = entpackt(e.bytes);
+        QCOMPARE(inhalt(liste, QStringLiteral("originale/eingang/") + geaendert.datei),
+                 QByteArray("<Invoice/>03<!-- geändert -->"));
+        const QString index = QString::fromUtf8(inhalt(liste, "index.csv"));
+        QVERIFY2(index.contains(QStringLiteral("LI-02;2025-01-08;Eingang;;Lieferant AG;10.00;1.90;"
+                                               "11.90;EUR;;2033-12-31;originale/eingang/") +
+                                ohneDatum.datei),
+                 qPrintable(index));
+
+        // Issued and received together, and the years of both archives.
+        const Ablage ablage = Ablage::oeffnen(dir.filePath("ausgang"), uhr);
+        QCOMPARE(prueferEintraegeAus(ablage, eingang, 2025).size(), 2);
+        QCOMPARE(jahreDerAblage(ablage, eingang), QList<int>({2025, 2024}));
+
+        // A file gone from the archive stops the export rather than leaving a gap.
+        QVERIFY(QFile::remove(dir.filePath("eingang/belege/") + ohneDatum.datei));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, eingangsEintraegeAus(eingang, 2025));
     }
 
     // Without blueprint there is no visual copy, but the binding XML still goes in.
