@@ -50,7 +50,9 @@ int ablegen(const QStringList &argumente) {
     return status;
 }
 
-const Befehl befehl("ablegen", "ablegen DATENORDNER DATEI …", ablegen);
+const Befehl befehl("ablegen", "ablegen DATENORDNER DATEI …",
+                    "Empfangene Rechnungen prüfen und unverändert in der Eingangsablage ablegen",
+                    ablegen);
 
 } // namespace
 } // namespace kontorello::cli

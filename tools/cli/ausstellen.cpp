@@ -79,7 +79,9 @@ int ausstellen(const QStringList &argumente) {
     return 0;
 }
 
-const Befehl befehl("ausstellen", "ausstellen DATENORDNER BAUPLAN.json", ausstellen);
+const Befehl befehl("ausstellen", "ausstellen DATENORDNER BAUPLAN.json",
+                    "Eine Rechnung aus einem Bauplan ausstellen und in der Ablage festschreiben",
+                    ausstellen);
 
 } // namespace
 } // namespace kontorello::cli

@@ -13,10 +13,12 @@ namespace kontorello::cli {
 struct Befehl {
     using Ausfuehrung = std::function<int(const QStringList& argumente)>;
 
-    Befehl(const char* name, const char* aufruf, Ausfuehrung ausfuehrung);
+    Befehl(const char* name, const char* aufruf, const char* beschreibung,
+           Ausfuehrung ausfuehrung);
 
     const char* name;
-    const char* aufruf; // usage line shown by --help
+    const char* aufruf;       // usage line shown by --help
+    const char* beschreibung; // one German line saying what the command does, UTF-8
     Ausfuehrung ausfuehrung;
 };
 

@@ -45,8 +45,14 @@ int betriebspruefung(const QStringList &argumente) {
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
         const Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
-        const QList<Belegeintrag> eintraege = prueferEintraegeAus(
-            ablage, jahr, [&](const Rechnung &r) { return beleg::baueSichtPdf(r, logo, design); });
+        const PdfErzeuger pdf = [&](const Rechnung &r) {
+            return beleg::baueSichtPdf(r, logo, design);
+        };
+        QList<Belegeintrag> eintraege = prueferEintraegeAus(ablage, jahr, pdf);
+        // Opening the received-invoice archive would create its folders; an export only reads.
+        const QString eingangsordner = ablageorte::in(ordner, ablageorte::eingang);
+        if (QFileInfo(eingangsordner).isDir())
+            eintraege += eingangsEintraegeAus(Eingangsablage::oeffnen(eingangsordner), jahr);
         const ExportErgebnis e =
             erzeugePrueferExport(eintraege, unternehmenFuerExport(profil.name), QDate(jahr, 1, 1),
                                  QDate(jahr, 12, 31), Uhr().jetzt());
@@ -71,6 +77,7 @@ int betriebspruefung(const QStringList &argumente) {
 
 const Befehl befehl("betriebspruefung", "betriebspruefung DATENORDNER JAHR ZIEL.zip",
                     betriebspruefung);
+                    "Paket für die Betriebsprüfung eines Jahres erstellen (Aus- und Eingang)",
 
 } // namespace
 } // namespace kontorello::cli

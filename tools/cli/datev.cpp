@@ -78,9 +78,10 @@ int datev(const QStringList &argumente) {
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
         const Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
-        const DatevPaket paket = datevExportAusAblage(
-            ablage.rechnungen(), einstellungen, Uhr().jetzt(),
-            [&](const Rechnung &r) { return beleg::baueSichtPdf(r, logo, design); });
+        const DatevPaket paket =
+            datevExportAusAblage(ablage, einstellungen, Uhr().jetzt(), [&](const Rechnung &r) {
+                return beleg::baueSichtPdf(r, logo, design);
+            });
         json_speicher::schreibeDatei(pfade.at(1), paket.bytes, Schreibart::ErsetzenUeberTemp);
         aus(QStringLiteral("%1 Rechnungen, %2 Buchungszeilen")
                 .arg(paket.anzahlRechnungen)
@@ -96,6 +97,7 @@ int datev(const QStringList &argumente) {
 
 const Befehl befehl("datev", "datev DATENORDNER ZIEL.zip [--berater N] [--mandant N] [--skr04]",
                     datev);
+                    "DATEV-Paket für die Kanzlei erstellen: Buchungsstapel, Belege, Originale",
 
 } // namespace
 } // namespace kontorello::cli

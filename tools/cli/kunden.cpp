@@ -90,9 +90,11 @@ int kundenUebernehmen(const QStringList &argumente) {
     return 0;
 }
 
-const Befehl lesen("kunden-lesen", "kunden-lesen DATEI", kundenLesen);
+const Befehl lesen("kunden-lesen", "kunden-lesen DATEI",
+                   "Eine Kundenliste lesen und zeigen, was übernommen würde", kundenLesen);
 const Befehl uebernehmen("kunden-uebernehmen", "kunden-uebernehmen DATENORDNER DATEI",
                          kundenUebernehmen);
+                         "Eine Kundenliste in den Kundenstamm des Datenordners übernehmen",
 
 } // namespace
 } // namespace kontorello::cli

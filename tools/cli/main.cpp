@@ -1,26 +1,30 @@
 #include "befehle.h"
 
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace kontorello::cli {
 
 namespace {
-std::vector<const Befehl*>& register_() {
-    static std::vector<const Befehl*> befehle;
+std::vector<const Befehl *> &register_() {
+    static std::vector<const Befehl *> befehle;
     return befehle;
 }
 } // namespace
 
-Befehl::Befehl(const char* n, const char* a, Ausfuehrung f)
-    : name(n), aufruf(a), ausfuehrung(std::move(f)) {
+Befehl::Befehl(const char *n, const char *a, const char *b, Ausfuehrung f)
+    : name(n), aufruf(a), beschreibung(b), ausfuehrung(std::move(f)) {
     register_().push_back(this);
 }
 
-const std::vector<const Befehl*>& alleBefehle() { return register_(); }
+const std::vector<const Befehl *> &alleBefehle() {
+    return register_();
+}
 
-bool sperreDatenordner(plattform::Schreibsperre& sperre, const QString& ordner) {
+bool sperreDatenordner(plattform::Schreibsperre &sperre, const QString &ordner) {
     if (sperre.sperre(ordner))
         return true;
     fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
@@ -29,13 +33,13 @@ bool sperreDatenordner(plattform::Schreibsperre& sperre, const QString& ordner) 
     return false;
 }
 
-void aus(const QString& zeile) {
+void aus(const QString &zeile) {
     const QByteArray b = zeile.toUtf8();
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stdout);
     std::fputc('\n', stdout);
 }
 
-void fehler(const QString& zeile) {
+void fehler(const QString &zeile) {
     const QByteArray b = zeile.toUtf8();
     std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
     std::fputc('\n', stderr);
@@ -44,16 +48,49 @@ void fehler(const QString& zeile) {
 } // namespace kontorello::cli
 
 namespace {
+
+// Set to a non-empty value, it lets Qt's own diagnostics through again, for tracking down a fault.
+constexpr const char *QT_MELDUNGEN = "KONTORELLO_QT_MELDUNGEN";
+
+// The commands speak through stdout and stderr themselves; what Qt logs (a missing
+// XDG_RUNTIME_DIR, font or platform notes) is about the machine, not the user's work.
+// Fatal messages still reach the terminal, since the program ends with them.
+void qtMeldung(QtMsgType typ, const QMessageLogContext &, const QString &text) {
+    if (typ != QtFatalMsg)
+        return;
+    kontorello::cli::fehler(text);
+}
+
 void hilfe() {
     using namespace kontorello::cli;
+    // Sorted by name, so the list reads the same whatever order the commands registered in.
+    std::vector<const Befehl *> befehle = alleBefehle();
+    std::sort(befehle.begin(), befehle.end(),
+              [](const Befehl *a, const Befehl *b) { return std::strcmp(a->name, b->name) < 0; });
+    qsizetype breite = 0;
+    for (const Befehl *b : befehle)
+        breite = std::max<qsizetype>(breite, qsizetype(std::strlen(b->name)));
     aus(QStringLiteral("Aufruf: kontorello-cli BEFEHL [ARGUMENTE …]"));
+    aus(QString());
     aus(QStringLiteral("Befehle:"));
-    for (const Befehl* b : alleBefehle())
-        aus(QStringLiteral("  kontorello-cli ") + QString::fromUtf8(b->aufruf));
+    for (const Befehl *b : befehle) {
+        aus(QStringLiteral("  %1  %2")
+                .arg(QString::fromUtf8(b->name).leftJustified(breite),
+                     QString::fromUtf8(b->beschreibung)));
+        aus(QStringLiteral("  %1  kontorello-cli %2")
+                .arg(QString(breite, u' '), QString::fromUtf8(b->aufruf)));
+    }
+    aus(QString());
+    aus(QStringLiteral("kontorello-cli --help zeigt diese Übersicht. Meldungen von Qt selbst "
+                       "erscheinen nur mit %1=1.")
+            .arg(QString::fromLatin1(QT_MELDUNGEN)));
 }
+
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty(QT_MELDUNGEN))
+        qInstallMessageHandler(qtMeldung);
     // Fonts for PDF pages need the GUI application object; it never opens a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,7 +103,7 @@ int main(int argc, char** argv) {
         return argumente.isEmpty() ? 2 : 0;
     }
     const QString name = argumente.takeFirst();
-    for (const Befehl* b : alleBefehle()) {
+    for (const Befehl *b : alleBefehle()) {
         if (name == QLatin1String(b->name))
             return b->ausfuehrung(argumente);
     }

@@ -189,11 +189,14 @@ const Befehl pdf("pdf",
                  "pdf BAUPLAN.json AUSGABE.pdf [--nummer N] [--typ T] [--referenz R] "
                  "[--datum JJJJ-MM-TT] [--design DESIGN.json] [--logo BILD] "
                  "[--angebot NUMMER GUELTIG_BIS]",
+                 "Die lesbare PDF-Seite einer Rechnung aus einem Bauplan erzeugen",
                  [](const QStringList &argumente) { return erzeuge(argumente, false); });
 const Befehl zugferd("zugferd",
                      "zugferd BAUPLAN.json AUSGABE.pdf [--nummer N] [--typ T] [--referenz R] "
                      "[--datum JJJJ-MM-TT] [--design DESIGN.json] [--logo BILD] "
                      "[--angebot NUMMER GUELTIG_BIS]",
+                     "Eine ZUGFeRD-Rechnung (PDF/A-3 mit eingebetteter XML) aus einem Bauplan "
+                     "erzeugen",
                      [](const QStringList &argumente) { return erzeuge(argumente, true); });
 
 } // namespace

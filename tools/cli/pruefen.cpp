@@ -141,7 +141,8 @@ int pruefen(const QStringList &argumente) {
     return rot > 0 ? 1 : 0;
 }
 
-const Befehl befehl("pruefen", "pruefen [--json] DATEI …", pruefen);
+const Befehl befehl("pruefen", "pruefen [--json] DATEI …",
+                    "Empfangene E-Rechnungen prüfen und das Ergebnis je Datei zeigen", pruefen);
 
 } // namespace
 } // namespace kontorello::cli

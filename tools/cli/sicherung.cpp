@@ -66,8 +66,11 @@ int einlesen(QStringList args) {
     }
 }
 
-const Befehl befehlSichern("sichern", "sichern DATENORDNER ZIELORDNER", sichern);
-const Befehl befehlEinlesen("einlesen", "einlesen SICHERUNG.zip DATENORDNER [--ersetzen]", einlesen);
+const Befehl befehlSichern("sichern", "sichern DATENORDNER ZIELORDNER",
+                           "Den Datenordner als ZIP-Sicherung in den Zielordner schreiben",
+                           sichern);
+const Befehl befehlEinlesen("einlesen", "einlesen SICHERUNG.zip DATENORDNER [--ersetzen]",
+                            "Eine Sicherung in einen Datenordner zurückholen", einlesen);
 
 } // namespace
 } // namespace kontorello::cli

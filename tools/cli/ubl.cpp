@@ -89,9 +89,11 @@ int erzeuge(const QStringList &argumente, const char *befehl,
         }
     }
     if (!datei) {
+        "Die XRechnung (UBL-XML) eines Bauplans auf die Standardausgabe schreiben",
         fehler(aufruf);
         return 2;
     }
+        "Die CII-XML (ZUGFeRD/Factur-X) eines Bauplans auf die Standardausgabe schreiben",
 
     QString meldung;
     const std::optional<Json> bauplan = liesBauplan(*datei, meldung);

@@ -1,0 +1,144 @@
+// kontorello-cli run as a user would: the help lists every command with what it does, a call
+// on a machine without desktop session prints only its own output, and the packages carry the
+// filed originals of issued and received invoices.
+
+#include "domain/ausgang/ablage.h"
+#include "domain/basis/zip_archiv.h"
+#include "domain/eingang/eingangsablage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+const QString BAUPLAN = QStringLiteral(TESTDATEN "/ablage/bauplan_knapp.json");
+const QString EMPFANGEN =
+    QStringLiteral(KONTORELLO_SHARED "/corpus/zfx__XML-Rechnung__FX__EN16931_Einfach_DueDate.pdf");
+
+struct Lauf {
+    int status;
+    QString aus;
+    QString fehler;
+};
+
+QByteArray lies(const QString &pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(pfad));
+    return f.readAll();
+}
+
+QMap<QString, QByteArray> entpackt(const QString &pfad) {
+    const auto liste = leseZip(lies(pfad));
+    if (!liste)
+        qFatal("%s is no readable ZIP", qPrintable(pfad));
+    QMap<QString, QByteArray> m;
+    for (const ZipEintrag &e : *liste)
+        m.insert(e.name, e.inhalt);
+    return m;
+}
+
+} // namespace
+
+class AufrufeTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir heim_;
+
+    // A headless session: no XDG_RUNTIME_DIR, settings in a scratch home.
+    Lauf starte(const QStringList &argumente, bool qtMeldungen = false) {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        umgebung.remove(QStringLiteral("KONTORELLO_QT_MELDUNGEN"));
+        umgebung.insert(QStringLiteral("HOME"), heim_.path());
+        umgebung.insert(QStringLiteral("XDG_CONFIG_HOME"), heim_.filePath("config"));
+        umgebung.insert(QStringLiteral("XDG_DATA_HOME"), heim_.filePath("data"));
+        if (qtMeldungen)
+            umgebung.insert(QStringLiteral("KONTORELLO_QT_MELDUNGEN"), QStringLiteral("1"));
+        QProcess p;
+        p.setProcessEnvironment(umgebung);
+        p.start(QStringLiteral(KONTORELLO_CLI), argumente);
+        if (!p.waitForFinished(120000))
+            qFatal("kontorello-cli did not finish");
+        const int status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return {status, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private slots:
+    void hilfeNenntJedenBefehl() {
+        const Lauf l = starte({QStringLiteral("--help")});
+        QCOMPARE(l.status, 0);
+        QCOMPARE(l.fehler, QString());
+        // Each command: a line "  name  description", then its usage line.
+        const QRegularExpression zeile(QStringLiteral("^  ([a-z-]+) +(\\S.*)$"),
+                                       QRegularExpression::MultilineOption);
+        QStringList namen;
+        for (auto it = zeile.globalMatch(l.aus); it.hasNext();) {
+            const auto m = it.next();
+            namen << m.captured(1);
+            QVERIFY2(m.captured(2).size() > 15, qPrintable(m.captured(0)));
+            QVERIFY2(l.aus.contains(QStringLiteral("kontorello-cli ") + m.captured(1)),
+                     qPrintable(m.captured(1)));
+        }
+        QCOMPARE(namen, QStringList({"ablegen", "ausstellen", "betriebspruefung", "cii", "datev",
+                                     "einlesen", "kunden-lesen", "kunden-uebernehmen", "pdf",
+                                     "pruefen", "sichern", "ubl", "version", "zugferd"}));
+    }
+
+    // Without a desktop session Qt has things to say; the user sees them only on request.
+    void ohneDesktopNurEigeneAusgabe() {
+        const Lauf still = starte({QStringLiteral("version")});
+        QCOMPARE(still.status, 0);
+        QCOMPARE(still.aus, QStringLiteral("kontorello-cli 0.1.0\n"));
+        QCOMPARE(still.fehler, QString());
+        const Lauf gespraechig = starte({QStringLiteral("version")}, true);
+        QVERIFY2(gespraechig.fehler.contains(QStringLiteral("XDG_RUNTIME_DIR")),
+                 qPrintable(gespraechig.fehler));
+    }
+
+    // Issue, receive, then both packages: every call quiet, the originals carried unchanged.
+    void paketeMitOriginalen() {
+        QTemporaryDir dir;
+        const QString daten = dir.filePath("daten");
+        QVERIFY(QDir().mkpath(daten));
+        for (const QStringList &argumente :
+             {QStringList{"ausstellen", daten, BAUPLAN}, QStringList{"ablegen", daten, EMPFANGEN},
+              QStringList{"datev", daten, dir.filePath("datev.zip")}}) {
+            const Lauf l = starte(argumente);
+            QVERIFY2(l.status == 0, qPrintable(argumente.first() + u' ' + l.fehler));
+            QCOMPARE(l.fehler, QString());
+        }
+        const Ablage ablage = Ablage::oeffnen(daten + QStringLiteral("/ausgang"));
+        QCOMPARE(ablage.rechnungen().size(), 1);
+        const AbgelegteRechnung ausgang = ablage.rechnungen().first();
+        const auto datev = entpackt(dir.filePath("datev.zip"));
+        QCOMPARE(datev.value(QStringLiteral("belege/") + ausgang.nummer + ".xml"),
+                 ablage.gespeicherteXml(ausgang));
+
+        const Eingangsablage eingang = Eingangsablage::oeffnen(daten + QStringLiteral("/eingang"));
+        QCOMPARE(eingang.belege().size(), 1);
+        const Eingangsbeleg empfangen = eingang.belege().first();
+        const int jahr = empfangen.rechnungsdatum.value_or(empfangen.empfangenAm).year();
+        const Lauf l = starte({QStringLiteral("betriebspruefung"), daten, QString::number(jahr),
+                               dir.filePath("pruefer.zip")});
+        QCOMPARE(l.fehler, QString());
+        QCOMPARE(l.status, 0);
+        const auto pruefer = entpackt(dir.filePath("pruefer.zip"));
+        const QString name = QStringLiteral("originale/eingang/") + empfangen.datei;
+        QCOMPARE(pruefer.value(name), lies(EMPFANGEN));
+        QVERIFY(
+            QString::fromUtf8(pruefer.value("index.csv")).contains(QStringLiteral(";Eingang;")));
+        QVERIFY(pruefer.value("MANIFEST.txt")
+                    .contains(empfangen.sha256.toLatin1() + "  " + name.toUtf8()));
+    }
+};
+
+QTEST_GUILESS_MAIN(AufrufeTest)
+#include "aufrufe_test.moc"
