@@ -50,7 +50,7 @@ int betriebspruefung(const QStringList &argumente) {
         };
         QList<Belegeintrag> eintraege = prueferEintraegeAus(ablage, jahr, pdf);
         // Opening the received-invoice archive would create its folders; an export only reads.
-        const QString eingangsordner = ablageorte::in(ordner, ablageorte::eingang);
+        const QString eingangsordner = ordner + QStringLiteral("/eingang");
         if (QFileInfo(eingangsordner).isDir())
             eintraege += eingangsEintraegeAus(Eingangsablage::oeffnen(eingangsordner), jahr);
         const ExportErgebnis e =
@@ -76,8 +76,8 @@ int betriebspruefung(const QStringList &argumente) {
 }
 
 const Befehl befehl("betriebspruefung", "betriebspruefung DATENORDNER JAHR ZIEL.zip",
-                    betriebspruefung);
                     "Paket für die Betriebsprüfung eines Jahres erstellen (Aus- und Eingang)",
+                    betriebspruefung);
 
 } // namespace
 } // namespace kontorello::cli

@@ -96,8 +96,8 @@ int datev(const QStringList &argumente) {
 }
 
 const Befehl befehl("datev", "datev DATENORDNER ZIEL.zip [--berater N] [--mandant N] [--skr04]",
-                    datev);
                     "DATEV-Paket für die Kanzlei erstellen: Buchungsstapel, Belege, Originale",
+                    datev);
 
 } // namespace
 } // namespace kontorello::cli

@@ -93,8 +93,8 @@ int kundenUebernehmen(const QStringList &argumente) {
 const Befehl lesen("kunden-lesen", "kunden-lesen DATEI",
                    "Eine Kundenliste lesen und zeigen, was übernommen würde", kundenLesen);
 const Befehl uebernehmen("kunden-uebernehmen", "kunden-uebernehmen DATENORDNER DATEI",
-                         kundenUebernehmen);
                          "Eine Kundenliste in den Kundenstamm des Datenordners übernehmen",
+                         kundenUebernehmen);
 
 } // namespace
 } // namespace kontorello::cli

@@ -89,11 +89,9 @@ int erzeuge(const QStringList &argumente, const char *befehl,
         }
     }
     if (!datei) {
-        "Die XRechnung (UBL-XML) eines Bauplans auf die Standardausgabe schreiben",
         fehler(aufruf);
         return 2;
     }
-        "Die CII-XML (ZUGFeRD/Factur-X) eines Bauplans auf die Standardausgabe schreiben",
 
     QString meldung;
     const std::optional<Json> bauplan = liesBauplan(*datei, meldung);
@@ -120,9 +118,11 @@ int erzeuge(const QStringList &argumente, const char *befehl,
 
 const Befehl
     ubl("ubl", "ubl BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
+        "Die XRechnung (UBL-XML) eines Bauplans auf die Standardausgabe schreiben",
         [](const QStringList &argumente) { return erzeuge(argumente, "ubl", erzeugeUbl); });
 const Befehl
     cii("cii", "cii BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
+        "Die CII-XML (ZUGFeRD/Factur-X) eines Bauplans auf die Standardausgabe schreiben",
         [](const QStringList &argumente) { return erzeuge(argumente, "cii", erzeugeCii); });
 
 } // namespace
