@@ -59,8 +59,8 @@ Mailadresse pruefeMailadresse(const QString &eingabe) {
     const QString t = eingabe.trimmed();
     if (t.isEmpty())
         return abgelehnt(QStringLiteral("Die E-Mail-Adresse fehlt."));
-    // A line break could open a header of its own.
-    static const QRegularExpression steuerzeichen(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    // A line break could open a header of its own; a tab (pasted from a table) is only a blank.
+    static const QRegularExpression steuerzeichen(QStringLiteral("[\\x00-\\x08\\x0a-\\x1f\\x7f]"));
     if (t.contains(steuerzeichen))
         return ungueltig(t);
 

@@ -88,6 +88,10 @@ private slots:
                                           << "max@kunde.de"
                                           << "Max Muster"
                                           << "";
+        QTest::newRow("Tabulator vor der Klammer") << "Max Muster\t<max@kunde.de>"
+                                                   << "max@kunde.de"
+                                                   << "Max Muster"
+                                                   << "";
         QTest::newRow("nur Klammern") << "<max@kunde.de>"
                                       << "max@kunde.de"
                                       << ""
