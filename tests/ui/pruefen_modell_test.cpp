@@ -1,0 +1,238 @@
+// The validation page's view model: picking, samples, host files, the result card, the
+// findings toggle and filing into the received-invoice archive.
+
+#include "app_speicher.h"
+#include "pruefen/pruef_modell.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace kontorello;
+using namespace kontorello::domain;
+using kontorello::ui::PruefModell;
+
+namespace {
+
+const QString beispielPfad = QStringLiteral(QUELLORDNER "/assets/beispiele/");
+
+// A PDF that holds no e-invoice at all.
+QByteArray pdfOhneRechnung() {
+    return QByteArrayLiteral("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                             "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+                             "trailer\n<< /Root 1 0 R >>\n%%EOF\n");
+}
+
+} // namespace
+
+class PruefModellTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir ordner_;
+    std::unique_ptr<ui::AppSpeicher> speicher_;
+
+    QString lege(const QString &name, const QByteArray &inhalt) {
+        const QString pfad = ordner_.filePath(name);
+        QFile f(pfad);
+        f.open(QIODevice::WriteOnly);
+        f.write(inhalt);
+        return pfad;
+    }
+    QString kopiere(const QString &beispiel, const QString &name) {
+        QFile f(beispielPfad + beispiel);
+        f.open(QIODevice::ReadOnly);
+        return lege(name, f.readAll());
+    }
+
+private slots:
+    void init() {
+        const QString daten = ordner_.filePath(QStringLiteral("daten"));
+        speicher_ = std::make_unique<ui::AppSpeicher>([daten] { return daten; });
+    }
+
+    // Each sample button promises its verdict; the result is named after the button.
+    void beispiele_data() {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<int>("ampel");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<bool>("uebergabe");
+        QTest::newRow("zugferd") << "ZUGFeRD-PDF" << int(Ampel::gruen) << "Alles in Ordnung"
+                                 << true;
+        QTest::newRow("xrechnung")
+            << "XRechnung" << int(Ampel::gruen) << "Alles in Ordnung" << true;
+        QTest::newRow("fehler") << "Mit Fehlern" << int(Ampel::rot) << "Da fehlt etwas" << true;
+    }
+    void beispiele() {
+        QFETCH(QString, knopf);
+        QFETCH(int, ampel);
+        QFETCH(QString, titel);
+        QFETCH(bool, uebergabe);
+        PruefModell m(speicher_.get());
+        m.beispiel(knopf); // from the program's own resources
+        QVERIFY2(m.fehler().isEmpty(), qPrintable(m.fehler()));
+        QVERIFY(m.hatAktuell());
+        QCOMPARE(m.aktuell()->dateiname, knopf);
+        QCOMPARE(int(m.aktuell()->ampel), ampel);
+        QCOMPARE(m.bandTitel(), titel);
+        QCOMPARE(m.zeigeUebergabe(), uebergabe);
+        QVERIFY(!m.beschaeftigt());
+        // Only a result with something to look at opens on "Auffälliges".
+        bool auffaellig = false;
+        for (const Befund &b : m.aktuell()->befunde)
+            auffaellig |= b.sev != Sev::ok;
+        QCOMPARE(m.nurAuffaellige(), auffaellig);
+    }
+
+    // The file choice: one file shows its card, two or more the batch list; unreadable files
+    // are named; nothing readable at all is an error line.
+    void auswahl_data() {
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<bool>("karte");
+        QTest::addColumn<int>("stapel");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("eine") << QStringList{"a.xml"} << true << 0 << "";
+        QTest::newRow("zwei") << QStringList{"a.xml", "b.pdf"} << false << 2 << "";
+        QTest::newRow("eine unlesbar")
+            << QStringList{"a.xml", "weg.xml"} << true << 0 << "1 Datei(en) nicht lesbar: weg.xml";
+        QTest::newRow("zwei unlesbar")
+            << QStringList{"a.xml", "b.pdf", "weg.xml", "fort.pdf"} << false << 2
+            << "2 Datei(en) nicht lesbar: weg.xml, fort.pdf";
+        QTest::newRow("nur unlesbar")
+            << QStringList{"weg.xml"} << false << 0 << "Die Datei konnte nicht gelesen werden.";
+        QTest::newRow("alle unlesbar") << QStringList{"weg.xml", "fort.pdf"} << false << 0
+                                       << "Keine der 2 Dateien konnte gelesen werden.";
+    }
+    void auswahl() {
+        QFETCH(QStringList, dateien);
+        QFETCH(bool, karte);
+        QFETCH(int, stapel);
+        QFETCH(QString, fehler);
+        kopiere(QStringLiteral("beispiel_xrechnung.xml"), QStringLiteral("a.xml"));
+        kopiere(QStringLiteral("beispiel_zugferd.pdf"), QStringLiteral("b.pdf"));
+        QVariantList urls;
+        for (const QString &d : dateien)
+            urls << QUrl::fromLocalFile(ordner_.filePath(d));
+        PruefModell m(speicher_.get());
+        m.auswahlBeginnt();
+        QVERIFY(m.beschaeftigt());
+        m.dateienGewaehlt(urls);
+        QVERIFY(!m.beschaeftigt());
+        QCOMPARE(m.hatAktuell(), karte);
+        QCOMPARE(static_cast<QAbstractItemModel *>(m.stapel())->rowCount(), stapel);
+        QCOMPARE(m.fehler(), fehler);
+        if (stapel > 0)
+            QCOMPARE(m.stapelKopf(), QStringLiteral("%1 geprüft").arg(stapel));
+    }
+
+    // A new pick replaces an earlier card; a cancelled pick changes nothing.
+    void auswahlAbgebrochen() {
+        PruefModell m(speicher_.get());
+        m.beispiel(QStringLiteral("XRechnung"));
+        m.auswahlBeginnt();
+        m.auswahlAbgebrochen();
+        QVERIFY(!m.beschaeftigt());
+        QVERIFY(m.hatAktuell());
+    }
+
+    // Batch rows open their card; a sample keeps the batch; "Zurück zur Liste" clears the card.
+    void stapelUndZaehler() {
+        const QString a =
+            kopiere(QStringLiteral("beispiel_xrechnung.xml"), QStringLiteral("a.xml"));
+        const QString b =
+            kopiere(QStringLiteral("beispiel_fehlerhaft.xml"), QStringLiteral("b.xml"));
+        const QString c = kopiere(QStringLiteral("beispiel_zugferd.pdf"), QStringLiteral("c.pdf"));
+        PruefModell m(speicher_.get());
+        m.dateienGewaehlt({a, b, c});
+        QCOMPARE(m.zaehler().size(), 2); // two green, one red, no amber chip
+        QCOMPARE(m.zaehler().at(0).toMap().value("anzahl").toInt(), 2);
+        QCOMPARE(m.zaehler().at(1).toMap().value("anzahl").toInt(), 1);
+        QCOMPARE(m.zaehler().at(1).toMap().value("farbe").value<QColor>(), QColor("#DC2626"));
+        m.zeigeStapelEintrag(1);
+        QCOMPARE(m.aktuell()->dateiname, QStringLiteral("b.xml"));
+        m.beispiel(QStringLiteral("XRechnung"));
+        QVERIFY(m.hatStapel());
+        m.zurueckZurListe();
+        QVERIFY(!m.hatAktuell());
+        QVERIFY(m.hatStapel());
+    }
+
+    // The card's rows and the findings toggle.
+    void karteUndBefunde() {
+        PruefModell m(speicher_.get());
+        m.beispiel(QStringLiteral("Mit Fehlern"));
+        const auto &e = *m.aktuell();
+        int auffaellig = 0;
+        for (const Befund &b : e.befunde)
+            auffaellig += b.sev != Sev::ok;
+        QVERIFY(auffaellig > 0);
+        QVERIFY(auffaellig < e.befunde.size());
+        auto *liste = static_cast<QAbstractItemModel *>(m.befunde());
+        QCOMPARE(liste->rowCount(), auffaellig);
+        QCOMPARE(m.auffaelligText(), QStringLiteral("Auffälliges (%1)").arg(auffaellig));
+        QCOMPARE(m.alleText(), QStringLiteral("Alle (%1)").arg(e.befunde.size()));
+        m.setNurAuffaellige(false);
+        QCOMPARE(liste->rowCount(), e.befunde.size());
+
+        m.beispiel(QStringLiteral("XRechnung"));
+        const QVariantList z = m.zeilen();
+        QCOMPARE(z.size(), 6);
+        QCOMPARE(z.at(0).toMap().value("wert").toString(), QStringLiteral("RE-2025-0117"));
+        QCOMPARE(z.at(1).toMap().value("wert").toString(), QStringLiteral("2025-03-05"));
+        QCOMPARE(z.at(5).toMap().value("label").toString(), QStringLiteral("Gesamtbetrag"));
+        QVERIFY(z.at(5).toMap().value("fett").toBool());
+        QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" EUR")));
+        QCOMPARE(m.quelleZeile(), bezeichnung(Quelle::xmlUbl));
+    }
+
+    // Filing twice stores once and says so; a PDF without e-invoice can be filed but has no
+    // invoice rows and no hand-over bar.
+    void aufbewahren() {
+        PruefModell m(speicher_.get());
+        m.beispiel(QStringLiteral("ZUGFeRD-PDF"));
+        QCOMPARE(m.ablageText(), QStringLiteral("Die Datei wird unverändert gespeichert und die "
+                                                "Aufbewahrungsfrist berechnet."));
+        m.aufbewahren();
+        QCOMPARE(m.ablageText(), QStringLiteral("Als EB-0001 aufbewahrt — bis 31.12.2033."));
+        m.aufbewahren();
+        QVERIFY2(m.ablageText().contains(QStringLiteral("EB-0001 in der Ablage")),
+                 qPrintable(m.ablageText()));
+        QCOMPARE(speicher_->appEingangsablage().speicher->belege().size(), 1);
+
+        m.ladePfad(lege(QStringLiteral("scan.pdf"), pdfOhneRechnung()));
+        QCOMPARE(m.aktuell()->quelle, Quelle::pdfOhne);
+        QVERIFY(m.zeilen().isEmpty());
+        QVERIFY(!m.zeigeUebergabe());
+        QCOMPARE(m.ablageText(), QStringLiteral("Die Datei wird unverändert gespeichert und die "
+                                                "Aufbewahrungsfrist berechnet."));
+        m.aufbewahren();
+        QVERIFY(!m.beschaeftigt());
+        QVERIFY(!m.ablageText().startsWith(QStringLiteral("Ablegen hat nicht geklappt")));
+    }
+
+    // A store that cannot be opened is a message under the button, not a crash.
+    void aufbewahrenOhneAblage() {
+        ui::AppSpeicher gesperrt([] { return QStringLiteral("/gibt/es/nicht"); });
+        gesperrt.sperre(QStringLiteral("Der Ordner wird schon benutzt."));
+        PruefModell m(&gesperrt);
+        m.beispiel(QStringLiteral("XRechnung"));
+        m.aufbewahren();
+        QCOMPARE(m.ablageText(),
+                 QStringLiteral("Ablegen hat nicht geklappt: Der Ordner wird schon benutzt."));
+    }
+
+    // A file from the host: its name is the part after the last separator; an unreadable path
+    // is an error line.
+    void hostDatei() {
+        PruefModell m(speicher_.get());
+        m.ladePfad(kopiere(QStringLiteral("beispiel_xrechnung.xml"), QStringLiteral("RE 1.xml")));
+        QCOMPARE(m.aktuell()->dateiname, QStringLiteral("RE 1.xml"));
+        m.ladePfad(ordner_.filePath(QStringLiteral("fehlt.xml")));
+        QCOMPARE(m.fehler(), QStringLiteral("Die übergebene Datei konnte nicht gelesen werden."));
+        QVERIFY(!m.beschaeftigt());
+        QCOMPARE(m.aktuell()->dateiname, QStringLiteral("RE 1.xml"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PruefModellTest)
+#include "pruefen_modell_test.moc"
