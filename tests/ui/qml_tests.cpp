@@ -8,6 +8,7 @@
 #include "plattform/datenordner.h"
 #include "plattform/oeffnen.h"
 #include "plattform/teilen.h"
+#include "qml_testdaten.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -24,7 +25,8 @@ public:
           speicher_([this] { return datenordner_.datenverzeichnis(); }),
           teilen_(plattform::Dateioeffner{[](const QString&) { return true; },
                                           [](const QString&) { return true; }}),
-          dienste_(speicher_, datenordner_, teilen_, {QStringLiteral("/tmp/rechnung.xml")}) {}
+          dienste_(speicher_, datenordner_, teilen_, {QStringLiteral("/tmp/rechnung.xml")}),
+          testdaten_(dienste_) {}
 
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -32,6 +34,7 @@ public slots:
         ui::AppDienste::verbinde(*engine, dienste_);
         ui::NetzDienste::verbinde(*engine, netz_);
         engine->rootContext()->setContextProperty(QStringLiteral("testDienste"), &dienste_);
+        engine->rootContext()->setContextProperty(QStringLiteral("testDaten"), &testdaten_);
     }
 
 private:
@@ -43,8 +46,11 @@ private:
     ui::AppDienste dienste_;
     domain::SpeicherGeheimnisse geheimnisse_;
     ui::NetzDienste netz_{einstellungen_, geheimnisse_};
+    test::QmlTestdaten testdaten_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kontorello_qml, Vorbereitung)
 
 #include "qml_tests.moc"
+// The test data helper lives in its own header.
+#include "moc_qml_testdaten.cpp"

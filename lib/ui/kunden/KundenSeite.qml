@@ -19,6 +19,14 @@ Page {
     }
     Reiterauffrischung { target: dieseSeite.melder; seite: dieseSeite }
 
+    // The short-code dialog for the customer in row i.
+    function kuerzelBearbeiten(i) {
+        kuerzelDialog.zeile = i
+        kuerzelDialog.title = modell.kuerzelTitel(i)
+        kuerzelFeld.text = modell.kunden.zeile(i).kuerzel
+        kuerzelDialog.open()
+    }
+
     KundenModell {
         id: modell
         dienste: App
@@ -97,12 +105,7 @@ Page {
             width: liste.width
             objectName: "kunde_" + nummer
             background: Rectangle { color: "white"; radius: 8; border.color: "#E7E5E4" }
-            onClicked: {
-                kuerzelDialog.zeile = index
-                kuerzelDialog.title = modell.kuerzelTitel(index)
-                kuerzelFeld.text = kuerzel
-                kuerzelDialog.open()
-            }
+            onClicked: dieseSeite.kuerzelBearbeiten(index)
             contentItem: RowLayout {
                 spacing: 12
                 Rectangle {

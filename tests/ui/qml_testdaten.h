@@ -1,0 +1,84 @@
+#pragma once
+
+// Records for the Qt Quick tests of the records pages: filed invoices, quotes, a backup and
+// the fixture paths, written through the same stores the pages read.
+
+#include "app_dienste.h"
+#include "domain/export/sicherung.h"
+#include "domain/rechnung/bauplan.h"
+#include "plattform/datenordner.h"
+
+#include <QDir>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace kontorello::test {
+
+class QmlTestdaten : public QObject {
+    Q_OBJECT
+public:
+    explicit QmlTestdaten(ui::AppDienste &dienste) : dienste_(dienste) {}
+
+    // An empty data folder; every page opens its stores anew.
+    Q_INVOKABLE void leeren() {
+        QDir(dienste_.ordner().datenverzeichnis()).removeRecursively();
+        dienste_.verwirfZwischenspeicher();
+    }
+    // Files a 19 % invoice and returns its number.
+    Q_INVOKABLE QString rechnung(const QString &kunde, qint64 nettoCent, const QString &datum) {
+        domain::Rechnung r = entwurf(kunde, nettoCent, datum);
+        dienste_.speicher().appAblage().speicher->ausstellenUndAblegen(r);
+        return *r.nummer;
+    }
+    Q_INVOKABLE QString angebot(const QString &kunde, qint64 nettoCent, const QString &datum) {
+        const domain::Rechnung r = entwurf(kunde, nettoCent, datum);
+        return dienste_.speicher().appAngebote().speicher->anlegen(r, domain::bauplanVon(r)).nummer;
+    }
+    // A backup of another data folder holding `anzahl` invoices.
+    Q_INVOKABLE QUrl sicherung(int anzahl) {
+        const QString quelle = temp_.filePath(QStringLiteral("quelle%1").arg(++zaehler_));
+        auto ablage = domain::Ablage::oeffnen(quelle + QStringLiteral("/ausgang"));
+        for (int i = 0; i < anzahl; ++i) {
+            domain::Rechnung r =
+                entwurf(QStringLiteral("Aus der Sicherung"), 1000, QStringLiteral("2025-02-01"));
+            ablage.ausstellenUndAblegen(r);
+        }
+        const auto s = domain::baueSicherung(quelle, domain::Json::object(),
+                                             QDateTime::currentDateTime(), temp_.path());
+        return QUrl::fromLocalFile(s.datei);
+    }
+    // Where the screen tests leave their pictures: KONTORELLO_FOTOS, or none.
+    Q_INVOKABLE QString fotoOrdner() const {
+        const QString ordner = qEnvironmentVariable("KONTORELLO_FOTOS");
+        if (!ordner.isEmpty())
+            QDir().mkpath(ordner);
+        return ordner;
+    }
+    Q_INVOKABLE QUrl kundenCsv() const {
+        return QUrl::fromLocalFile(
+            QStringLiteral(QUICK_TEST_SOURCE_DIR "/../../domain/daten/stores/kunden_utf8_bom.csv"));
+    }
+
+private:
+    static domain::Rechnung entwurf(const QString &kunde, qint64 netto, const QString &datum) {
+        domain::Rechnung r;
+        r.verkaeufer.name = QStringLiteral("Muster GmbH");
+        r.verkaeufer.ustId = QStringLiteral("DE123456789");
+        r.kaeufer.name = kunde;
+        r.datum = QDate::fromString(datum, Qt::ISODate);
+        domain::Position p;
+        p.bez = QStringLiteral("Leistung");
+        p.menge = 1000;
+        p.preis = netto;
+        p.satz = 1900;
+        r.setzePositionen({p});
+        return r;
+    }
+
+    ui::AppDienste &dienste_;
+    QTemporaryDir temp_;
+    int zaehler_ = 0;
+};
+
+} // namespace kontorello::test
