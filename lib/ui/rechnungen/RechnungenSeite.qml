@@ -122,9 +122,11 @@ Page {
                     checkable: true
                     checked: modell.segment === index
                     ButtonGroup.group: segmente
-                    flat: !checked
-                    highlighted: checked
-                    Material.accent: Farben.gruenHell
+                    flat: false
+                    Material.elevation: 0
+                    Material.background: checked ? Farben.gruenHell : Farben.leiste
+                    Material.foreground: Farben.text
+                    font.weight: checked ? Font.Bold : Font.Normal
                     Layout.preferredWidth: 140
                     onClicked: modell.segment = index
                 }
@@ -201,6 +203,7 @@ Page {
                         ComboBox {
                             objectName: "jahr"
                             Accessible.name: "Jahr"
+                            Layout.preferredWidth: 160
                             model: ["Alle Jahre"].concat(modell.jahre.map(j => String(j)))
                             onActivated: i => modell.jahr = i === 0 ? 0 : modell.jahre[i - 1]
                         }
