@@ -69,7 +69,7 @@ ColumnLayout {
         width: Math.min(440, parent ? parent.width - 32 : 440)
         title: "Prüfung ist ROT"
         Label {
-            width: parent.width
+            width: rueckfrage.availableWidth
             wrapMode: Text.Wrap
             text: "Diese Rechnung hat Fehler. Du kannst sie trotzdem übergeben – zum Beispiel, damit deine Buchhaltung sie sieht und klärt."
         }
