@@ -62,7 +62,7 @@ const QString &bestand() {
             e.netto = r.nettoCent();
             e.ust = r.ustCent();
             e.brutto = e.netto + e.ust;
-            e.typ = QStringLiteral("380");
+            e.typ = Belegart::rechnung;
             e.kundennummer = r.kaeufer.kennung;
             if (i % 2 == 0)
                 e.bezahltAm = r.datum.addDays(10);

@@ -38,7 +38,7 @@ QList<AbgelegteRechnung> archiv() {
         a.nummer = QStringLiteral("RE-2025-%1").arg(i, 4, 10, QLatin1Char('0'));
         a.datum = r.datum;
         a.kunde = r.kaeufer.name;
-        a.typ = QStringLiteral("380");
+        a.typ = Belegart::rechnung;
         a.bauplan = bauplanVon(r);
         liste.append(std::move(a));
     }

@@ -4,7 +4,7 @@
 set -eu
 
 PAKETE="
-cmake ninja-build g++ clang pkg-config git
+cmake ninja-build g++ clang clang-format pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqt6svg6 libqt6opengl6-dev libgl-dev
 qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts

@@ -1,7 +1,7 @@
 #include "beleg/sicht_pdf.h"
 
 #include "beleg/schriften.h"
-#include "domain/eingang/pruefkern.h"
+#include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
 
 #include <QBuffer>
@@ -234,11 +234,11 @@ Zahlsatz einpassen(const Maler &m, const QFont &basis, qreal breite, const QStri
 QString titel(const Beleg &b) {
     if (b.angebot)
         return b.t("titel.angebot");
-    if (b.r.typ == QLatin1String("384"))
+    if (b.r.typ == Belegart::korrektur)
         return b.t("titel.storno");
-    if (b.r.typ == QLatin1String("386"))
+    if (b.r.typ == Belegart::anzahlung)
         return b.t("titel.anzahlung");
-    if (b.r.typ == QLatin1String("389"))
+    if (b.r.typ == Belegart::selbstfaktura)
         return b.t("titel.gutschrift");
     return b.t("titel.rechnung");
 }
@@ -246,7 +246,7 @@ QString titel(const Beleg &b) {
 QString nummernLabel(const Beleg &b) {
     if (b.angebot)
         return b.t("kopf.angebotsnr");
-    if (b.r.typ == QLatin1String("389"))
+    if (b.r.typ == Belegart::selbstfaktura)
         return b.t("kopf.gutschriftnr");
     return b.t("kopf.rechnungsnr");
 }

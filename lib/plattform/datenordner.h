@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/basis/einstellungen.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QString>
 #include <chrono>
@@ -61,6 +62,6 @@ bool loescheBestmoeglich(const QString& ordner,
                          std::chrono::milliseconds pause = std::chrono::milliseconds(400));
 
 // The name of the file that keeps a second instance from writing the same folder.
-inline const QString sperrDateiName = QStringLiteral(".kontorello.lock");
+inline const QString& sperrDateiName = domain::ablageorte::sperrDatei;
 
 } // namespace kontorello::plattform

@@ -62,19 +62,20 @@ Page {
             interactive: false
         }
         Repeater {
+            // The labels come from the model, the one place that names the tabs.
             model: [
-                { text: "Prüfen", aus: "symbole/pruefen.svg", an: "symbole/pruefen_voll.svg" },
-                { text: "Erstellen", aus: "symbole/erstellen.svg", an: "symbole/erstellen.svg" },
-                { text: "Rechnungen", aus: "symbole/ordner.svg", an: "symbole/ordner_voll.svg" },
-                { text: "Offen", aus: "symbole/euro.svg", an: "symbole/euro.svg" },
-                { text: "Kunden", aus: "symbole/personen.svg", an: "symbole/personen_voll.svg" }
+                { aus: "symbole/pruefen.svg", an: "symbole/pruefen_voll.svg" },
+                { aus: "symbole/erstellen.svg", an: "symbole/erstellen.svg" },
+                { aus: "symbole/ordner.svg", an: "symbole/ordner_voll.svg" },
+                { aus: "symbole/euro.svg", an: "symbole/euro.svg" },
+                { aus: "symbole/personen.svg", an: "symbole/personen_voll.svg" }
             ]
             delegate: TabButton {
                 id: reiter
                 required property var modelData
                 required property int index
                 objectName: "reiter" + index
-                text: modelData.text
+                text: modell.beschriftungen()[index]
                 height: leiste.availableHeight
                 font.pointSize: 11
                 font.weight: checked ? 700 : 500

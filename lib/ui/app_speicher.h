@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/ausgang/ablage.h"
+#include "domain/basis/ablageorte.h"
 #include "domain/ausgang/angebote.h"
 #include "domain/stamm/artikel.h"
 #include "domain/ausgang/dauerrechnung.h"
@@ -44,31 +45,31 @@ public:
 
     // The seven stores of the data folder, each in its own subfolder.
     Geoeffnet<domain::Ablage> appAblage() {
-        return zugriff<domain::Ablage>(QStringLiteral("ausgang"), [this](const QString& o) {
+        return zugriff<domain::Ablage>(domain::ablageorte::ausgang, [this](const QString& o) {
             return domain::Ablage::oeffnen(o, uhr_);
         });
     }
     Geoeffnet<domain::Entwurfsspeicher> appEntwuerfe() {
-        return zugriff<domain::Entwurfsspeicher>(QStringLiteral("entwuerfe"));
+        return zugriff<domain::Entwurfsspeicher>(domain::ablageorte::entwuerfe);
     }
     Geoeffnet<domain::Angebotsbuch> appAngebote() {
-        return zugriff<domain::Angebotsbuch>(QStringLiteral("angebote"));
+        return zugriff<domain::Angebotsbuch>(domain::ablageorte::angebote);
     }
     Geoeffnet<domain::Dauerrechnungen> appDauerrechnungen() {
-        return zugriff<domain::Dauerrechnungen>(QStringLiteral("dauer"), [this](const QString& o) {
+        return zugriff<domain::Dauerrechnungen>(domain::ablageorte::dauer, [this](const QString& o) {
             return domain::Dauerrechnungen::oeffnen(o, uhr_);
         });
     }
     Geoeffnet<domain::Eingangsablage> appEingangsablage() {
-        return zugriff<domain::Eingangsablage>(QStringLiteral("eingang"), [this](const QString& o) {
+        return zugriff<domain::Eingangsablage>(domain::ablageorte::eingang, [this](const QString& o) {
             return domain::Eingangsablage::oeffnen(o, uhr_);
         });
     }
     Geoeffnet<domain::Kundenstamm> appKundenstamm() {
-        return zugriff<domain::Kundenstamm>(QStringLiteral("stamm"));
+        return zugriff<domain::Kundenstamm>(domain::ablageorte::stamm);
     }
     Geoeffnet<domain::Artikelstamm> appArtikel() {
-        return zugriff<domain::Artikelstamm>(QStringLiteral("artikel"));
+        return zugriff<domain::Artikelstamm>(domain::ablageorte::artikel);
     }
 
     // The store T in `unterordner` of the data folder, opened once with `oeffnen(ordner)`

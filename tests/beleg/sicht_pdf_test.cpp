@@ -4,7 +4,7 @@
 
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
-#include "domain/eingang/pruefkern.h"
+#include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/zugferd.h"
@@ -91,13 +91,13 @@ Rechnung entwurf() {
 
 Rechnung gutschrift() {
     Rechnung r = basis();
-    r.typ = "389";
+    r.typ = Belegart::selbstfaktura;
     return r;
 }
 
 Rechnung storno() {
     Rechnung r = basis();
-    r.typ = "384";
+    r.typ = Belegart::korrektur;
     r.nummer = "RE-2025-0006";
     r.referenzAuf = "RE-2025-0005";
     return r;

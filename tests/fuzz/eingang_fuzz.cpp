@@ -1,6 +1,7 @@
 // libFuzzer target for reading received files: any bytes must end in a result, never a crash,
 // a sanitizer report or unbounded memory.
 #include "domain/eingang/eingang.h"
+#include "domain/basis/format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -24,7 +24,7 @@ AbgelegteRechnung eintrag(const QString &typ) {
     r.nummer = QStringLiteral("RE-2025-0002");
     r.datum = QDate(2025, 3, 5);
     r.kunde = QStringLiteral("Kunde AG");
-    r.typ = typ;
+    r.typ = *ausCode(typ);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "befehle.h"
 
 #include "domain/eingang/eingangsablage.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ int ablegen(const QStringList &argumente) {
         return 2;
     std::optional<Eingangsablage> ablage;
     try {
-        ablage = Eingangsablage::oeffnen(argumente.first() + QStringLiteral("/eingang"));
+        ablage = Eingangsablage::oeffnen(ablageorte::in(argumente.first(), ablageorte::eingang));
     } catch (const Fehler &e) {
         fehler(e.meldung());
         return 2;

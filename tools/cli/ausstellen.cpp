@@ -1,6 +1,7 @@
 #include "befehle.h"
 
 #include "domain/ausgang/ablage.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,34 +11,6 @@ namespace kontorello::cli {
 namespace {
 
 using namespace kontorello::domain;
-
-// Blueprint files above this size are refused unread.
-constexpr qint64 HOECHSTGROESSE = 16 * 1024 * 1024;
-
-std::optional<Json> liesBauplan(const QString &pfad, QString &meldung) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
-        meldung = QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString());
-        return std::nullopt;
-    }
-    if (f.size() > HOECHSTGROESSE) {
-        meldung = QStringLiteral("%1: Die Datei ist zu groß für einen Bauplan.").arg(pfad);
-        return std::nullopt;
-    }
-    const QByteArray inhalt = f.readAll();
-    try {
-        Json j = Json::parse(inhalt.constBegin(), inhalt.constEnd());
-        if (!j.is_object()) {
-            meldung = QStringLiteral("%1: Der Bauplan ist kein JSON-Objekt.").arg(pfad);
-            return std::nullopt;
-        }
-        return j;
-    } catch (const Json::exception &e) {
-        meldung =
-            QStringLiteral("%1: Kein gültiges JSON (%2)").arg(pfad, QString::fromUtf8(e.what()));
-        return std::nullopt;
-    }
-}
 
 int ausstellen(const QStringList &argumente) {
     if (argumente.size() != 2) {
@@ -69,7 +42,7 @@ int ausstellen(const QStringList &argumente) {
     if (!sperreDatenordner(sperre, ordner))
         return 1;
     try {
-        Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
+        Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
         ablage.ausstellenUndAblegen(rechnung);
     } catch (const Fehler &e) {
         fehler(QStringLiteral("Ausstellen hat nicht geklappt: %1").arg(e.meldung()));

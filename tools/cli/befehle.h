@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/basis/json_speicher.h"
 #include "plattform/schreibsperre.h"
 
 #include <QStringList>
@@ -27,6 +28,10 @@ const std::vector<const Befehl*>& alleBefehle();
 // Takes the data folder's lock for the life of `sperre`; false (with a German message on
 // stderr) while the desktop program or another command works with that folder.
 bool sperreDatenordner(plattform::Schreibsperre& sperre, const QString& ordner);
+
+// The blueprint file at `pfad` as a JSON object; none with a German message in `meldung` when
+// it cannot be read, is far too large or is not a JSON object.
+std::optional<domain::Json> liesBauplan(const QString& pfad, QString& meldung);
 
 // Output helpers: UTF-8 to stdout / stderr.
 void aus(const QString& zeile);

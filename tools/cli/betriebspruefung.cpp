@@ -8,6 +8,7 @@
 #include "domain/basis/uhr.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "plattform/einstellungsspeicher.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,13 +45,13 @@ int betriebspruefung(const QStringList &argumente) {
         const Belegdesign design = ladeBelegdesign(speicher);
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
-        const Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
+        const Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
         const PdfErzeuger pdf = [&](const Rechnung &r) {
             return beleg::baueSichtPdf(r, logo, design);
         };
         QList<Belegeintrag> eintraege = prueferEintraegeAus(ablage, jahr, pdf);
         // Opening the received-invoice archive would create its folders; an export only reads.
-        const QString eingangsordner = ordner + QStringLiteral("/eingang");
+        const QString eingangsordner = ablageorte::in(ordner, ablageorte::eingang);
         if (QFileInfo(eingangsordner).isDir())
             eintraege += eingangsEintraegeAus(Eingangsablage::oeffnen(eingangsordner), jahr);
         const ExportErgebnis e =

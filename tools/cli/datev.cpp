@@ -8,6 +8,7 @@
 #include "domain/basis/uhr.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "plattform/einstellungsspeicher.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ int datev(const QStringList &argumente) {
         const Belegdesign design = ladeBelegdesign(speicher);
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
-        const Ablage ablage = Ablage::oeffnen(ordner + QStringLiteral("/ausgang"));
+        const Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
         const DatevPaket paket =
             datevExportAusAblage(ablage, einstellungen, Uhr().jetzt(), [&](const Rechnung &r) {
                 return beleg::baueSichtPdf(r, logo, design);

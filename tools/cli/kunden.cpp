@@ -2,6 +2,7 @@
 
 #include "domain/stamm/kunden.h"
 #include "domain/stamm/kundenimport.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QFile>
 
@@ -78,7 +79,7 @@ int kundenUebernehmen(const QStringList &argumente) {
     if (!befund)
         return 1;
     try {
-        Kundenstamm stamm = Kundenstamm::oeffnen(argumente.first() + QStringLiteral("/stamm"));
+        Kundenstamm stamm = Kundenstamm::oeffnen(ablageorte::in(argumente.first(), ablageorte::stamm));
         const Uebernahme u = stamm.uebernehmen(befund->kunden);
         aus(u.meldung());
         for (const QString &s : u.uebersprungen)

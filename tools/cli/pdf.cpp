@@ -162,7 +162,7 @@ int erzeuge(const QStringList &argumente, bool hybrid) {
         // Without a number (and without a quote view) the page is a draft preview.
         r.nummer = auftrag->nummer;
         if (auftrag->typ)
-            r.typ = *auftrag->typ;
+            r.typ = *ausCode(*auftrag->typ);
         r.referenzAuf = auftrag->referenz;
         pdf = beleg::baueSichtPdf(r, logo, design, auftrag->angebot);
         if (hybrid)

@@ -12,35 +12,6 @@ namespace {
 
 using namespace kontorello::domain;
 
-// A blueprint is a few kilobytes; anything far larger is not one.
-constexpr qint64 HOECHSTGROESSE = 16 * 1024 * 1024;
-
-// The blueprint file as a JSON object; failures are German messages.
-std::optional<Json> liesBauplan(const QString &pfad, QString &meldung) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
-        meldung = QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString());
-        return std::nullopt;
-    }
-    if (f.size() > HOECHSTGROESSE) {
-        meldung = QStringLiteral("%1: Die Datei ist zu groß für einen Bauplan.").arg(pfad);
-        return std::nullopt;
-    }
-    const QByteArray inhalt = f.readAll();
-    try {
-        Json j = Json::parse(inhalt.constBegin(), inhalt.constEnd());
-        if (!j.is_object()) {
-            meldung = QStringLiteral("%1: Der Bauplan ist kein JSON-Objekt.").arg(pfad);
-            return std::nullopt;
-        }
-        return j;
-    } catch (const Json::exception &e) {
-        meldung =
-            QStringLiteral("%1: Kein gültiges JSON (%2)").arg(pfad, QString::fromUtf8(e.what()));
-        return std::nullopt;
-    }
-}
-
 int erzeuge(const QStringList &argumente, const char *befehl,
             QByteArray (*erzeugeXml)(const Rechnung &)) {
     const QString aufruf =
@@ -105,7 +76,7 @@ int erzeuge(const QStringList &argumente, const char *befehl,
         // Without a number the document is a preview and carries "ENTWURF".
         r.nummer = nummer;
         if (typ)
-            r.typ = *typ;
+            r.typ = *ausCode(*typ);
         r.referenzAuf = referenz;
         xml = erzeugeXml(r);
     } catch (const Fehler &e) {

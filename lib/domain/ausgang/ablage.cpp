@@ -12,9 +12,6 @@ namespace js = json_speicher;
 
 namespace {
 
-const QString TYP_STORNO = QStringLiteral("384");
-const QString TYP_ANZAHLUNG = QStringLiteral("386");
-
 QString iso(const QDate &d) {
     return d.toString(Qt::ISODate);
 }
@@ -39,7 +36,7 @@ Json ohneBauplan(const AbgelegteRechnung &r) {
     j["netto"] = r.netto;
     j["ust"] = r.ust;
     j["brutto"] = r.brutto;
-    j["typ"] = js::text(r.typ);
+    j["typ"] = js::text(code(r.typ));
     const auto optional = [&j](const char *schluessel, const std::optional<QString> &wert) {
         if (wert)
             j[schluessel] = js::text(*wert);
@@ -87,7 +84,11 @@ AbgelegteRechnung AbgelegteRechnung::ausJson(Json j) {
     r.netto = js::ganzzahl(j, "netto");
     r.ust = js::ganzzahl(j, "ust");
     r.brutto = js::ganzzahl(j, "brutto");
-    r.typ = js::pflichtText(j, "typ");
+    const QString typ = js::pflichtText(j, "typ");
+    const std::optional<Belegart> art = ausCode(typ);
+    if (!art)
+        js::feldFehler(QStringLiteral("typ"), QStringLiteral("unbekannter Belegtyp „%1“").arg(typ));
+    r.typ = *art;
     r.referenzAuf = js::optText(j, "referenzAuf");
     r.storniertDurch = js::optText(j, "storniertDurch");
     r.kundennummer = js::optText(j, "kundennummer");
@@ -307,7 +308,7 @@ QByteArray Ablage::stelleAusUndLegeAb(Rechnung &rechnung) {
     eintrag.bauplan = bauplanVon(neu);
     haengeAn(std::move(eintrag));
 
-    if (neu.typ != TYP_STORNO) {
+    if (neu.typ != Belegart::korrektur) {
         for (const Anzahlung &a : neu.anzahlungen) {
             const qsizetype i = stelle(a.nummer);
             if (i >= 0)
@@ -363,7 +364,7 @@ QList<AbgelegteRechnung>
 Ablage::offeneAnzahlungen(const std::optional<QString> &kundennummer) const {
     QList<AbgelegteRechnung> offen;
     for (const AbgelegteRechnung &r : rechnungen_) {
-        if (r.typ == TYP_ANZAHLUNG && !r.storniertDurch && !r.verrechnetIn &&
+        if (r.typ == Belegart::anzahlung && !r.storniertDurch && !r.verrechnetIn &&
             r.kundennummer == kundennummer)
             offen.append(r);
     }

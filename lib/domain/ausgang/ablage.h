@@ -6,6 +6,7 @@
 #include "domain/rechnung/generator_ubl.h"
 #include "domain/rechnung/modell.h"
 #include "domain/rechnung/nummernkreis.h"
+#include "domain/rechnung/belegart.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -34,7 +35,7 @@ struct AbgelegteRechnung {
     qint64 netto = 0;                      // BT-109, cents
     qint64 ust = 0;                        // BT-110, cents
     qint64 brutto = 0;                     // BT-112, cents
-    QString typ;                           // BT-3: "380", "384" or "386"
+    Belegart typ = Belegart::rechnung;     // BT-3
     std::optional<QString> referenzAuf;    // BT-25, the invoice corrected or cancelled
     std::optional<QString> storniertDurch; // number of the cancellation of this invoice
     std::optional<QString> kundennummer;   // BT-46, buyer's customer number

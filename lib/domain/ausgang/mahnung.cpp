@@ -1,6 +1,6 @@
 #include "domain/ausgang/mahnung.h"
 
-#include "domain/eingang/pruefkern.h"
+#include "domain/basis/format.h"
 
 #include <algorithm>
 
@@ -58,7 +58,7 @@ QList<OffenerPosten> offenePosten(const QList<AbgelegteRechnung> &rechnungen,
                                   const QDateTime &heute) {
     QList<OffenerPosten> posten;
     for (const AbgelegteRechnung &r : rechnungen) {
-        if (r.bezahltAm || r.typ == QLatin1String("384") || r.storniertDurch || r.verrechnetIn ||
+        if (r.bezahltAm || r.typ == Belegart::korrektur || r.storniertDurch || r.verrechnetIn ||
             r.brutto <= 0 || !r.datum.isValid())
             continue;
         OffenerPosten p;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/eingang/pruefkern.h"
+#include "domain/eingang/pruefregeln.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,5 @@
 #include "domain/export/datev_export.h"
+#include "domain/basis/format.h"
 
 #include "domain/rechnung/bauplan.h"
 #include "domain/basis/fehler.h"
@@ -135,10 +136,6 @@ QString ersteZeichen(const QString &text, int n) {
     return text.left(i);
 }
 
-QString betragText(qint64 cent) {
-    return QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString datenzeile(const Buchungszeile &z, const QString &beleglink) {
     QStringList felder(SPALTEN.size());
     const auto setze = [&](const char *name, const QString &wert) {
@@ -147,7 +144,7 @@ QString datenzeile(const Buchungszeile &z, const QString &beleglink) {
             return;
         felder[spalte(n)] = TEXTSPALTEN.contains(n) ? inAnfuehrung(wert) : wert;
     };
-    setze("Umsatz (ohne Soll/Haben-Kz)", betragText(z.betragCent));
+    setze("Umsatz (ohne Soll/Haben-Kz)", zweiDezimalenKomma(z.betragCent));
     setze("Soll/Haben-Kennzeichen", z.sollHaben);
     setze("WKZ Umsatz", QStringLiteral("EUR"));
     setze("Konto", z.konto);
@@ -312,7 +309,7 @@ QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie) {
 }
 
 QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen) {
-    const bool storno = rechnung.typ == QLatin1String("384");
+    const bool storno = rechnung.typ == Belegart::korrektur;
     const QString konto = debitorAus(rechnung.kaeufer.kennung, einstellungen.debitorBasis);
     QString text = rechnung.kaeufer.name;
     text.replace(u'"', u'\'');

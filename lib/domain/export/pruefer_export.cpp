@@ -1,4 +1,5 @@
 #include "domain/export/pruefer_export.h"
+#include "domain/basis/format.h"
 
 #include "domain/rechnung/bauplan.h"
 #include "domain/basis/fehler.h"
@@ -282,7 +283,7 @@ QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, int jahr, const Pd
         e.netto = a.netto;
         e.ust = a.ust;
         e.brutto = a.brutto;
-        e.typ = a.typ;
+        e.typ = code(a.typ);
         e.stornoZu = a.referenzAuf;
         e.xml = ablage.gespeicherteXml(a);
         if (!a.sha256.isEmpty())

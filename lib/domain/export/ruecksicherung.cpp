@@ -3,6 +3,7 @@
 #include "domain/basis/fehler.h"
 #include "domain/export/sicherung.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,7 +14,7 @@ namespace kontorello::domain {
 
 namespace {
 
-const QString sperrDatei = QStringLiteral(".kontorello.lock");
+const QString& sperrDatei = ablageorte::sperrDatei;
 
 // Deflate reaches about 1:1000 only on pathological data; real data folders pack far below 1:200.
 constexpr qint64 maxFaktor = 200;

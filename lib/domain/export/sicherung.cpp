@@ -2,6 +2,7 @@
 
 #include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +11,7 @@
 namespace kontorello::domain {
 
 namespace {
-const QString sperrDatei = QStringLiteral(".kontorello.lock");
+const QString& sperrDatei = ablageorte::sperrDatei;
 
 Json alsJson(const QVariant& wert) {
     switch (wert.typeId()) {

@@ -1,4 +1,5 @@
 #include "domain/rechnung/generator_cii.h"
+#include "domain/basis/format.h"
 
 namespace kontorello::domain {
 
@@ -98,7 +99,7 @@ QByteArray erzeugeCii(const Rechnung& r) {
 
     Xe& dokument = wurzel.e(QStringLiteral("rsm:ExchangedDocument"));
     dokument.e(QStringLiteral("ram:ID"), r.nummer.value_or(QStringLiteral("ENTWURF")));
-    dokument.e(QStringLiteral("ram:TypeCode"), r.typ);
+    dokument.e(QStringLiteral("ram:TypeCode"), code(r.typ));
     datumElement(dokument, QStringLiteral("ram:IssueDateTime"), r.datum);
     for (const QString& hinweis : r.hinweise())
         dokument.e(QStringLiteral("ram:IncludedNote")).e(QStringLiteral("ram:Content"), hinweis);

@@ -1,4 +1,5 @@
 #include "domain/rechnung/generator_ubl.h"
+#include "domain/basis/format.h"
 
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/ubl_namensraum.h"
@@ -82,7 +83,7 @@ QByteArray erzeugeUbl(const Rechnung& r) {
     wurzel.e(QStringLiteral("cbc:ID"), nummer);
     wurzel.e(QStringLiteral("cbc:IssueDate"), iso(r.datum));
     wurzel.e(QStringLiteral("cbc:DueDate"), iso(r.faelligAm()));
-    wurzel.e(QStringLiteral("cbc:InvoiceTypeCode"), r.typ);
+    wurzel.e(QStringLiteral("cbc:InvoiceTypeCode"), code(r.typ));
     for (const QString& hinweis : r.hinweise())
         wurzel.e(QStringLiteral("cbc:Note"), hinweis);
     wurzel.e(QStringLiteral("cbc:DocumentCurrencyCode"), w);

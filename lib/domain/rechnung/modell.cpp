@@ -1,4 +1,5 @@
 #include "domain/rechnung/modell.h"
+#include "domain/basis/format.h"
 
 #include <QCryptographicHash>
 #include <QtNumeric>
@@ -142,14 +143,14 @@ QString bezeichnung(Status status) {
     return {};
 }
 
-QString typCode(Rechnungsart art) {
+Belegart belegartAus(Rechnungsart art) {
     switch (art) {
     case Rechnungsart::anzahlung:
-        return QStringLiteral("386");
+        return Belegart::anzahlung;
     case Rechnungsart::gutschrift:
-        return QStringLiteral("384");
+        return Belegart::korrektur;
     default:
-        return QStringLiteral("380");
+        return Belegart::rechnung;
     }
 }
 
@@ -361,7 +362,8 @@ QByteArray Rechnung::ausstellen(Nummernkreis &nummernkreis, const XmlErzeuger &e
     }
     nummernkreis = std::move(entwurfKreis);
     sha256 = QString::fromLatin1(QCryptographicHash::hash(xml, QCryptographicHash::Sha256).toHex());
-    status = typ == QStringLiteral("380") ? Status::ausgestellt : Status::storno;
+    // A down-payment invoice is an invoice too; only correcting documents carry "STORNO".
+    status = typ == Belegart::korrektur ? Status::storno : Status::ausgestellt;
     festgeschrieben = true;
     return xml;
 }
@@ -382,7 +384,7 @@ Rechnung Rechnung::stornieren(Nummernkreis &nummernkreis, const QDate &datum) {
     s.sprache = sprache;
     s.leistungVon = leistungVon;
     s.leistungBis = leistungBis;
-    s.typ = QStringLiteral("384");
+    s.typ = Belegart::korrektur;
     s.referenzAuf = nummer;
     s.datum = datum;
     s.leistungsdatum = leistungsdatum ? *leistungsdatum : this->datum;
@@ -405,28 +407,12 @@ qint64 rundeSym(qint64 x) {
     return teileSym(x, 1000);
 }
 
-QString zweiDezimalen(qint64 cent) {
-    const quint64 betrag = cent < 0 ? 0 - quint64(cent) : quint64(cent);
-    return (cent < 0 ? QStringLiteral("-") : QString()) + QString::number(betrag / 100) + u'.' +
-           QString::number(betrag % 100).rightJustified(2, u'0');
-}
-
 std::optional<qint64> parseCentDe(const QString &text) {
     return parseDezimalDe(text, 2, 100);
 }
 
 std::optional<qint64> parseMilliDe(const QString &text) {
     return parseDezimalDe(text, 3, 1000);
-}
-
-QString zweistellig(int zahl) {
-    return QString::number(zahl).rightJustified(2, u'0');
-}
-
-QString datumDe(const QDate &datum) {
-    return QStringLiteral("%1.%2.%3")
-        .arg(zweistellig(datum.day()), zweistellig(datum.month()))
-        .arg(datum.year());
 }
 
 } // namespace kontorello::domain

@@ -2,6 +2,7 @@
 
 #include "domain/basis/fehler.h"
 #include "domain/rechnung/nummernkreis.h"
+#include "domain/rechnung/belegart.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -34,8 +35,8 @@ QString bezeichnung(Steuerfall fall);
 QString bezeichnung(Leistungsangabe angabe);
 QString bezeichnung(Status status);
 
-// The document type code (BT-3) the form derives from the kind: "386", "384" or "380".
-QString typCode(Rechnungsart art);
+// The document type (BT-3) the form derives from the kind: 386, 384 or 380.
+Belegart belegartAus(Rechnungsart art);
 // The line VAT category (BT-151) that follows from the invoice: "E", "S", "AE" or "O".
 QString ustKategorie(Steuerfall fall, bool kleinunternehmer);
 // Enumerator names as stored in JSON ("inland", "euRc", "drittland"); unknown names give none.
@@ -132,7 +133,7 @@ struct Rechnung {
     std::optional<QString> kaeuferReferenz;   // BT-10
     bool kleinunternehmer = false;            // § 19 UStG, no VAT (BT-120 exemption)
     QString waehrung = QStringLiteral("EUR"); // BT-5
-    QString typ = QStringLiteral("380");      // BT-3: "380", "386" or "384"
+    Belegart typ = Belegart::rechnung;        // BT-3
     std::optional<QDate> leistungsdatum;      // BT-72; absent means the invoice date
     std::optional<QDate> leistungVon;         // BT-73
     std::optional<QDate> leistungBis;         // BT-74
@@ -183,14 +184,8 @@ private:
 
 // x / 1000 rounded half away from zero.
 qint64 rundeSym(qint64 x);
-// Machine form of an amount: -1234.05, 0.00.
-QString zweiDezimalen(qint64 cent);
 // German decimal input ("1.234,5") as cents / thousandths; none when it is not a number.
 std::optional<qint64> parseCentDe(const QString &text);
 std::optional<qint64> parseMilliDe(const QString &text);
-// Two-digit zero padding for day and month: 5 gives "05".
-QString zweistellig(int zahl);
-// A date as day.month.year with two-digit day and month: 05.03.2025.
-QString datumDe(const QDate &datum);
 
 } // namespace kontorello::domain

@@ -31,9 +31,9 @@ QString datumKurzOhneNull(const QDate &d) {
 
 QString metaZeile(const AbgelegteRechnung &r) {
     QStringList teile{datumDe(r.datum)};
-    if (r.typ == QLatin1String("386"))
+    if (r.typ == Belegart::anzahlung)
         teile << QStringLiteral("Anzahlung");
-    if (r.typ == QLatin1String("384"))
+    if (r.typ == Belegart::korrektur)
         teile << QStringLiteral("Korrektur/Storno zu %1").arg(r.referenzAuf.value_or(QString()));
     if (r.storniertDurch)
         teile << QStringLiteral("storniert durch %1").arg(*r.storniertDurch);
@@ -43,7 +43,7 @@ QString metaZeile(const AbgelegteRechnung &r) {
 }
 
 bool metaRot(const AbgelegteRechnung &r) {
-    return r.typ == QLatin1String("384") || r.storniertDurch.has_value();
+    return r.typ == Belegart::korrektur || r.storniertDurch.has_value();
 }
 
 bool stornierbar(const AbgelegteRechnung &r) {

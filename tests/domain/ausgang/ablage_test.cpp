@@ -43,7 +43,7 @@ Ablage oeffne(const QString &ordner, QDate heute = QDate(2025, 3, 20)) {
     return Ablage::oeffnen(ordner, uhrAm(heute));
 }
 
-Rechnung entwurf(qint64 preis = 10000, const QString &typ = QStringLiteral("380"),
+Rechnung entwurf(qint64 preis = 10000, Belegart typ = Belegart::rechnung,
                  const std::optional<QString> &kennung = QStringLiteral("KD-0001")) {
     Rechnung r;
     r.verkaeufer.name = QStringLiteral("Muster GmbH");
@@ -164,10 +164,10 @@ private slots:
     void anzahlungVerrechnetUndDurchStornoFreigegeben() {
         QTemporaryDir dir;
         Ablage ablage = oeffne(dir.path());
-        const QString a1 = ausgestellt(ablage, entwurf(50000, "386"));
-        const QString a2 = ausgestellt(ablage, entwurf(20000, "386"));
-        const QString fremd = ausgestellt(ablage, entwurf(10000, "386", "KD-0002"));
-        const QString einmal = ausgestellt(ablage, entwurf(10000, "386", std::nullopt));
+        const QString a1 = ausgestellt(ablage, entwurf(50000, Belegart::anzahlung));
+        const QString a2 = ausgestellt(ablage, entwurf(20000, Belegart::anzahlung));
+        const QString fremd = ausgestellt(ablage, entwurf(10000, Belegart::anzahlung, "KD-0002"));
+        const QString einmal = ausgestellt(ablage, entwurf(10000, Belegart::anzahlung, std::nullopt));
         QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0001")), (QStringList{a1, a2}));
         QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0002")), QStringList{fremd});
         QCOMPARE(nummern(ablage.offeneAnzahlungen(std::nullopt)), QStringList{einmal});
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(nachStorno.verrechnetIn, zweiter.nummer);
         QVERIFY(nachStorno.storniertDurch);
         const AbgelegteRechnung storno = *ablage.finde(*nachStorno.storniertDurch);
-        QCOMPARE(storno.typ, QStringLiteral("384"));
+        QCOMPARE(storno.typ, Belegart::korrektur);
         QVERIFY(!storno.verrechnetIn);
         QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0001")), QStringList{a2});
     }
@@ -211,7 +211,7 @@ private slots:
         const AbgelegteRechnung s = ablage.rechnungen().at(1);
         QCOMPARE(s.nummer, QStringLiteral("RE-2026-0001")); // year of the cancellation
         QCOMPARE(s.datum, QDate(2026, 1, 10));
-        QCOMPARE(s.typ, QStringLiteral("384"));
+        QCOMPARE(s.typ, Belegart::korrektur);
         QCOMPARE((QList<qint64>{s.netto, s.ust, s.brutto}), (QList<qint64>{-10000, -1900, -11900}));
         QCOMPARE(s.referenzAuf, std::optional<QString>(nummer));
         QCOMPARE(s.sha256, sha256(xml));
@@ -220,7 +220,7 @@ private slots:
 
         // The rebuilt cancellation is again a correcting document referring to the original.
         const Rechnung neu = rechnungAusBauplan(*oeffne(dir.path()).finde(s.nummer));
-        QCOMPARE(neu.typ, QStringLiteral("384"));
+        QCOMPARE(neu.typ, Belegart::korrektur);
         QCOMPARE(neu.referenzAuf, std::optional<QString>(nummer));
         QCOMPARE(neu.bruttoCent(), qint64(-11900));
     }

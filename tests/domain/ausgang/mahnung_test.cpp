@@ -12,7 +12,7 @@ AbgelegteRechnung rechnung(const QString &nummer, QDate datum, qint64 brutto = 1
     r.datum = datum;
     r.kunde = QStringLiteral("Kunde AG");
     r.brutto = brutto;
-    r.typ = QStringLiteral("380");
+    r.typ = Belegart::rechnung;
     r.bauplan = Json::object();
     return r;
 }
@@ -85,13 +85,13 @@ private slots:
         AbgelegteRechnung bezahlt = rechnung(QStringLiteral("bezahlt"), QDate(2025, 1, 1));
         bezahlt.bezahltAm = QDate(2025, 1, 5);
         AbgelegteRechnung storno = rechnung(QStringLiteral("storno"), QDate(2025, 1, 1), -11900);
-        storno.typ = QStringLiteral("384");
+        storno.typ = Belegart::korrektur;
         AbgelegteRechnung stornoPositiv = rechnung(QStringLiteral("storno+"), QDate(2025, 1, 1));
-        stornoPositiv.typ = QStringLiteral("384");
+        stornoPositiv.typ = Belegart::korrektur;
         AbgelegteRechnung storniert = rechnung(QStringLiteral("storniert"), QDate(2025, 1, 1));
         storniert.storniertDurch = QStringLiteral("storno");
         AbgelegteRechnung verrechnet = rechnung(QStringLiteral("verrechnet"), QDate(2025, 1, 1));
-        verrechnet.typ = QStringLiteral("386");
+        verrechnet.typ = Belegart::anzahlung;
         verrechnet.verrechnetIn = QStringLiteral("schluss");
         const QList<AbgelegteRechnung> alle{
             bezahlt,

@@ -1,5 +1,6 @@
 #include "domain/rechnung/ubl_namensraum.h"
-#include "domain/eingang/pruefkern.h"
+#include "domain/basis/format.h"
+#include "domain/eingang/pruefregeln.h"
 
 #include <QTest>
 

@@ -72,7 +72,7 @@ QList<Rechnung> beispiel() {
     b.steuerfall = Steuerfall::euRc;
     Rechnung c = rechnung(QStringLiteral("RE-2025-0003"), QDate(2025, 4, 1),
                           {position(100, 0, QStringLiteral("E"), -1000)});
-    c.typ = QStringLiteral("384");
+    c.typ = Belegart::korrektur;
     c.referenzAuf = QStringLiteral("RE-2025-0002");
     return {a, b, c};
 }
@@ -319,7 +319,7 @@ private slots:
         AbgelegteRechnung mit;
         mit.nummer = QStringLiteral("RE-2025-0002");
         mit.datum = QDate(2025, 3, 5);
-        mit.typ = QStringLiteral("380");
+        mit.typ = Belegart::rechnung;
         mit.bauplan = bauplanVon(beispiel().at(0));
         AbgelegteRechnung ohne = mit;
         ohne.nummer = QStringLiteral("RE-2025-0005");

@@ -73,7 +73,7 @@ Rechnung volleRechnung() {
     r.skontoProzentBp = 200;
     r.anzahlungen = {{QStringLiteral("RE-2025-0003"), 10000, 0, 10000}};
     // Not part of the blueprint:
-    r.typ = QStringLiteral("386");
+    r.typ = Belegart::anzahlung;
     r.nummer = QStringLiteral("RE-2025-0004");
     r.referenzAuf = QStringLiteral("RE-2025-0001");
     r.sha256 = QStringLiteral("ab");
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(z.bruttoCent(), r.bruttoCent());
 
         // What the blueprint does not hold comes back as a fresh draft.
-        QCOMPARE(z.typ, QStringLiteral("380"));
+        QCOMPARE(z.typ, Belegart::rechnung);
         QCOMPARE(z.status, Status::entwurf);
         QVERIFY(!z.nummer && !z.referenzAuf && !z.sha256);
         QVERIFY(!z.festgeschrieben && !z.zweisprachig);
@@ -222,7 +222,7 @@ private slots:
     void abgelegteRechnungKommtWieAusgestelltZurueck() {
         AbgelegteRechnung e;
         e.nummer = QStringLiteral("RE-2026-0001");
-        e.typ = QStringLiteral("384");
+        e.typ = Belegart::korrektur;
         e.referenzAuf = QStringLiteral("RE-2025-0005");
         e.sha256 = QStringLiteral("9f86d081");
         Rechnung storno = knappeRechnung();
@@ -233,7 +233,7 @@ private slots:
 
         const Rechnung r = rechnungAusBauplan(e);
         QCOMPARE(r.nummer, std::optional<QString>(e.nummer));
-        QCOMPARE(r.typ, QStringLiteral("384"));
+        QCOMPARE(r.typ, Belegart::korrektur);
         QCOMPARE(r.referenzAuf, e.referenzAuf);
         QCOMPARE(r.sha256, std::optional<QString>(e.sha256));
         QCOMPARE(r.status, Status::ausgestellt);

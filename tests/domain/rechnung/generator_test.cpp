@@ -116,7 +116,7 @@ const QList<std::pair<const char*, std::function<Rechnung()>>>& faelle() {
         {"gutschrift",
          [] {
              Rechnung r = basis();
-             r.typ = typCode(Rechnungsart::gutschrift);
+             r.typ = belegartAus(Rechnungsart::gutschrift);
              r.referenzAuf = "RE-2025-0002";
              r.nummer = "RE-2025-0006";
              r.setzePositionen({pos("Preisnachlass Pflege", -1000, 12000, 1900)});
@@ -134,7 +134,7 @@ const QList<std::pair<const char*, std::function<Rechnung()>>>& faelle() {
         {"anzahlung",
          [] {
              Rechnung r = basis();
-             r.typ = typCode(Rechnungsart::anzahlung);
+             r.typ = belegartAus(Rechnungsart::anzahlung);
              r.nummer = "RE-2025-0003";
              r.setzePositionen({pos("Abschlag 1 Webseite", 1000, 100000, 1900)});
              return r;

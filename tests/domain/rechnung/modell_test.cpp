@@ -1,4 +1,5 @@
 #include "domain/rechnung/modell.h"
+#include "domain/basis/format.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -305,7 +306,7 @@ private slots:
         QTest::addColumn<QString>("typ");
         QTest::addColumn<int>("status");
         QTest::newRow("Rechnung") << "380" << int(Status::ausgestellt);
-        QTest::newRow("Anzahlung") << "386" << int(Status::storno);
+        QTest::newRow("Anzahlung") << "386" << int(Status::ausgestellt);
         QTest::newRow("Korrektur") << "384" << int(Status::storno);
     }
     void ausstellenFriertEin() {
@@ -314,7 +315,7 @@ private slots:
         Nummernkreis kreis;
         kreis.setzeStand(2025, 41);
         Rechnung r = entwurf({zeile(1000, 10000)});
-        r.typ = typ;
+        r.typ = *ausCode(typ);
         const QByteArray xml = r.ausstellen(kreis, xmlAttrappe);
 
         QCOMPARE(xml, QByteArray("<Invoice><ID>RE-2025-0042</ID></Invoice>"));
@@ -383,7 +384,7 @@ private slots:
         QCOMPARE(s.ustCent(), qint64(-1900));
         QCOMPARE(s.bruttoCent(), qint64(-11900));
         QCOMPARE(s.nummer, QStringLiteral("RE-2026-KAG-0001"));
-        QCOMPARE(s.typ, QStringLiteral("384"));
+        QCOMPARE(s.typ, Belegart::korrektur);
         QCOMPARE(s.referenzAuf, r.nummer);
         QCOMPARE(s.datum, QDate(2026, 1, 10));
         QCOMPARE(s.leistungsdatum, QDate(2025, 3, 5));

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "domain/eingang/syntaxleser.h"
+
+#include <QList>
+#include <QString>
+
+namespace kontorello::domain {
+
+// Severity of a finding.
+enum class Sev { ok, hinweis, fehler };
+
+// The three-colour verdict over all findings of a document.
+enum class Ampel { gruen, amber, rot };
+
+QString sevName(Sev sev);
+QString ampelName(Ampel ampel);
+
+// One finding of a check: what was looked at, the message for the user and its legal reference.
+struct Befund {
+    Sev sev = Sev::ok;
+    QString code; // rule id, e.g. "BT-1", "BR-CO-15", "RC-13B", "FORMAT"
+    QString text; // German message
+    QString norm; // legal or standard reference, may be empty
+
+    bool operator==(const Befund &) const = default;
+};
+
+// The checks; each is a pure function of the read invoice.
+QList<Befund> pflicht14(const GeleseneRechnung &r);
+QList<Befund> rechenpruefung(const GeleseneRechnung &r);
+QList<Befund> b2gPruefung(const GeleseneRechnung &r);
+QList<Befund> steuerfallPruefung(const GeleseneRechnung &r);
+Ampel ampelAus(const QList<Befund> &befunde);
+
+// VAT on an amount, rounded half away from zero; satzBp in hundredths of a percent.
+qint64 ustCentBp(qint64 cents, qint64 satzBp);
+
+} // namespace kontorello::domain

@@ -1,0 +1,250 @@
+#include "domain/eingang/syntaxleser.h"
+#include "domain/rechnung/ubl_namensraum.h"
+
+#include <libxml/tree.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kontorello::domain {
+
+// ---------------------------------------------------------------------------------------------
+// Readers
+
+namespace {
+
+constexpr const char *RSM = "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100";
+constexpr const char *RAM =
+    "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100";
+constexpr const char *UDT = "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100";
+constexpr const char *CBC = ubl::cbc;
+constexpr const char *CAC = ubl::cac;
+
+struct Schritt {
+    const char *ns;
+    const char *name;
+};
+
+bool passt(const xmlNode *n, const char *ns, const char *name) {
+    return n->type == XML_ELEMENT_NODE && n->ns && n->ns->href &&
+           std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0 &&
+           std::strcmp(reinterpret_cast<const char *>(n->ns->href), ns) == 0;
+}
+
+// Next node in document order below `wurzel`, descending only into elements (never into the
+// shared subtrees of entity references).
+const xmlNode *weiter(const xmlNode *n, const xmlNode *wurzel) {
+    if (n->type == XML_ELEMENT_NODE && n->children)
+        return n->children;
+    while (n && n != wurzel) {
+        if (n->next)
+            return n->next;
+        n = n->parent;
+    }
+    return nullptr;
+}
+
+const xmlNode *erstes(const xmlNode *element, const char *ns, const char *name) {
+    if (!element)
+        return nullptr;
+    for (const xmlNode *n = element->children; n; n = weiter(n, element)) {
+        if (passt(n, ns, name))
+            return n;
+    }
+    return nullptr;
+}
+
+const xmlNode *pfad(const xmlNode *element, std::initializer_list<Schritt> schritte) {
+    for (const Schritt &s : schritte) {
+        if (!element)
+            return nullptr;
+        element = erstes(element, s.ns, s.name);
+    }
+    return element;
+}
+
+std::optional<QString> textVon(const xmlNode *element) {
+    if (!element)
+        return std::nullopt;
+    QByteArray inhalt;
+    for (const xmlNode *n = element->children; n; n = weiter(n, element)) {
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content)
+            inhalt.append(reinterpret_cast<const char *>(n->content));
+    }
+    const QString t = QString::fromUtf8(inhalt).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> text(const xmlNode *element, std::initializer_list<Schritt> schritte) {
+    return textVon(pfad(element, schritte));
+}
+
+QList<const xmlNode *> direkteKinder(const xmlNode *element, const char *ns, const char *name) {
+    QList<const xmlNode *> kinder;
+    if (!element)
+        return kinder;
+    for (const xmlNode *n = element->children; n; n = n->next) {
+        if (passt(n, ns, name))
+            kinder.append(n);
+    }
+    return kinder;
+}
+
+std::optional<QString> ciiDatum(const std::optional<QString> &t) {
+    if (!t || t->size() != 8)
+        return std::nullopt;
+    return t->mid(0, 4) + QLatin1Char('-') + t->mid(4, 2) + QLatin1Char('-') + t->mid(6, 2);
+}
+
+std::optional<double> zahl(const std::optional<QString> &t) {
+    if (!t)
+        return std::nullopt;
+    bool ok = false;
+    const double d = t->trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+std::optional<qint64> cent(const std::optional<QString> &text) {
+    if (!text)
+        return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double wert = t.toDouble(&ok);
+    if (!ok || !std::isfinite(wert))
+        return std::nullopt;
+    const double produkt = wert * 100.0;
+    // Beyond 2^53 a double no longer holds whole cents, and the cast would overflow.
+    if (!std::isfinite(produkt) || std::fabs(produkt) > 9007199254740992.0)
+        return std::nullopt;
+    return static_cast<qint64>(std::round(produkt));
+}
+
+GeleseneRechnung parseCii(const XmlDokument &dokument) {
+    GeleseneRechnung r;
+    const xmlNode *wurzel = dokument.wurzel();
+    if (const xmlNode *dok = erstes(wurzel, RSM, "ExchangedDocument")) {
+        r.nummer = text(dok, {{RAM, "ID"}});
+        r.typCode = text(dok, {{RAM, "TypeCode"}});
+        r.datum = ciiDatum(text(dok, {{RAM, "IssueDateTime"}, {UDT, "DateTimeString"}}));
+    }
+    const xmlNode *tx = erstes(wurzel, RSM, "SupplyChainTradeTransaction");
+    if (!tx)
+        return r;
+
+    if (const xmlNode *agr = erstes(tx, RAM, "ApplicableHeaderTradeAgreement")) {
+        r.kaeuferReferenz = text(agr, {{RAM, "BuyerReference"}});
+        if (const xmlNode *v = erstes(agr, RAM, "SellerTradeParty")) {
+            r.verkaeuferName = text(v, {{RAM, "Name"}});
+            r.verkaeuferSteuerId = text(v, {{RAM, "SpecifiedTaxRegistration"}, {RAM, "ID"}});
+            r.verkaeuferLand = text(v, {{RAM, "PostalTradeAddress"}, {RAM, "CountryID"}});
+        }
+        if (const xmlNode *k = erstes(agr, RAM, "BuyerTradeParty")) {
+            r.kaeuferName = text(k, {{RAM, "Name"}});
+            r.kaeuferSteuerId = text(k, {{RAM, "SpecifiedTaxRegistration"}, {RAM, "ID"}});
+        }
+    }
+    if (const xmlNode *lief = erstes(tx, RAM, "ApplicableHeaderTradeDelivery")) {
+        r.lieferdatum = ciiDatum(text(lief, {{RAM, "ActualDeliverySupplyChainEvent"},
+                                             {RAM, "OccurrenceDateTime"},
+                                             {UDT, "DateTimeString"}}));
+    }
+    if (const xmlNode *abr = erstes(tx, RAM, "ApplicableHeaderTradeSettlement")) {
+        r.waehrung = text(abr, {{RAM, "InvoiceCurrencyCode"}});
+        const auto perioden = direkteKinder(abr, RAM, "BillingSpecifiedPeriod");
+        if (!perioden.isEmpty()) {
+            r.leistungVon =
+                ciiDatum(text(perioden.first(), {{RAM, "StartDateTime"}, {UDT, "DateTimeString"}}));
+            r.leistungBis =
+                ciiDatum(text(perioden.first(), {{RAM, "EndDateTime"}, {UDT, "DateTimeString"}}));
+        }
+        for (const xmlNode *steuer : direkteKinder(abr, RAM, "ApplicableTradeTax")) {
+            Steuergruppe g;
+            g.basis = cent(text(steuer, {{RAM, "BasisAmount"}}));
+            g.betrag = cent(text(steuer, {{RAM, "CalculatedAmount"}}));
+            g.satz = zahl(text(steuer, {{RAM, "RateApplicablePercent"}}));
+            g.kategorie = text(steuer, {{RAM, "CategoryCode"}});
+            r.steuergruppen.append(g);
+        }
+        if (const xmlNode *s =
+                erstes(abr, RAM, "SpecifiedTradeSettlementHeaderMonetarySummation")) {
+            r.summePositionen = cent(text(s, {{RAM, "LineTotalAmount"}}));
+            r.netto = cent(text(s, {{RAM, "TaxBasisTotalAmount"}}));
+            r.ust = cent(text(s, {{RAM, "TaxTotalAmount"}}));
+            r.brutto = cent(text(s, {{RAM, "GrandTotalAmount"}}));
+            r.vorausbezahlt = cent(text(s, {{RAM, "TotalPrepaidAmount"}}));
+            r.zahlbetrag = cent(text(s, {{RAM, "DuePayableAmount"}}));
+        }
+    }
+    for (const xmlNode *zeile : direkteKinder(tx, RAM, "IncludedSupplyChainTradeLineItem")) {
+        r.positionen.append(
+            GelesenePosition{cent(text(zeile, {{RAM, "SpecifiedLineTradeSettlement"},
+                                       {RAM, "SpecifiedTradeSettlementLineMonetarySummation"},
+                                       {RAM, "LineTotalAmount"}}))});
+    }
+    return r;
+}
+
+GeleseneRechnung parseUbl(const XmlDokument &dokument) {
+    GeleseneRechnung r;
+    const xmlNode *wurzel = dokument.wurzel();
+    if (!wurzel)
+        return r;
+    r.nummer = text(wurzel, {{CBC, "ID"}});
+    r.datum = text(wurzel, {{CBC, "IssueDate"}});
+    r.typCode = text(wurzel, {{CBC, "InvoiceTypeCode"}});
+    if (!r.typCode)
+        r.typCode = text(wurzel, {{CBC, "CreditNoteTypeCode"}});
+    r.waehrung = text(wurzel, {{CBC, "DocumentCurrencyCode"}});
+    r.kaeuferReferenz = text(wurzel, {{CBC, "BuyerReference"}});
+    r.lieferdatum = text(erstes(wurzel, CAC, "Delivery"), {{CBC, "ActualDeliveryDate"}});
+
+    const auto perioden = direkteKinder(wurzel, CAC, "InvoicePeriod");
+    if (!perioden.isEmpty()) {
+        r.leistungVon = text(perioden.first(), {{CBC, "StartDate"}});
+        r.leistungBis = text(perioden.first(), {{CBC, "EndDate"}});
+    }
+    if (const xmlNode *v = pfad(wurzel, {{CAC, "AccountingSupplierParty"}, {CAC, "Party"}})) {
+        r.verkaeuferName = text(v, {{CAC, "PartyLegalEntity"}, {CBC, "RegistrationName"}});
+        r.verkaeuferSteuerId = text(v, {{CAC, "PartyTaxScheme"}, {CBC, "CompanyID"}});
+        r.verkaeuferLand =
+            text(v, {{CAC, "PostalAddress"}, {CAC, "Country"}, {CBC, "IdentificationCode"}});
+    }
+    if (const xmlNode *k = pfad(wurzel, {{CAC, "AccountingCustomerParty"}, {CAC, "Party"}})) {
+        r.kaeuferName = text(k, {{CAC, "PartyLegalEntity"}, {CBC, "RegistrationName"}});
+        r.kaeuferSteuerId = text(k, {{CAC, "PartyTaxScheme"}, {CBC, "CompanyID"}});
+    }
+    if (const xmlNode *s = erstes(wurzel, CAC, "LegalMonetaryTotal")) {
+        r.summePositionen = cent(text(s, {{CBC, "LineExtensionAmount"}}));
+        r.netto = cent(text(s, {{CBC, "TaxExclusiveAmount"}}));
+        r.brutto = cent(text(s, {{CBC, "TaxInclusiveAmount"}}));
+        r.vorausbezahlt = cent(text(s, {{CBC, "PrepaidAmount"}}));
+        r.zahlbetrag = cent(text(s, {{CBC, "PayableAmount"}}));
+    }
+    if (const xmlNode *steuer = erstes(wurzel, CAC, "TaxTotal")) {
+        r.ust = cent(text(steuer, {{CBC, "TaxAmount"}}));
+        for (const xmlNode *sub : direkteKinder(steuer, CAC, "TaxSubtotal")) {
+            Steuergruppe g;
+            g.basis = cent(text(sub, {{CBC, "TaxableAmount"}}));
+            g.betrag = cent(text(sub, {{CBC, "TaxAmount"}}));
+            g.satz = zahl(text(sub, {{CAC, "TaxCategory"}, {CBC, "Percent"}}));
+            g.kategorie = text(sub, {{CAC, "TaxCategory"}, {CBC, "ID"}});
+            r.steuergruppen.append(g);
+        }
+    }
+    for (const char *art : {"InvoiceLine", "CreditNoteLine"}) {
+        for (const xmlNode *zeile : direkteKinder(wurzel, CAC, art))
+            r.positionen.append(GelesenePosition{cent(text(zeile, {{CBC, "LineExtensionAmount"}}))});
+    }
+    return r;
+}
+
+} // namespace kontorello::domain
