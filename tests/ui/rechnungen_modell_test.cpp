@@ -369,6 +369,23 @@ private slots:
         QFile::remove(m.letzteDatei());
     }
 
+    void prueferPaketEinesJahres() {
+        Umgebung u;
+        u.stelleAus(10000, QDate(2025, 12, 31));
+        u.stelleAus(10000, QDate(2026, 1, 1));
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        QCOMPARE(m.jahre(), QVariantList({2026, 2025}));
+        m.prueferExport(2025);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("1 Belege, 1 Prüfsummen bestätigt"));
+        QCOMPARE(QFileInfo(m.letzteDatei()).fileName(), QStringLiteral("Pruefer-Export_2025.zip"));
+        QVERIFY(QFileInfo(m.letzteDatei()).dir().dirName().startsWith("kontorello_pruefer_"));
+        QCOMPARE(u.teilen.betreff(), QStringLiteral("Unterlagen für die Betriebsprüfung"));
+        QFile::remove(m.letzteDatei());
+    }
+
     void sicherungEinlesenErsetztDaten() {
         Umgebung quelle;
         quelle.stelleAus(10000, QDate(2025, 3, 5));
