@@ -31,6 +31,8 @@ public:
     QString text() const { return text_; }
     QString betreff() const { return betreff_; }
     QString meldung() const { return meldung_; }
+    // How this desktop opens a file; screens use it before offering the share dialog.
+    const Dateioeffner& oeffner() const { return oeffner_; }
 
     Q_INVOKABLE void oeffnen();
     Q_INVOKABLE void imOrdnerZeigen();

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "domain/basis/einstellungen.h"
+#include "domain/basis/uhr.h"
+#include "domain/eingang/eingang.h"
+#include "domain/rechnung/belegdesign.h"
+#include "erstellen/erstellen_listen.h"
+#include "erstellen/formular.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+namespace kontorello::plattform {
+class Teilen;
+}
+
+namespace kontorello::ui {
+
+class AppSpeicher;
+
+// The creation screen: holds the form, derives every text, hint and enabling rule from it and
+// runs the flows (issue, preview, drafts, quotes, design, number range, backup). Questions go
+// out through `frage` and come back through `antworte`, so a test can answer them.
+class ErstellenModell : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *dienste READ dienste WRITE setzeDienste NOTIFY diensteChanged)
+    Q_PROPERTY(QVariantMap f READ felder NOTIFY geaendert)
+    Q_PROPERTY(QVariantMap z READ zustand NOTIFY geaendert)
+    Q_PROPERTY(QVariantMap frage READ frage NOTIFY frageChanged)
+    Q_PROPERTY(QVariantMap designDialog READ designDialog NOTIFY designDialogChanged)
+    Q_PROPERTY(QVariantMap nk READ nummernkreis NOTIFY nummernkreisChanged)
+    Q_PROPERTY(QObject *positionen READ positionen CONSTANT)
+    Q_PROPERTY(QObject *entwuerfe READ entwuerfe CONSTANT)
+    Q_PROPERTY(QObject *faellige READ faellige CONSTANT)
+    Q_PROPERTY(QObject *anzahlungsListe READ anzahlungsListe CONSTANT)
+    Q_PROPERTY(QObject *artikel READ artikel CONSTANT)
+    Q_PROPERTY(bool beschaeftigt READ beschaeftigt NOTIFY geaendert)
+
+public:
+    explicit ErstellenModell(QObject *parent = nullptr);
+    ~ErstellenModell() override;
+
+    // Wiring without QML: the stores, the preferences, the data folder and the share layer.
+    void verbinde(AppSpeicher &speicher, domain::Einstellungen &einstellungen,
+                  std::function<QString()> datenordner, plattform::Teilen *teilen);
+    void setzeUhr(std::shared_ptr<const domain::Uhr> uhr) { uhr_ = std::move(uhr); }
+    // Replaces the opening of written files (preview); tests count the calls.
+    void setzeOeffner(std::function<bool(const QString &)> oeffner) {
+        oeffner_ = std::move(oeffner);
+    }
+
+    QObject *dienste() const { return dienste_; }
+    void setzeDienste(QObject *dienste);
+
+    QVariantMap felder() const;
+    QVariantMap zustand() const;
+    QVariantMap frage() const { return frage_; }
+    QVariantMap designDialog() const { return designDialog_; }
+    QVariantMap nummernkreis() const;
+    QObject *positionen() { return &positionen_; }
+    QObject *entwuerfe() { return &entwuerfe_; }
+    QObject *faellige() { return &faellige_; }
+    QObject *anzahlungsListe() { return &anzahlungsListe_; }
+    QObject *artikel() { return &artikel_; }
+    bool beschaeftigt() const { return beschaeftigt_; }
+
+    const Formular &formular() const { return f_; }
+    void setzeFormular(const Formular &f);
+    const std::optional<domain::Rechnung> &ausgestellt() const { return ausgestellt_; }
+    const std::optional<domain::Eingangsergebnis> &ergebnis() const { return ergebnis_; }
+    const domain::Belegdesign &design() const { return design_; }
+
+    // The four loads at start (profile, logo, design, backup state) and the stores' lists.
+    Q_INVOKABLE void laden();
+    // One form field by its name in `f` ("kName", "art", "skontoProzentBp" …).
+    Q_INVOKABLE void setze(const QString &feld, const QVariant &wert);
+    Q_INVOKABLE void setzeZeile(int zeile, const QString &feld, const QVariant &wert);
+    Q_INVOKABLE void zeileHinzufuegen();
+    Q_INVOKABLE void zeileEntfernen(int zeile);
+    Q_INVOKABLE void anzahlungWaehlen(const QString &nummer, bool gewaehlt);
+    Q_INVOKABLE void kundeWaehlen(int index); // index in z.kundenAuswahl, 0 = new customer
+
+    Q_INVOKABLE void ausstellen();
+    Q_INVOKABLE void antworte(int knopf); // index into frage.knoepfe, -1 = dismissed
+    Q_INVOKABLE void stelleDauerAus(const QString &vorlageId);
+    Q_INVOKABLE void vorschau();
+    Q_INVOKABLE void neueRechnungBeginnen();
+    // The user switched tabs: a shown result is cleared once another tab is current.
+    Q_INVOKABLE void reiterGewechselt(int index);
+
+    // Result view.
+    Q_INVOKABLE void sichereZugferd(); // asks for a path through speicherDialog
+    Q_INVOKABLE void sichereNach(const QString &pfadOderUrl);
+    Q_INVOKABLE void teileZugferd();
+    Q_INVOKABLE void mailZugferd();
+
+    // Side actions.
+    Q_INVOKABLE void entwurfSpeichern();
+    Q_INVOKABLE void entwurfLaden(const QString &id);
+    Q_INVOKABLE void entwurfLoeschen(const QString &id);
+    Q_INVOKABLE void angebotSpeichern();
+    Q_INVOKABLE void artikelWaehlen(int zeile); // loads the list for the picker
+    Q_INVOKABLE void artikelUebernehmen(int zeile, int artikelIndex);
+    Q_INVOKABLE void alsVorlageSpeichern(int zeile);
+    Q_INVOKABLE void logoSetzen(const QString &pfadOderUrl);
+    Q_INVOKABLE void logoEntfernen();
+    Q_INVOKABLE void designWaehlen();
+    Q_INVOKABLE void designSetze(const QString &feld, const QVariant &wert);
+    Q_INVOKABLE void designVorschau(const QString &fusstext);
+    Q_INVOKABLE void designUebernehmen(const QString &fusstext);
+
+    // Number-range card.
+    Q_INVOKABLE void nkSetze(const QString &feld, const QVariant &wert);
+    Q_INVOKABLE void nkUebernehmen();
+    // Backup card.
+    // Writes the backup into the chosen folder off the UI thread.
+    Q_INVOKABLE void sichereIn(const QString &pfadOderUrl);
+    // "Sicherung einlesen": the restore flow connects to ruecksicherungGewuenscht.
+    Q_INVOKABLE void sicherungEinlesen();
+
+    // True when the archive holds that number and its XML lies in the data folder.
+    Q_INVOKABLE bool istAbgelegt(const QString &nummer);
+
+    // Writes the bytes into the emptied preview folder and opens them (share dialog as
+    // fallback). Returns the written path.
+    QString oeffneVorschau(const QByteArray &bytes, const QString &dateiname);
+    static QString vorschauOrdner();
+    // The hybrid PDF of the issued invoice.
+    QByteArray zugferdPdf() const;
+
+signals:
+    void diensteChanged();
+    void geaendert();
+    void frageChanged();
+    void designDialogChanged();
+    void nummernkreisChanged();
+    void meldung(const QString &text);
+    void speicherDialog(const QString &titel, const QString &dateiname, const QString &ordner);
+    // The send dialog of the mail screens hooks in here.
+    void mailGewuenscht(const QString &pdfPfad, const QString &nummer);
+    void ruecksicherungGewuenscht();
+
+private:
+    void melde(const QString &text) { emit meldung(text); }
+    void stelleFrage(const QString &art, const QString &titel, const QString &text,
+                     const QStringList &knoepfe);
+    void frageKundeSpeichern();
+    void mitKunde(const domain::Kunde &kunde);
+    void bestaetige(domain::Rechnung r);
+    void stelleAus(domain::Rechnung r);
+    void ladeListen();
+    void aenderung();
+    QDate heute() const { return uhr_->heute(); }
+    QString datenordner() const;
+    std::optional<domain::Rechnung> fuerVorschau();
+    std::optional<QByteArray> logo() const;
+    QString nkMuster() const;
+
+    QPointer<QObject> dienste_;
+    AppSpeicher *speicher_ = nullptr;
+    domain::Einstellungen *einstellungen_ = nullptr;
+    std::function<QString()> datenordner_;
+    plattform::Teilen *teilen_ = nullptr;
+    std::function<bool(const QString &)> oeffner_;
+    std::shared_ptr<const domain::Uhr> uhr_;
+
+    Formular f_;
+    PositionenModell positionen_;
+    ErstellenListe entwuerfe_, faellige_, anzahlungsListe_, artikel_;
+    QList<domain::Kunde> kunden_;
+    bool firmaOffen_ = true;
+    bool hatLogo_ = false;
+    bool beschaeftigt_ = false;
+    domain::Belegdesign design_;
+    domain::Belegdesign designEntwurf_;
+    QVariantMap designDialog_;
+    std::optional<domain::Eingangsergebnis> ergebnis_;
+    std::optional<domain::Rechnung> ausgestellt_;
+
+    QVariantMap frage_;
+    std::optional<domain::Kunde> verdacht_;
+    std::optional<domain::Rechnung> offen_;
+
+    // Number-range card screen values.
+    QString nkKuerzel_ = QStringLiteral("RE");
+    int nkAufbau_ = 0;
+    bool nkEigenes_ = false;
+    QString nkMusterText_ = QStringLiteral("RE-%jahr%-%nr%");
+    int nkStellen_ = 4;
+    QString nkLetzte_;
+
+    // Backup card.
+    std::optional<QString> sicherungOrdner_;
+    std::optional<QDateTime> sicherungZuletzt_;
+    bool sichert_ = false;
+};
+
+} // namespace kontorello::ui

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "domain/ausgang/ablage.h"
+#include "domain/ausgang/dauerrechnung.h"
+#include "domain/basis/json_speicher.h"
+#include "domain/rechnung/modell.h"
+#include "domain/rechnung/verkaeuferprofil.h"
+#include "domain/stamm/kunden.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kontorello::ui {
+
+// One line-item row of the creation form, as typed.
+struct PositionsEingabe {
+    QString bezeichnung;
+    QString menge = QStringLiteral("1");
+    QString preis;
+    QString einheit = QStringLiteral("C62");
+    int satzBp = 1900;
+
+    friend bool operator==(const PositionsEingabe &, const PositionsEingabe &) = default;
+};
+
+// The state of the creation form: everything the user typed or chose, before it becomes an
+// invoice. Plain value, so the rules below can be tested without a screen.
+struct Formular {
+    // Seller fields (the profile).
+    QString fName, fStrasse, fPlz, fOrt, fUstId, fSteuernummer, fIban, fEmail, fTelefon;
+    bool kleinunternehmer = false;
+
+    domain::Rechnungsart art = domain::Rechnungsart::standard;
+    domain::Steuerfall steuerfall = domain::Steuerfall::inland;
+    QString sprache = QStringLiteral("de");
+    bool zweisprachig = false;
+    QString waehrung = QStringLiteral("EUR");
+    int zahlungszielTage = 14;
+    std::optional<int> skontoProzentBp;
+    int skontoTage = 10;
+    domain::Leistungsangabe leistungsart = domain::Leistungsangabe::rechnungsdatum;
+    std::optional<QDate> leistungAm, leistungVon, leistungBis;
+    bool wiederkehrend = false;
+    domain::Intervall intervall = domain::Intervall::monatlich;
+
+    std::optional<domain::Kunde> kunde;
+    // Buyer fields.
+    QString kName, kStrasse, kPlz, kOrt, kLand = QStringLiteral("DE"), kEmail, kUstId, kReferenz;
+    QString gsReferenz; // the invoice a credit note corrects
+
+    QList<PositionsEingabe> positionen{PositionsEingabe{}};
+    QStringList anzahlungen; // numbers of the selected down-payment invoices
+    std::optional<QString> entwurfId;
+};
+
+// The seller profile from the seller fields: trimmed, IBAN without blanks.
+domain::Verkaeuferprofil profilAusFeldern(const Formular &f);
+// The buyer: the selected customer, else the trimmed buyer fields.
+domain::Partei kaeuferPartei(const Formular &f);
+// The buyer's name as the checks see it.
+QString kaeuferName(const Formular &f);
+// A row as invoice line, none when description, quantity or price is missing.
+std::optional<domain::Position> alsPosition(const PositionsEingabe &zeile, const QString &kat,
+                                            bool ohneSteuer);
+// The form as invoice record dated `heute`, none while seller, buyer name or lines are missing.
+std::optional<domain::Rechnung> entwurf(const Formular &f, const QDate &heute,
+                                        const std::optional<domain::Partei> &kaeufer = {},
+                                        const QList<domain::Anzahlung> &anzahlungen = {});
+// The selected down payments with their amounts, in archive order.
+QList<domain::Anzahlung> anzahlungenAus(const Formular &f, const domain::Ablage &ablage);
+
+// Currency the form issues in: the chosen one only where another than EUR is allowed.
+QString effektiveWaehrung(const Formular &f);
+// True when the currency drop-down is offered.
+bool waehrungWaehlbar(const Formular &f);
+
+// The draft payload, and the form rebuilt from one (seller fields and the bilingual flag come
+// from `basis`). `kundeGefunden` is the customer the payload's "kdNummer" named, if still there.
+domain::Json formularDaten(const Formular &f);
+Formular formularAusDaten(const domain::Json &daten, const Formular &basis,
+                          const std::optional<domain::Kunde> &kundeGefunden);
+// The customer number a payload names, if any.
+std::optional<QString> kundennummerAus(const domain::Json &daten);
+
+// The first failed check before issuing, as the notice the user sees; none when it may go on.
+std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute);
+// The question of the confirmation dialog.
+QString bestaetigungsText(const domain::Rechnung &r);
+// Title of a saved draft: "Rechnung · Muster GmbH".
+QString entwurfsTitel(const Formular &f);
+// The reset after an issued invoice: buyer, rows, down payments and draft id cleared.
+Formular neueRechnung(const Formular &f);
+
+// What the official XRechnung rules will reject for this form, in plain German with the rule
+// ids; empty when the data are there. A hint, never a block.
+QStringList xrechnungHinweise(const Formular &f);
+
+// Path for saving the hybrid PDF: ".pdf" appended unless it already ends so (any case).
+QString mitPdfEndung(const QString &pfad);
+// "Vorschau_{Art}-Entwurf.pdf" by document type code.
+QString vorschauDateiname(const QString &typ);
+
+// Labels of the enumerations as the form offers them.
+QString artLabel(domain::Rechnungsart art);
+QString artName(domain::Rechnungsart art);
+std::optional<domain::Rechnungsart> artAusName(const QString &name);
+QString leistungsartName(domain::Leistungsangabe a);
+std::optional<domain::Leistungsangabe> leistungsartAusName(const QString &name);
+
+} // namespace kontorello::ui

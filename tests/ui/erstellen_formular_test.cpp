@@ -1,0 +1,423 @@
+// The creation form's rules without a screen: form → invoice, the draft payload, the checks
+// before issuing, the confirmation text and the XRechnung hints.
+
+#include "erstellen/formular.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace kontorello;
+using namespace kontorello::domain;
+using ui::Formular;
+using ui::PositionsEingabe;
+
+using Aenderung = std::function<void(Formular &)>;
+Q_DECLARE_METATYPE(Aenderung)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QDate heute(2026, 2, 3);
+
+// A seller with a complete profile, a buyer and one row 1,5 × 80 at 19 %.
+Formular vollesFormular() {
+    Formular f;
+    f.fName = QStringLiteral("Kontor Lehmann");
+    f.fStrasse = QStringLiteral("Hafenweg 3");
+    f.fPlz = QStringLiteral("20457");
+    f.fOrt = QStringLiteral("Hamburg");
+    f.fUstId = QStringLiteral("DE123456788");
+    f.fIban = QStringLiteral("DE02 1203 0000 0000 2020 51");
+    f.kName = QStringLiteral("Muster GmbH");
+    f.positionen = {PositionsEingabe{QStringLiteral("Beratung"), QStringLiteral("1,5"),
+                                     QStringLiteral("80"), QStringLiteral("HUR"), 1900}};
+    return f;
+}
+
+} // namespace
+
+class ErstellenFormularTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void entwurf_data() {
+        QTest::addColumn<Aenderung>("aenderung");
+        QTest::addColumn<bool>("ergibtRechnung");
+        QTest::addColumn<QString>("kat");
+        QTest::addColumn<int>("satz");
+        QTest::addColumn<qint64>("menge");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("waehrung");
+        QTest::addColumn<qint64>("brutto");
+
+        auto keine = [](Formular &) {};
+        QTest::newRow("inland") << Aenderung(keine) << true << "S" << 1900 << qint64(1500) << "380"
+                                << "EUR" << qint64(14280);
+        QTest::newRow("gutschrift negiert die Menge") << Aenderung([](Formular &f) {
+            f.art = Rechnungsart::gutschrift;
+            f.positionen[0].menge = QStringLiteral("2");
+        }) << true << "S" << 1900 << qint64(-2000) << "384"
+                                                      << "EUR" << qint64(-19040);
+        QTest::newRow("eu rc: AE und 0 % trotz 19 % im Feld")
+            << Aenderung([](Formular &f) { f.steuerfall = Steuerfall::euRc; }) << true << "AE" << 0
+            << qint64(1500) << "380"
+            << "EUR" << qint64(12000);
+        QTest::newRow("drittland in USD") << Aenderung([](Formular &f) {
+            f.steuerfall = Steuerfall::drittland;
+            f.waehrung = QStringLiteral("USD");
+        }) << true << "O" << 0 << qint64(1500)
+                                          << "380"
+                                          << "USD" << qint64(12000);
+        QTest::newRow("inland bleibt EUR, auch wenn USD gewählt war")
+            << Aenderung([](Formular &f) { f.waehrung = QStringLiteral("USD"); }) << true << "S"
+            << 1900 << qint64(1500) << "380"
+            << "EUR" << qint64(14280);
+        QTest::newRow("kleinunternehmer")
+            << Aenderung([](Formular &f) { f.kleinunternehmer = true; }) << true << "E" << 0
+            << qint64(1500) << "380"
+            << "EUR" << qint64(12000);
+        QTest::newRow("anzahlung ist 386")
+            << Aenderung([](Formular &f) { f.art = Rechnungsart::anzahlung; }) << true << "S"
+            << 1900 << qint64(1500) << "386"
+            << "EUR" << qint64(14280);
+        QTest::newRow("menge 0 zählt nicht")
+            << Aenderung([](Formular &f) { f.positionen[0].menge = QStringLiteral("0"); }) << false
+            << "" << 0 << qint64(0) << ""
+            << "" << qint64(0);
+        QTest::newRow("preis keine zahl")
+            << Aenderung([](Formular &f) { f.positionen[0].preis = QStringLiteral("achtzig"); })
+            << false << "" << 0 << qint64(0) << ""
+            << "" << qint64(0);
+        QTest::newRow("leere bezeichnung")
+            << Aenderung([](Formular &f) { f.positionen[0].bezeichnung = QStringLiteral("  "); })
+            << false << "" << 0 << qint64(0) << ""
+            << "" << qint64(0);
+        QTest::newRow("ohne steuerkennung") << Aenderung([](Formular &f) { f.fUstId.clear(); })
+                                            << false << "" << 0 << qint64(0) << ""
+                                            << "" << qint64(0);
+        QTest::newRow("nur steuernummer genügt") << Aenderung([](Formular &f) {
+            f.fUstId.clear();
+            f.fSteuernummer = QStringLiteral("2212345678901");
+        }) << true << "S" << 1900 << qint64(1500) << "380"
+                                                 << "EUR" << qint64(14280);
+        QTest::newRow("ohne kundenname")
+            << Aenderung([](Formular &f) { f.kName = QStringLiteral(" "); }) << false << "" << 0
+            << qint64(0) << ""
+            << "" << qint64(0);
+        QTest::newRow("leere zweite zeile wird übersprungen")
+            << Aenderung([](Formular &f) { f.positionen << PositionsEingabe{}; }) << true << "S"
+            << 1900 << qint64(1500) << "380"
+            << "EUR" << qint64(14280);
+    }
+
+    void entwurf() {
+        QFETCH(Aenderung, aenderung);
+        QFETCH(bool, ergibtRechnung);
+        Formular f = vollesFormular();
+        aenderung(f);
+        const auto r = ui::entwurf(f, heute);
+        QCOMPARE(r.has_value(), ergibtRechnung);
+        if (!r)
+            return;
+        QFETCH(QString, kat);
+        QFETCH(int, satz);
+        QFETCH(qint64, menge);
+        QFETCH(QString, typ);
+        QFETCH(QString, waehrung);
+        QFETCH(qint64, brutto);
+        QCOMPARE(r->positionen().size(), 1);
+        QCOMPARE(r->positionen().at(0).kat, kat);
+        QCOMPARE(r->positionen().at(0).satz, satz);
+        QCOMPARE(r->positionen().at(0).menge, menge);
+        QCOMPARE(r->positionen().at(0).einheit, QStringLiteral("HUR"));
+        QCOMPARE(code(r->typ), typ);
+        QCOMPARE(r->waehrung, waehrung);
+        QCOMPARE(r->bruttoCent(), brutto);
+        QCOMPARE(r->datum, heute);
+        QCOMPARE(r->iban, std::optional<QString>(QStringLiteral("DE02120300000000202051")));
+        QCOMPARE(r->status, Status::entwurf);
+        QVERIFY(!r->leitwegId);
+    }
+
+    void entwurfFelderImEinzelnen() {
+        Formular f = vollesFormular();
+        f.art = Rechnungsart::gutschrift;
+        f.gsReferenz = QStringLiteral(" RE-2026-0017 ");
+        f.kReferenz = QStringLiteral("  ");
+        f.leistungsart = Leistungsangabe::zeitraum;
+        f.leistungAm = QDate(2026, 1, 5);
+        f.leistungVon = QDate(2026, 1, 1);
+        f.leistungBis = QDate(2026, 1, 31);
+        f.skontoTage = 7;
+        const auto r = ui::entwurf(f, heute);
+        QVERIFY(r);
+        QCOMPARE(r->referenzAuf, std::optional<QString>(QStringLiteral("RE-2026-0017")));
+        QVERIFY(!r->kaeuferReferenz);
+        QVERIFY(!r->leistungsdatum); // only for a single day
+        QCOMPARE(r->leistungVon, std::optional<QDate>(QDate(2026, 1, 1)));
+        QVERIFY(!r->skontoTage); // only with a Skonto rate
+        f.art = Rechnungsart::standard;
+        f.skontoProzentBp = 200;
+        const auto s = ui::entwurf(f, heute);
+        QVERIFY(!s->referenzAuf);
+        QCOMPARE(s->skontoTage, std::optional<int>(7));
+    }
+
+    void kaeuferPartei_data() {
+        QTest::addColumn<QString>("land");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("klein mit leerzeichen") << " at "
+                                               << "AT";
+        QTest::newRow("leer") << ""
+                              << "DE";
+        QTest::newRow("nur leerzeichen") << "   "
+                                         << "DE";
+    }
+
+    void kaeuferPartei() {
+        QFETCH(QString, land);
+        QFETCH(QString, erwartet);
+        Formular f = vollesFormular();
+        f.kLand = land;
+        f.kEmail = QStringLiteral(" ");
+        f.kUstId = QStringLiteral(" ATU12345678 ");
+        const Partei p = ui::kaeuferPartei(f);
+        QCOMPARE(p.land, erwartet);
+        QVERIFY(!p.email);
+        QCOMPARE(p.ustId, std::optional<QString>(QStringLiteral("ATU12345678")));
+        QVERIFY(!p.kennung);
+    }
+
+    void kaeuferParteiVomKunden() {
+        Formular f = vollesFormular();
+        Kunde k;
+        k.kundennummer = QStringLiteral("KD-0003");
+        k.name = QStringLiteral("Stamm AG");
+        f.kunde = k;
+        QCOMPARE(ui::kaeuferPartei(f).kennung, std::optional<QString>(QStringLiteral("KD-0003")));
+        QCOMPARE(ui::kaeuferName(f), QStringLiteral("Stamm AG"));
+    }
+
+    void profilAusFeldern() {
+        Formular f = vollesFormular();
+        f.fName = QStringLiteral("  Kontor Lehmann ");
+        f.kleinunternehmer = true;
+        const Verkaeuferprofil p = ui::profilAusFeldern(f);
+        QCOMPARE(p.name, QStringLiteral("Kontor Lehmann"));
+        QCOMPARE(p.iban, QStringLiteral("DE02120300000000202051"));
+        QVERIFY(p.kleinunternehmer);
+    }
+
+    void pruefeVorAusstellen_data() {
+        QTest::addColumn<Aenderung>("aenderung");
+        QTest::addColumn<std::optional<QString>>("meldung");
+        QTest::newRow("vollständig") << Aenderung([](Formular &) {}) << std::optional<QString>();
+        QTest::newRow("unvollständig")
+            << Aenderung([](Formular &f) { f.positionen[0].preis.clear(); })
+            << std::optional<QString>(
+                   "Bitte Firmendaten (mit USt-IdNr. oder Steuernummer), Kundenname und mindestens "
+                   "eine vollständige Position ausfüllen.");
+        QTest::newRow("rc ohne ust-id")
+            << Aenderung([](Formular &f) { f.steuerfall = Steuerfall::euRc; })
+            << std::optional<QString>("Reverse Charge (EU): bitte die USt-IdNr. des Kunden "
+                                      "eintragen – sie ist Pflicht auf der Rechnung (§ 14a UStG).");
+        QTest::newRow("rc mit ust-id im feld") << Aenderung([](Formular &f) {
+            f.steuerfall = Steuerfall::euRc;
+            f.kUstId = QStringLiteral("ATU12345678");
+        }) << std::optional<QString>();
+        QTest::newRow("rc: kunde ohne ust-id, feld gefüllt") << Aenderung([](Formular &f) {
+            f.steuerfall = Steuerfall::euRc;
+            Kunde k;
+            k.kundennummer = QStringLiteral("KD-0001");
+            k.name = QStringLiteral("Wien GmbH");
+            f.kunde = k;
+            f.kUstId = QStringLiteral("ATU12345678");
+        }) << std::optional<QString>();
+        QTest::newRow("gutschrift ohne bezug")
+            << Aenderung([](Formular &f) { f.art = Rechnungsart::gutschrift; })
+            << std::optional<QString>("Gutschrift: bitte die Nummer der Rechnung angeben, die "
+                                      "korrigiert wird — die Zuordnung ist Pflicht.");
+        QTest::newRow("schluss ohne anzahlung")
+            << Aenderung([](Formular &f) { f.art = Rechnungsart::schluss; })
+            << std::optional<QString>(
+                   "Schlussrechnung: bitte mindestens eine Anzahlung zum Verrechnen auswählen "
+                   "(oder Rechnungsart „Rechnung\" nutzen).");
+    }
+
+    void pruefeVorAusstellen() {
+        QFETCH(Aenderung, aenderung);
+        QFETCH(std::optional<QString>, meldung);
+        Formular f = vollesFormular();
+        aenderung(f);
+        QCOMPARE(ui::pruefeVorAusstellen(f, heute), meldung);
+    }
+
+    void bestaetigungsText() {
+        Formular f = vollesFormular();
+        f.positionen[0].menge = QStringLiteral("1");
+        f.positionen[0].preis = QStringLiteral("1.000");
+        auto ohne = ui::entwurf(f, heute);
+        QCOMPARE(ui::bestaetigungsText(*ohne),
+                 QStringLiteral("An Muster GmbH über 1.190,00 € brutto.\n\nDie Rechnung erhält die "
+                                "nächste fortlaufende Nummer und wird festgeschrieben — Änderungen "
+                                "sind danach nur noch per Storno möglich (GoBD)."));
+        auto mit = ui::entwurf(f, heute, {},
+                               {Anzahlung{QStringLiteral("RE-2026-0001"), 10000, 1900, 11900}});
+        QVERIFY(ui::bestaetigungsText(*mit).startsWith(
+            QStringLiteral("An Muster GmbH über 1.190,00 € brutto — abzüglich 119,00 € "
+                           "Anzahlungen, Zahlbetrag 1.071,00 €.\n\n")));
+    }
+
+    void formularDatenFrisch() {
+        const Json j = ui::formularDaten(Formular{});
+        QCOMPARE(j["positionen"].size(), size_t(1));
+        QCOMPARE(j["positionen"][0]["menge"], Json("1"));
+        QCOMPARE(j["positionen"][0]["einheit"], Json("C62"));
+        QCOMPARE(j["positionen"][0]["satzBp"], Json(1900));
+        QVERIFY(j["kdNummer"].is_null());
+        QVERIFY(j["skontoProzentBp"].is_null());
+        QVERIFY(!j.contains("leistungAm"));
+        QVERIFY(!j.contains("fName")); // seller fields stay out of drafts
+        QCOMPARE(j["art"], Json("standard"));
+        QCOMPARE(j["kLand"], Json("DE"));
+    }
+
+    void formularDatenHinUndZurueck() {
+        Formular f = vollesFormular();
+        f.art = Rechnungsart::schluss;
+        f.steuerfall = Steuerfall::drittland;
+        f.anzahlungen = {QStringLiteral("RE-2026-0001"), QStringLiteral("RE-2026-0002")};
+        f.leistungsart = Leistungsangabe::tag;
+        f.leistungAm = QDate(2026, 1, 5);
+        f.skontoProzentBp = 200;
+        f.kName = QStringLiteral(" Muster GmbH ");
+        f.wiederkehrend = true;
+        f.intervall = Intervall::jaehrlich;
+        f.zweisprachig = true;
+        Formular basis;
+        basis.fName = QStringLiteral("Anderer Name");
+        const Formular g = ui::formularAusDaten(ui::formularDaten(f), basis, std::nullopt);
+        QCOMPARE(g.anzahlungen, f.anzahlungen);
+        QCOMPARE(g.art, Rechnungsart::schluss);
+        QCOMPARE(g.steuerfall, Steuerfall::drittland);
+        QCOMPARE(g.leistungAm, f.leistungAm);
+        QCOMPARE(g.skontoProzentBp, f.skontoProzentBp);
+        QCOMPARE(g.kName, QStringLiteral(" Muster GmbH ")); // untrimmed
+        QCOMPARE(g.intervall, Intervall::jaehrlich);
+        QVERIFY(g.wiederkehrend);
+        QCOMPARE(g.positionen, f.positionen);
+        QCOMPARE(g.fName, QStringLiteral("Anderer Name"));
+        QVERIFY(!g.zweisprachig);
+    }
+
+    void formularAusDatenStandards() {
+        const Json daten = Json::parse(R"({"art":"quatsch","steuerfall":7,"leistungAm":"kein datum",
+                                           "positionen":[{"bezeichnung":"X"}]})");
+        const Formular g = ui::formularAusDaten(daten, Formular{}, std::nullopt);
+        QCOMPARE(g.art, Rechnungsart::standard);
+        QCOMPARE(g.steuerfall, Steuerfall::inland);
+        QVERIFY(!g.leistungAm);
+        QCOMPARE(g.zahlungszielTage, 14);
+        QCOMPARE(g.skontoTage, 10);
+        QCOMPARE(g.kLand, QStringLiteral("DE"));
+        QCOMPARE(g.positionen.size(), 1);
+        QCOMPARE(g.positionen[0].menge, QStringLiteral("1"));
+        QCOMPARE(g.positionen[0].satzBp, 1900);
+        const Formular leer = ui::formularAusDaten(Json::object(), Formular{}, std::nullopt);
+        QCOMPARE(leer.positionen.size(), 1);
+    }
+
+    void neueRechnungBehaeltBezug() {
+        Formular f = vollesFormular();
+        f.gsReferenz = QStringLiteral("RE-2026-0017");
+        f.kLand = QStringLiteral("AT");
+        f.anzahlungen = {QStringLiteral("RE-2026-0001")};
+        f.entwurfId = QStringLiteral("E-0001");
+        f.positionen << PositionsEingabe{};
+        const Formular n = ui::neueRechnung(f);
+        QCOMPARE(n.gsReferenz, QStringLiteral("RE-2026-0017"));
+        QCOMPARE(n.kLand, QStringLiteral("DE"));
+        QVERIFY(n.kName.isEmpty());
+        QVERIFY(n.anzahlungen.isEmpty());
+        QVERIFY(!n.entwurfId);
+        QCOMPARE(n.positionen, QList<PositionsEingabe>{PositionsEingabe{}});
+        QCOMPARE(n.fName, f.fName);
+    }
+
+    void xrechnungHinweise_data() {
+        QTest::addColumn<Aenderung>("aenderung");
+        QTest::addColumn<QString>("regel");
+        QTest::newRow("kein kontakt") << Aenderung([](Formular &f) {
+            f.fTelefon.clear();
+            f.fEmail.clear();
+        }) << "BR-DE-2";
+        QTest::newRow("kein telefon")
+            << Aenderung([](Formular &f) { f.fTelefon.clear(); }) << "BR-DE-6";
+        QTest::newRow("keine verkäufer-mail")
+            << Aenderung([](Formular &f) { f.fEmail.clear(); }) << "PEPPOL-EN16931-R020";
+        QTest::newRow("keine kunden-mail")
+            << Aenderung([](Formular &f) { f.kEmail = QStringLiteral(" "); })
+            << "PEPPOL-EN16931-R010";
+        QTest::newRow("keine plz") << Aenderung([](Formular &f) { f.kPlz.clear(); }) << "BR-DE-9";
+        QTest::newRow("behörde ohne leitweg-id") << Aenderung([](Formular &f) {
+            f.kName = QStringLiteral("Stadt Musterhausen");
+            f.kReferenz = QStringLiteral("Bestellung 42");
+        }) << "BR-DE-15";
+    }
+
+    void xrechnungHinweise() {
+        QFETCH(Aenderung, aenderung);
+        QFETCH(QString, regel);
+        Formular f = vollesFormular();
+        f.fTelefon = QStringLiteral("040 123456");
+        f.fEmail = QStringLiteral("info@lehmann.example");
+        f.kEmail = QStringLiteral("rechnung@muster.example");
+        f.kStrasse = QStringLiteral("Marktplatz 1");
+        f.kPlz = QStringLiteral("12345");
+        f.kOrt = QStringLiteral("Musterhausen");
+        QCOMPARE(ui::xrechnungHinweise(f), QStringList());
+        aenderung(f);
+        const QStringList h = ui::xrechnungHinweise(f);
+        QCOMPARE(h.size(), 1);
+        QVERIFY2(h.at(0).contains(regel), qPrintable(h.at(0)));
+    }
+
+    void behoerdeMitLeitwegId() {
+        Formular f = vollesFormular();
+        f.fTelefon = QStringLiteral("040 123456");
+        f.fEmail = QStringLiteral("info@lehmann.example");
+        f.kEmail = QStringLiteral("rechnung@stadt.example");
+        f.kStrasse = QStringLiteral("Marktplatz 1");
+        f.kPlz = QStringLiteral("12345");
+        f.kName = QStringLiteral("Stadt Musterhausen");
+        f.kReferenz = QStringLiteral("04011000-1234512345-06");
+        QCOMPARE(ui::xrechnungHinweise(f), QStringList());
+    }
+
+    void dateinamen_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("großgeschrieben bleibt") << "/tmp/rechnung.PDF"
+                                                << "/tmp/rechnung.PDF";
+        QTest::newRow("ohne endung") << "/tmp/rechnung"
+                                     << "/tmp/rechnung.pdf";
+        QTest::newRow("andere endung") << "/tmp/rechnung.txt"
+                                       << "/tmp/rechnung.txt.pdf";
+    }
+
+    void dateinamen() {
+        QFETCH(QString, pfad);
+        QFETCH(QString, erwartet);
+        QCOMPARE(ui::mitPdfEndung(pfad), erwartet);
+    }
+
+    void vorschauDateiname() {
+        QCOMPARE(ui::vorschauDateiname("386"),
+                 QStringLiteral("Vorschau_Anzahlungsrechnung-Entwurf.pdf"));
+        QCOMPARE(ui::vorschauDateiname("384"), QStringLiteral("Vorschau_Gutschrift-Entwurf.pdf"));
+        QCOMPARE(ui::vorschauDateiname("380"), QStringLiteral("Vorschau_Rechnung-Entwurf.pdf"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ErstellenFormularTest)
+#include "erstellen_formular_test.moc"

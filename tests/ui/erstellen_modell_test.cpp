@@ -1,0 +1,530 @@
+// The creation screen's flows on a throw-away data folder: issuing with its questions, the
+// result, drafts, quotes, recurring invoices, previews, design, articles, number range and
+// backup. Questions are answered in place of the user through `antworte`.
+
+#include "app_speicher.h"
+#include "domain/eingang/eingang.h"
+#include "domain/rechnung/belegdesign.h"
+#include "domain/rechnung/verkaeuferprofil.h"
+#include "erstellen/erstellen_modell.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kontorello;
+using namespace kontorello::domain;
+using ui::ErstellenModell;
+
+namespace {
+
+const QDateTime jetzt(QDate(2026, 2, 3), QTime(10, 15));
+
+// One data folder with its preferences, stores and a screen model on them.
+struct Umgebung {
+    QTemporaryDir ordner;
+    SpeicherEinstellungen einstellungen;
+    std::shared_ptr<FesteUhr> uhr = std::make_shared<FesteUhr>(jetzt);
+    ui::AppSpeicher speicher{[this] { return ordner.path(); }, uhr};
+    ErstellenModell modell;
+    QStringList geoeffnet;
+    QSignalSpy meldungen{&modell, &ErstellenModell::meldung};
+
+    Umgebung() {
+        Verkaeuferprofil p;
+        p.name = QStringLiteral("Kontor Lehmann");
+        p.strasse = QStringLiteral("Hafenweg 3");
+        p.plz = QStringLiteral("20457");
+        p.ort = QStringLiteral("Hamburg");
+        p.ustId = QStringLiteral("DE123456788");
+        p.iban = QStringLiteral("DE02120300000000202051");
+        p.email = QStringLiteral("info@lehmann.example");
+        p.telefon = QStringLiteral("040 123456");
+        p.speichere(einstellungen);
+        modell.setzeUhr(uhr);
+        modell.setzeOeffner([this](const QString &pfad) {
+            geoeffnet << pfad;
+            return true;
+        });
+        modell.verbinde(
+            speicher, einstellungen, [this] { return ordner.path(); }, nullptr);
+        modell.laden();
+    }
+
+    void kunde(const QString &name, const QString &preis = QStringLiteral("80"),
+               const QString &menge = QStringLiteral("1,5")) {
+        modell.setze("kName", name);
+        modell.setze("kStrasse", "Marktplatz 1");
+        modell.setze("kPlz", "12345");
+        modell.setze("kOrt", "Musterhausen");
+        modell.setze("kEmail", "rechnung@muster.example");
+        modell.setzeZeile(0, "bezeichnung", "Beratung");
+        modell.setzeZeile(0, "menge", menge);
+        modell.setzeZeile(0, "preis", preis);
+    }
+
+    QString frageArt() const { return modell.frage().value("art").toString(); }
+    QString letzteMeldung() const {
+        return meldungen.isEmpty() ? QString() : meldungen.last().at(0).toString();
+    }
+    Ablage &ablage() { return *speicher.appAblage().speicher; }
+
+    // Runs the issuing flow, answering "Speichern" and "Ausstellen".
+    void stelleAusMitNeuemKunden() {
+        modell.ausstellen();
+        QCOMPARE(frageArt(), QStringLiteral("kundeSpeichern"));
+        modell.antworte(1);
+        QCOMPARE(frageArt(), QStringLiteral("bestaetigung"));
+        modell.antworte(1);
+    }
+};
+
+} // namespace
+
+class ErstellenModellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startLaedtProfil() {
+        Umgebung u;
+        QCOMPARE(u.modell.formular().fName, QStringLiteral("Kontor Lehmann"));
+        QCOMPARE(u.modell.felder().value("firmaOffen").toBool(), false);
+        QCOMPARE(u.modell.zustand().value("firmaZusammenfassung").toString(),
+                 QStringLiteral("Kontor Lehmann"));
+    }
+
+    void laufendeSumme() {
+        Umgebung u;
+        QVERIFY(!u.modell.zustand().value("hatSumme").toBool());
+        u.kunde("Muster GmbH");
+        const QVariantMap z = u.modell.zustand();
+        QVERIFY(z.value("hatSumme").toBool());
+        QCOMPARE(z.value("netto").toString(), QStringLiteral("120,00 EUR"));
+        const QVariantMap gruppe = z.value("ustGruppen").toList().at(0).toMap();
+        QCOMPARE(gruppe.value("label").toString(), QStringLiteral("USt 19,00 %"));
+        QCOMPARE(gruppe.value("betrag").toString(), QStringLiteral("22,80 EUR"));
+        QCOMPARE(z.value("gesamt").toString(), QStringLiteral("142,80 EUR"));
+    }
+
+    void regelnDerFelder() {
+        Umgebung u;
+        u.modell.setze("kleinunternehmer", true);
+        u.modell.setze("steuerfall", "drittland");
+        QVERIFY(!u.modell.formular().kleinunternehmer);
+        QVERIFY(u.modell.zustand().value("drittlandWarnung").toBool());
+        u.modell.setze("steuerfall", "inland");
+        QVERIFY(!u.modell.formular().kleinunternehmer);
+        u.modell.setze("sprache", "en");
+        u.modell.setze("zweisprachig", true);
+        QVERIFY(u.modell.formular().zweisprachig);
+        u.modell.setze("sprache", "de");
+        QVERIFY(!u.modell.formular().zweisprachig);
+        u.modell.setze("leistungsart", "zeitraum");
+        u.modell.setze("leistungVon", "2026-01-31");
+        u.modell.setze("leistungBis", "2026-01-01");
+        QVERIFY(u.modell.zustand().value("endeVorAnfang").toBool());
+        QCOMPARE(u.modell.felder().value("leistungVon").toString(), QStringLiteral("31.01.2026"));
+        u.modell.setze("art", "anzahlung");
+        QVERIFY(u.modell.zustand().value("anzahlungLeistungHinweis").toBool());
+        u.modell.setze("art", "angebot");
+        QCOMPARE(u.modell.zustand().value("hauptKnopf").toString(),
+                 QStringLiteral("Angebot speichern"));
+        QCOMPARE(u.modell.zustand().value("fussText").toString(),
+                 QStringLiteral("Angebote sind änderbar — verbindlich wird erst die Rechnung"));
+        u.modell.setzeZeile(0, "bezeichnung", QString(121, u'x'));
+        QCOMPARE(ui::PositionenModell::langHinweis(u.modell.formular().positionen[0].bezeichnung),
+                 QStringLiteral("121 Zeichen — sehr lang für eine Artikelbezeichnung"));
+    }
+
+    // The main path: new customer kept, confirmed, filed, read back green, under 100 ms.
+    void stelltInlandsrechnungAus() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        QElapsedTimer zeit;
+        zeit.start();
+        u.stelleAusMitNeuemKunden();
+        qInfo("Ausstellen im UI-Thread: %lld ms", zeit.elapsed());
+        QCOMPARE(u.letzteMeldung(), QString());
+        const QVariantMap z = u.modell.zustand();
+        QVERIFY(z.value("ergebnisDa").toBool());
+        QVERIFY(z.value("ergebnisGruen").toBool());
+        QCOMPARE(z.value("ergebnisNummer").toString(), QStringLiteral("RE-2026-0001"));
+        QCOMPARE(z.value("ergebnisBetrag").toString(), QStringLiteral("142,80 EUR"));
+        QCOMPARE(z.value("titel").toString(), QStringLiteral("Rechnung ausgestellt"));
+        QCOMPARE(u.ablage().rechnungen().size(), 1);
+        QVERIFY(QFile::exists(u.ordner.filePath("ausgang/rechnungen/RE-2026-0001.xml")));
+        const auto kunden = u.speicher.appKundenstamm().speicher->kunden();
+        QCOMPARE(kunden.size(), 1);
+        QCOMPARE(u.ablage().rechnungen().at(0).kundennummer, kunden.at(0).kundennummer);
+        // The seller fields became the profile.
+        QCOMPARE(Verkaeuferprofil::laden(u.einstellungen).telefon, QStringLiteral("040 123456"));
+
+        // The hybrid PDF carries the CII.
+        const QByteArray pdf = u.modell.zugferdPdf();
+        const Eingangsergebnis e = liesEingang(pdf, QStringLiteral("r.pdf"));
+        QCOMPARE(e.quelle, Quelle::pdfZugferd);
+        QCOMPARE(e.rechnung->nummer, std::optional<QString>(QStringLiteral("RE-2026-0001")));
+
+        // Leaving the tab with a result shown starts the next invoice; the seller stays.
+        u.modell.reiterGewechselt(2);
+        QVERIFY(!u.modell.zustand().value("ergebnisDa").toBool());
+        QVERIFY(u.modell.formular().kName.isEmpty());
+        QCOMPARE(u.modell.formular().fName, QStringLiteral("Kontor Lehmann"));
+    }
+
+    // A form with every hinted value complete files XML holding what the official rules need.
+    void vollstaendigeDatenErfuellenXRechnung() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.modell.setze("kReferenz", "Bestellung 42");
+        QCOMPARE(u.modell.zustand().value("hinweise").toStringList(), QStringList());
+        u.stelleAusMitNeuemKunden();
+        const QByteArray xml = u.ablage().gespeicherteXml(u.ablage().rechnungen().constFirst());
+        for (const char *teil :
+             {"<cbc:Telephone>040 123456</cbc:Telephone>",
+              "<cbc:ElectronicMail>info@lehmann.example</cbc:ElectronicMail>",
+              "schemeID=\"EM\">info@lehmann.example</cbc:EndpointID>",
+              "schemeID=\"EM\">rechnung@muster.example</cbc:EndpointID>",
+              "<cbc:StreetName>Marktplatz 1</cbc:StreetName>",
+              "<cbc:PostalZone>12345</cbc:PostalZone>", "<cbc:BuyerReference>Bestellung 42<"})
+            QVERIFY2(xml.contains(teil), teil);
+        QCOMPARE(u.modell.ergebnis()->ampel, Ampel::gruen);
+    }
+
+    void zurueckLaesstNummernkreisUnberuehrt() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.modell.ausstellen();
+        u.modell.antworte(0); // only this invoice
+        QCOMPARE(u.frageArt(), QStringLiteral("bestaetigung"));
+        u.modell.antworte(0); // "Zurück"
+        QVERIFY(u.ablage().rechnungen().isEmpty());
+        QCOMPARE(u.ablage().nummernkreis().vorschau(2026), QStringLiteral("RE-2026-0001"));
+        QVERIFY(u.speicher.appKundenstamm().speicher->kunden().isEmpty());
+        QVERIFY(!u.modell.zustand().value("ergebnisDa").toBool());
+        QVERIFY(!u.modell.beschaeftigt());
+    }
+
+    void nurDieseRechnungOhneKundennummer() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.modell.ausstellen();
+        u.modell.antworte(0);
+        u.modell.antworte(1);
+        QCOMPARE(u.ablage().rechnungen().size(), 1);
+        QVERIFY(!u.ablage().rechnungen().at(0).kundennummer);
+        QVERIFY(u.speicher.appKundenstamm().speicher->kunden().isEmpty());
+    }
+
+    void duplikatVerwenden() {
+        Umgebung u;
+        auto stamm = u.speicher.appKundenstamm().speicher;
+        stamm->anlegen({}, "DE", "Erster", "Ort", "11111", "Weg 1", {});
+        stamm->anlegen({}, "DE", "Zweiter", "Ort", "22222", "Weg 2", {});
+        const Kunde k = stamm->anlegen({}, "DE", "Muster GmbH", "Berlin", "10115", "Weg 3", {});
+        u.kunde("muster gmbh");
+        u.modell.ausstellen();
+        QCOMPARE(u.frageArt(), QStringLiteral("duplikat"));
+        QCOMPARE(u.modell.frage().value("text").toString(),
+                 QStringLiteral("Es gibt bereits KD-0003 „Muster GmbH\" (10115 Berlin). Denselben "
+                                "Kunden verwenden oder wirklich neu anlegen?"));
+        QCOMPARE(u.modell.frage().value("knoepfe").toStringList(),
+                 QStringList({"Abbrechen", "Neu anlegen", "KD-0003 verwenden"}));
+        u.modell.antworte(2);
+        QCOMPARE(u.frageArt(), QStringLiteral("bestaetigung")); // no save question
+        u.modell.antworte(1);
+        QCOMPARE(u.ablage().rechnungen().at(0).kundennummer, std::optional(k.kundennummer));
+        QCOMPARE(stamm->kunden().size(), 3);
+    }
+
+    void duplikatAbbrechen() {
+        Umgebung u;
+        u.speicher.appKundenstamm().speicher->anlegen({}, "DE", "Muster GmbH", "B", "1", "W", {});
+        u.kunde("Muster GmbH");
+        u.modell.ausstellen();
+        u.modell.antworte(-1);
+        QCOMPARE(u.frageArt(), QString());
+        QVERIFY(u.ablage().rechnungen().isEmpty());
+    }
+
+    void schlussrechnungMitAnzahlung() {
+        Umgebung u;
+        u.modell.setze("art", "anzahlung");
+        u.kunde("Muster GmbH", "100", "1");
+        u.stelleAusMitNeuemKunden();
+        u.modell.neueRechnungBeginnen();
+
+        u.modell.setze("art", "schluss");
+        u.modell.kundeWaehlen(1);
+        auto *liste = qobject_cast<ui::ErstellenListe *>(u.modell.anzahlungsListe());
+        QCOMPARE(liste->anzahl(), 1);
+        QCOMPARE(liste->zeile(0).value("text").toString(),
+                 QStringLiteral("RE-2026-0001 · 119,00 € brutto (USt 19,00 €)"));
+        u.modell.anzahlungWaehlen("RE-2026-0001", true);
+        u.modell.setzeZeile(0, "bezeichnung", "Gesamtleistung");
+        u.modell.setzeZeile(0, "menge", "1");
+        u.modell.setzeZeile(0, "preis", "1.000");
+        u.modell.ausstellen();
+        QCOMPARE(u.frageArt(), QStringLiteral("bestaetigung"));
+        QCOMPARE(u.modell.frage().value("text").toString(),
+                 QStringLiteral("An Muster GmbH über 1.190,00 € brutto — abzüglich 119,00 € "
+                                "Anzahlungen, Zahlbetrag 1.071,00 €.\n\nDie Rechnung erhält die "
+                                "nächste fortlaufende Nummer und wird festgeschrieben — Änderungen "
+                                "sind danach nur noch per Storno möglich (GoBD)."));
+        u.modell.antworte(1);
+        QCOMPARE(u.modell.zustand().value("ergebnisNummer").toString(),
+                 QStringLiteral("RE-2026-0002"));
+        QCOMPARE(u.modell.ausgestellt()->anzahlungen.size(), 1);
+    }
+
+    void wiederkehrendeRechnung() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.modell.setze("wiederkehrend", true);
+        u.stelleAusMitNeuemKunden();
+        auto dauer = u.speicher.appDauerrechnungen().speicher;
+        QCOMPARE(dauer->vorlagen().size(), 1);
+        QCOMPARE(dauer->vorlagen().at(0).titel, QStringLiteral("Muster GmbH · monatlich"));
+        QCOMPARE(u.modell.zustand().value("ergebnisNummer").toString(),
+                 QStringLiteral("RE-2026-0001"));
+        QCOMPARE(u.modell.ausgestellt()->leistungVon, std::optional(QDate(2026, 2, 3)));
+
+        // A month later the next period is due and issues without a question.
+        u.uhr->stelle(jetzt.addMonths(1));
+        u.modell.neueRechnungBeginnen();
+        auto *faellige = qobject_cast<ui::ErstellenListe *>(u.modell.faellige());
+        QCOMPARE(faellige->anzahl(), 1);
+        QCOMPARE(faellige->zeile(0).value("periode").toString(),
+                 QStringLiteral("Periode ab 3.3.2026"));
+        u.modell.stelleDauerAus(faellige->zeile(0).value("id").toString());
+        QCOMPARE(u.modell.zustand().value("ergebnisNummer").toString(),
+                 QStringLiteral("RE-2026-0002"));
+    }
+
+    void entwuerfe() {
+        Umgebung u;
+        u.modell.entwurfSpeichern();
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("Nichts zu speichern — bitte erst Kunde oder eine Position "
+                                "erfassen."));
+        u.kunde("Muster GmbH");
+        u.modell.setze("art", "schluss");
+        u.modell.anzahlungWaehlen("RE-2026-0001", true);
+        u.modell.anzahlungWaehlen("RE-2026-0002", true);
+        u.modell.entwurfSpeichern();
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("Entwurf E-0001 gespeichert — ohne Nummer, jederzeit änderbar. "
+                                "Scharf wird erst „Rechnung ausstellen\"."));
+        QCOMPARE(u.modell.zustand().value("entwurfKnopf").toString(),
+                 QStringLiteral("Entwurf aktualisieren"));
+        u.modell.entwurfSpeichern();
+        auto entwuerfe = u.speicher.appEntwuerfe().speicher;
+        QCOMPARE(entwuerfe->entwuerfe().size(), 1);
+        QCOMPARE(entwuerfe->entwuerfe().at(0).titel,
+                 QStringLiteral("Schlussrechnung · Muster GmbH"));
+        QCOMPARE(entwuerfe->entwuerfe().at(0).gespeichert, QStringLiteral("03.02.2026"));
+
+        u.modell.neueRechnungBeginnen();
+        u.modell.entwurfLaden("E-0001");
+        QCOMPARE(u.modell.formular().anzahlungen, QStringList({"RE-2026-0001", "RE-2026-0002"}));
+        QCOMPARE(u.modell.formular().kName, QStringLiteral("Muster GmbH"));
+
+        // Issuing the loaded draft removes it.
+        u.modell.setze("art", "standard");
+        u.stelleAusMitNeuemKunden();
+        QVERIFY(entwuerfe->entwuerfe().isEmpty());
+        QCOMPARE(qobject_cast<ui::ErstellenListe *>(u.modell.entwuerfe())->anzahl(), 0);
+    }
+
+    void entwurfMitVerschwundenemKunden() {
+        Umgebung u;
+        Json daten = ui::formularDaten(ui::Formular{});
+        daten["kdNummer"] = "KD-0042";
+        daten["kName"] = "Alt GmbH";
+        u.speicher.appEntwuerfe().speicher->speichere(daten, "01.02.2026", std::nullopt,
+                                                      "Rechnung");
+        u.modell.entwurfLaden("E-0001");
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("Kunde KD-0042 ist nicht mehr im Stamm — bitte neu wählen."));
+        QCOMPARE(u.modell.formular().kName, QStringLiteral("Alt GmbH"));
+    }
+
+    void angebot() {
+        Umgebung u;
+        u.modell.setze("art", "angebot");
+        u.modell.ausstellen();
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("Bitte Firmendaten, Kundenname und mindestens eine vollständige "
+                                "Position ausfüllen."));
+        u.kunde("Muster GmbH");
+        u.modell.ausstellen();
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("Angebot AN-2026-0001 gespeichert — gültig bis 5.3.2026. Noch "
+                                "keine Rechnung."));
+        QVERIFY(u.speicher.appKundenstamm().speicher->kunden().isEmpty());
+        QVERIFY(u.ablage().rechnungen().isEmpty());
+        QCOMPARE(u.modell.formular().kName, QStringLiteral("Muster GmbH")); // not reset
+    }
+
+    // Filing into a folder that cannot take the XML: a notice, usable buttons, nothing filed.
+    void ablageFehlerWirdGemeldet() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        Ablage &ablage = u.ablage();
+        const QString ausgang = u.ordner.filePath("ausgang");
+        QDir().mkpath(ausgang);
+        QDir(ausgang).rmdir(QStringLiteral("rechnungen"));
+        QFile blockade(u.ordner.filePath("ausgang/rechnungen"));
+        QVERIFY(blockade.open(QIODevice::WriteOnly));
+        blockade.close();
+        u.stelleAusMitNeuemKunden();
+        QVERIFY2(u.letzteMeldung().startsWith(QStringLiteral("Ausstellen hat nicht geklappt: ")),
+                 qPrintable(u.letzteMeldung()));
+        QVERIFY(!u.modell.beschaeftigt());
+        QVERIFY(!u.modell.zustand().value("ergebnisDa").toBool());
+        QVERIFY(ablage.rechnungen().isEmpty());
+    }
+
+    void vorschauLeertOrdner() {
+        Umgebung u;
+        u.modell.vorschau();
+        QVERIFY(u.geoeffnet.isEmpty());
+        u.kunde("Muster GmbH");
+        u.modell.vorschau();
+        u.modell.setze("art", "gutschrift");
+        u.modell.vorschau();
+        QCOMPARE(u.geoeffnet.size(), 2);
+        QVERIFY(
+            u.geoeffnet.last().endsWith("/kontorello_vorschau/Vorschau_Gutschrift-Entwurf.pdf"));
+        QCOMPARE(QDir(ErstellenModell::vorschauOrdner()).entryList(QDir::Files).size(), 0);
+        QVERIFY(!u.modell.beschaeftigt());
+    }
+
+    void sichernMitEndung() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.stelleAusMitNeuemKunden();
+        QSignalSpy dialog(&u.modell, &ErstellenModell::speicherDialog);
+        u.modell.sichereZugferd();
+        QCOMPARE(dialog.size(), 1);
+        QCOMPARE(dialog.at(0).at(0).toString(), QStringLiteral("Rechnung RE-2026-0001 sichern"));
+        QCOMPARE(dialog.at(0).at(1).toString(), QStringLiteral("RE-2026-0001.pdf"));
+        const QString ziel = u.ordner.filePath("kopie");
+        u.modell.sichereNach(QUrl::fromLocalFile(ziel).toString());
+        QVERIFY(QFile::exists(ziel + ".pdf"));
+        QCOMPARE(u.letzteMeldung(), QStringLiteral("RE-2026-0001 gesichert: %1.pdf").arg(ziel));
+    }
+
+    void design() {
+        Umgebung u;
+        u.modell.designWaehlen();
+        u.modell.designSetze("layout", 1);
+        u.modell.designSetze("farbe", 3);
+        u.modell.designVorschau("");
+        QCOMPARE(u.letzteMeldung(), QStringLiteral("Für die Vorschau bitte erst Firmendaten, Kunde "
+                                                   "und eine Position ausfüllen."));
+        QVERIFY(u.geoeffnet.isEmpty());
+        u.modell.designUebernehmen("  Gerichtsstand Hamburg ");
+        const Belegdesign d = ladeBelegdesign(u.einstellungen);
+        QCOMPARE(d.layout, Beleglayout::signal);
+        QCOMPARE(d.farbe, 0xFF9F1239u);
+        QCOMPARE(d.fusstext, QStringLiteral("Gerichtsstand Hamburg"));
+        QCOMPARE(u.modell.zustand().value("designText").toString(),
+                 QStringLiteral("Aussehen: Signal · Serifenlos"));
+    }
+
+    void artikel() {
+        Umgebung u;
+        u.speicher.appArtikel().speicher->anlegen("Wartung", "HUR", 1250, 700);
+        u.modell.artikelWaehlen(0);
+        auto *liste = qobject_cast<ui::ErstellenListe *>(u.modell.artikel());
+        QCOMPARE(liste->zeile(0).value("zeile").toString(), QStringLiteral("12,50 € · 7 %"));
+        u.modell.setzeZeile(0, "menge", "3");
+        u.modell.artikelUebernehmen(0, 0);
+        const ui::PositionsEingabe z = u.modell.formular().positionen.at(0);
+        QCOMPARE(z.preis, QStringLiteral("12,50"));
+        QCOMPARE(z.satzBp, 700);
+        QCOMPARE(z.einheit, QStringLiteral("HUR"));
+        QCOMPARE(z.menge, QStringLiteral("3"));
+
+        u.modell.zeileHinzufuegen();
+        u.modell.setzeZeile(1, "bezeichnung", "Anfahrt");
+        u.modell.alsVorlageSpeichern(1);
+        QCOMPARE(
+            u.letzteMeldung(),
+            QStringLiteral("Erst Bezeichnung und Preis eintragen, dann als Vorlage speichern."));
+        u.modell.alsVorlageSpeichern(0);
+        QCOMPARE(u.letzteMeldung(), QStringLiteral("Gibt es schon im Stamm."));
+        u.modell.setzeZeile(1, "preis", "45");
+        u.modell.alsVorlageSpeichern(1);
+        QCOMPARE(u.letzteMeldung(), QStringLiteral("Als Vorlage gespeichert."));
+    }
+
+    void logoWirdGeprueft() {
+        Umgebung u;
+        const QString kaputt = u.ordner.filePath("logo.png");
+        QFile f(kaputt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein bild");
+        f.close();
+        u.modell.logoSetzen(kaputt);
+        QVERIFY(!u.modell.zustand().value("hatLogo").toBool());
+        QVERIFY(!Verkaeuferprofil::ladeLogo(u.ordner.path()));
+        QVERIFY(u.letzteMeldung().contains("PNG"));
+    }
+
+    void nummernkreis() {
+        Umgebung u;
+        QVariantMap nk = u.modell.nummernkreis();
+        QVERIFY(nk.value("aenderbar").toBool());
+        QCOMPARE(nk.value("vorschau").toString(), QStringLiteral("RE-2026-0001"));
+        QCOMPARE(nk.value("chips").toStringList(),
+                 QStringList({"RE-2026-0001", "2026-0001", "2026-RE-0001"}));
+        u.modell.nkSetze("aufbau", 1);
+        QVERIFY(!u.modell.nummernkreis().value("kuerzelHinweis").toString().isEmpty());
+        u.modell.nkSetze("eigenes", true);
+        u.modell.nkSetze("musterText", "RE %jahr%-%nr%");
+        QVERIFY(!u.modell.nummernkreis().value("gueltig").toBool());
+        u.modell.nkSetze("eigenes", false);
+        u.modell.nkSetze("aufbau", 0);
+        u.modell.nkSetze("letzte", " 57 ");
+        QCOMPARE(u.modell.nummernkreis().value("vorschau").toString(),
+                 QStringLiteral("RE-2026-0058"));
+        u.modell.nkUebernehmen();
+        QCOMPARE(
+            u.letzteMeldung(),
+            QStringLiteral("Nummernkreis übernommen — die nächste Rechnung wird RE-2026-0058."));
+        u.kunde("Muster GmbH");
+        u.stelleAusMitNeuemKunden();
+        QCOMPARE(u.modell.zustand().value("ergebnisNummer").toString(),
+                 QStringLiteral("RE-2026-0058"));
+        nk = u.modell.nummernkreis();
+        QVERIFY(!nk.value("aenderbar").toBool());
+        QCOMPARE(nk.value("fest").toString(),
+                 QStringLiteral("Läuft seit der ersten Rechnung — nächste Nummer: RE-2026-0059"));
+    }
+
+    void sicherung() {
+        Umgebung u;
+        QCOMPARE(u.modell.zustand().value("sicherungStatus").toString(),
+                 QStringLiteral("Noch nie gesichert"));
+        QVERIFY(u.modell.zustand().value("sicherungWarnung").toBool());
+        QTemporaryDir ziel;
+        u.modell.sichereIn(ziel.path());
+        QVERIFY(u.modell.beschaeftigt());
+        QTRY_VERIFY(!u.modell.beschaeftigt());
+        QVERIFY2(u.letzteMeldung().contains("Dateien gesichert ("), qPrintable(u.letzteMeldung()));
+        QCOMPARE(u.modell.zustand().value("sicherungStatus").toString(),
+                 QStringLiteral("Heute gesichert"));
+        QVERIFY(!u.modell.zustand().value("sicherungWarnung").toBool());
+        u.uhr->stelle(jetzt.addDays(1));
+        QCOMPARE(u.modell.zustand().value("sicherungStatus").toString(),
+                 QStringLiteral("Zuletzt vor 1 Tag"));
+        u.uhr->stelle(jetzt.addDays(30));
+        QVERIFY(u.modell.zustand().value("sicherungWarnung").toBool());
+    }
+};
+
+QTEST_MAIN(ErstellenModellTest)
+#include "erstellen_modell_test.moc"

@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kontorello.Ui
+
+// The creation screen driven through its controls: typing the form, the questions of the
+// issuing flow, the result band, drafts, quotes and the design dialog.
+TestCase {
+    id: test
+    name: "Erstellen"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 4200
+
+    Component {
+        id: seitenVorlage
+        ErstellenSeite { width: 900; height: 4200 }
+    }
+
+    property var seite
+
+    function init() {
+        seite = createTemporaryObject(seitenVorlage, test)
+        verify(seite)
+    }
+
+    function feld(name) {
+        const f = findChild(seite, name)
+        verify(f, "kein Feld " + name)
+        return f
+    }
+
+    // Types into a field like a user: focus, select all, then key by key.
+    function tippe(name, text) {
+        const f = feld(name)
+        f.forceActiveFocus()
+        f.selectAll()
+        if (text === "") {
+            keyClick(Qt.Key_Delete)
+            return
+        }
+        for (let i = 0; i < text.length; ++i)
+            keyClick(text[i])
+    }
+
+    function klicke(name) {
+        const k = findChild(seite, name)
+        verify(k, "kein Knopf " + name)
+        verify(k.enabled, name + " ist gesperrt")
+        // Wait until no dialog overlay is left and the layout has settled.
+        tryCompare(findChild(seite, "frageDialog"), "visible", false)
+        waitForRendering(seite)
+        mouseClick(k)
+    }
+
+    function frageKnopf(text) {
+        const dialog = findChild(seite, "frageDialog")
+        if (!dialog.opened) wait(300)
+        verify(dialog.opened, "keine Frage offen; Meldung: " + findChild(seite, "snack").text)
+        const box = dialog.footer
+        for (let i = 0; i < 3; ++i) {
+            const k = findChild(box, "frageKnopf" + i)
+            if (k && k.text === text)
+                return k
+        }
+        fail("kein Knopf " + text + " in " + dialog.title)
+    }
+
+    function antworte(text) {
+        const k = frageKnopf(text)
+        mouseClick(k)
+    }
+
+    function firmaUndKunde(kunde) {
+        if (!seite.f.firmaOffen)
+            seite.modell.setze("firmaOffen", true)
+        tippe("feld_fName", "Kontor Lehmann")
+        tippe("feld_fStrasse", "Hafenweg 3")
+        tippe("feld_fPlz", "20457")
+        tippe("feld_fOrt", "Hamburg")
+        tippe("feld_fUstId", "DE123456788")
+        tippe("feld_fTelefon", "040 123456")
+        tippe("feld_fEmail", "info@lehmann.example")
+        tippe("feld_kName", kunde)
+        tippe("feld_kStrasse", "Marktplatz 1")
+        tippe("feld_kPlz", "12345")
+        tippe("feld_kEmail", "rechnung@muster.example")
+        tippe("bezeichnung0", "Beratung")
+        tippe("menge0", "1,5")
+        tippe("preis0", "80")
+    }
+
+    function test_1_inlandsrechnungAusstellen() {
+        firmaUndKunde("Inland GmbH")
+        compare(findChild(seite, "summeGesamt").text, "142,80 EUR")
+        klicke("entwurfKnopf")
+        compare(seite.modell.entwuerfe.anzahl, 1)
+        compare(findChild(seite, "entwurfKnopf").text, "Entwurf aktualisieren")
+
+        klicke("hauptKnopf")
+        antworte("Speichern")
+        const dialog = findChild(seite, "frageDialog")
+        tryCompare(dialog, "title", "Rechnung ausstellen?")
+        verify(findChild(seite, "frageText").text.startsWith("An Inland GmbH über 142,80 € brutto."))
+        antworte("Ausstellen")
+
+        const band = findChild(seite, "ergebnisBand")
+        tryCompare(band, "visible", true)
+        compare(band.color, Farben.gruen)
+        const nummer = findChild(seite, "ergebnisNummer").text
+        verify(/^RE-\d{4}-0001$/.test(nummer), nummer)
+        compare(findChild(seite, "ergebnisBetrag").text, "142,80 EUR")
+        verify(seite.modell.istAbgelegt(nummer))
+        compare(seite.modell.entwuerfe.anzahl, 0)
+        compare(findChild(seite, "formular").visible, false)
+
+        klicke("naechsteRechnung")
+        compare(findChild(seite, "formular").visible, true)
+        compare(feld("feld_kName").text, "")
+        compare(feld("feld_fName").text, "Kontor Lehmann")
+    }
+
+    function test_2_zurueckVergibtKeineNummer() {
+        firmaUndKunde("Zurueck KG")
+        const vorher = seite.modell.nk.fest
+        klicke("hauptKnopf")
+        antworte("Nur diese Rechnung")
+        antworte("Zurück")
+        const dialog = findChild(seite, "frageDialog")
+        tryCompare(dialog, "visible", false)
+        compare(seite.zs.ergebnisDa, false)
+        compare(seite.modell.nk.fest, vorher)
+    }
+
+    function test_3_schlussrechnungMitAnzahlung() {
+        firmaUndKunde("Schluss AG")
+        klicke("art_anzahlung")
+        tippe("preis0", "100")
+        tippe("menge0", "1")
+        klicke("hauptKnopf")
+        antworte("Speichern")
+        antworte("Ausstellen")
+        tryCompare(findChild(seite, "ergebnisBand"), "visible", true)
+        const anzahlung = findChild(seite, "ergebnisNummer").text
+        klicke("naechsteRechnung")
+
+        klicke("art_schluss")
+        const kunden = seite.zs.kundenAuswahl
+        seite.modell.kundeWaehlen(kunden.findIndex((t) => t.endsWith("· Schluss AG")))
+        seite.modell.anzahlungWaehlen(anzahlung, true)
+        tippe("bezeichnung0", "Gesamtleistung")
+        tippe("menge0", "1")
+        tippe("preis0", "1.000")
+        klicke("hauptKnopf")
+        frageKnopf("Ausstellen")
+        compare(findChild(seite, "frageText").text,
+                "An Schluss AG über 1.190,00 € brutto — abzüglich 119,00 € Anzahlungen, "
+                + "Zahlbetrag 1.071,00 €.\n\nDie Rechnung erhält die nächste fortlaufende Nummer "
+                + "und wird festgeschrieben — Änderungen sind danach nur noch per Storno möglich (GoBD).")
+        antworte("Ausstellen")
+        tryCompare(findChild(seite, "ergebnisBand"), "visible", true)
+    }
+
+    function test_4_dauerrechnung() {
+        firmaUndKunde("Dauer eG")
+        seite.modell.setze("wiederkehrend", true)
+        klicke("hauptKnopf")
+        antworte("Nur diese Rechnung")
+        antworte("Ausstellen")
+        tryCompare(findChild(seite, "ergebnisBand"), "visible", true)
+        verify(/^RE-\d{4}-\d{4}$/.test(findChild(seite, "ergebnisNummer").text))
+    }
+
+    function test_5_angebotSpeichern() {
+        firmaUndKunde("Angebot GmbH")
+        klicke("art_angebot")
+        compare(findChild(seite, "hauptKnopf").text, "Angebot speichern")
+        klicke("hauptKnopf")
+        const snack = findChild(seite, "snack")
+        tryCompare(snack, "opened", true)
+        verify(/^Angebot AN-\d{4}-0001 gespeichert — gültig bis \d+\.\d+\.\d{4}\. Noch keine Rechnung\.$/
+               .test(snack.text), snack.text)
+        compare(seite.zs.ergebnisDa, false)
+    }
+
+    function test_6_designUebernehmen() {
+        seite.modell.setze("firmaOffen", true)
+        klicke("designAendern")
+        const dialog = findChild(seite, "designDialog")
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(dialog.contentItem, "layout_Signal"))
+        mouseClick(findChild(dialog.contentItem, "farbe_Bordeaux"))
+        mouseClick(findChild(dialog.footer, "designUebernehmen"))
+        tryCompare(dialog, "visible", false)
+        compare(findChild(seite, "designZeile").text, "Aussehen: Signal · Serifenlos")
+    }
+}
