@@ -18,6 +18,8 @@ Page {
     readonly property bool schmal: width < 360 + 48
 
     background: Rectangle { color: Farben.hintergrund }
+    Material.accent: Farben.gruen
+    Material.primary: Farben.gruen
 
     ErstellenModell {
         id: modell
