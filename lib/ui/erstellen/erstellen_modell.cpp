@@ -787,7 +787,8 @@ void ErstellenModell::vorschau() {
     aenderung();
     try {
         if (const auto r = fuerVorschau())
-            oeffneVorschau(beleg::baueSichtPdf(*r, logo(), design_), vorschauDateiname(code(r->typ)));
+            oeffneVorschau(beleg::baueSichtPdf(*r, logo(), design_),
+                           vorschauDateiname(code(r->typ)));
     } catch (const std::exception &e) {
         melde(fehlerText(e));
     }
@@ -855,15 +856,28 @@ void ErstellenModell::teileZugferd() {
 }
 
 void ErstellenModell::mailZugferd() {
-    // Hook for the send dialog of the mail screens: until it is connected, say so.
+    // Hook for the send dialog of the mail screens: until one is connected, say so.
     if (!ausgestellt_)
         return;
-    if (isSignalConnected(QMetaMethod::fromSignal(&ErstellenModell::mailGewuenscht))) {
-        emit mailGewuenscht(QString(), ausgestellt_->nummer.value_or(QStringLiteral("ENTWURF")));
+    const QString nr = ausgestellt_->nummer.value_or(QStringLiteral("ENTWURF"));
+    if (!isSignalConnected(QMetaMethod::fromSignal(&ErstellenModell::mailGewuenscht))) {
+        melde(QStringLiteral("Der Versand per E-Mail ist hier noch nicht angebunden — sichere das "
+                             "PDF und hänge es an deine Mail."));
         return;
     }
-    melde(QStringLiteral("Der Versand per E-Mail ist hier noch nicht angebunden — sichere das "
-                         "PDF und hänge es an deine Mail."));
+    try {
+        QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/kontorello_XXXXXX"));
+        ordner.setAutoRemove(false);
+        const QString pfad = ordner.filePath(QStringLiteral("%1_zugferd.pdf").arg(nr));
+        const QByteArray pdf = zugferdPdf();
+        QSaveFile datei(pfad);
+        if (!ordner.isValid() || !datei.open(QIODevice::WriteOnly) ||
+            datei.write(pdf) != pdf.size() || !datei.commit())
+            throw SpeicherFehler(QStringLiteral("Das PDF für die Mail ließ sich nicht schreiben."));
+        emit mailGewuenscht(pfad, nr);
+    } catch (const std::exception &e) {
+        melde(fehlerText(e));
+    }
 }
 
 void ErstellenModell::entwurfSpeichern() {
