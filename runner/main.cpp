@@ -20,6 +20,8 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdio>
+#include <string_view>
 
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
@@ -44,6 +46,35 @@ QStringList startArgumente(int argc, char** argv) {
     return liste;
 }
 
+// "--help" and "--version" answer on the terminal and end before any window or platform
+// plugin starts, so they also work where no display is available. True when one was handled.
+bool beantworteAufruf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a(argv[i]);
+        if (a == "--version") {
+            std::fputs("Kontorello 0.1.0\n", stdout);
+            return true;
+        }
+        if (a == "--help" || a == "-h") {
+            std::fputs("Aufruf: kontorello [DATEI] [--bildschirmfotos ORDNER]\n"
+                       "\n"
+                       "Kontorello schreibt, empfängt und prüft E-Rechnungen.\n"
+                       "\n"
+                       "  DATEI                     eine Rechnung (XML oder PDF) gleich zum "
+                       "Prüfen öffnen\n"
+                       "  --bildschirmfotos ORDNER  jede Seite als PNG in ORDNER ablegen und "
+                       "beenden\n"
+                       "  --help                    diese Übersicht zeigen\n"
+                       "  --version                 die Versionsnummer zeigen\n"
+                       "\n"
+                       "Arbeit ohne Fenster: kontorello-cli --help\n",
+                       stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
 #ifdef Q_OS_WIN
 // Re-applies the title-bar theme when the user switches between light and dark mode.
 class Farbwaechter : public QAbstractNativeEventFilter {
@@ -66,6 +97,8 @@ private:
 
 int main(int argc, char** argv) {
     runner::konsoleAnhaengen();
+    if (beantworteAufruf(argc, argv))
+        return 0;
     const bool com = runner::comStarten();
 
     QGuiApplication anwendung(argc, argv);

@@ -10,3 +10,14 @@ target_compile_definitions(test_cli_aufrufe PRIVATE
 add_test(NAME cli/aufrufe COMMAND test_cli_aufrufe)
 set_tests_properties(cli/aufrufe PROPERTIES ENVIRONMENT "${KONTORELLO_TEST_UMGEBUNG}")
 
+# The desktop program answers --help and --version on the terminal and starts no window: no
+# display is reachable here, so any attempt at one would end the run without that answer.
+foreach(frage help version)
+    add_test(NAME cli/kontorello_${frage} COMMAND kontorello --${frage})
+    set_tests_properties(cli/kontorello_${frage} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;DISPLAY=;WAYLAND_DISPLAY=" TIMEOUT 30)
+endforeach()
+set_tests_properties(cli/kontorello_help PROPERTIES
+    PASS_REGULAR_EXPRESSION "Aufruf: kontorello \\[DATEI\\].*kontorello-cli --help")
+set_tests_properties(cli/kontorello_version PROPERTIES
+    PASS_REGULAR_EXPRESSION "^Kontorello [0-9]+\\.[0-9]+\\.[0-9]+\n$")
