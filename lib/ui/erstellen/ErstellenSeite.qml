@@ -874,20 +874,22 @@ Page {
         id: frageDialog
         objectName: "frageDialog"
         property string offeneArt
+        // Copies, so the dialog keeps its texts while it fades out.
+        property string frageText
+        property var knoepfe: []
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(520, seite.width - 32)
-        title: modell.frage.titel ?? ""
         closePolicy: Popup.CloseOnEscape
         Label {
             objectName: "frageText"
             width: parent.width
-            text: modell.frage.text ?? ""
+            text: frageDialog.frageText
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
             Repeater {
-                model: modell.frage.knoepfe ?? []
+                model: frageDialog.knoepfe
                 delegate: Button {
                     required property string modelData
                     required property int index
@@ -905,6 +907,9 @@ Page {
             function onFrageChanged() {
                 if (modell.frage.art) {
                     frageDialog.offeneArt = modell.frage.art
+                    frageDialog.title = modell.frage.titel
+                    frageDialog.frageText = modell.frage.text
+                    frageDialog.knoepfe = modell.frage.knoepfe
                     frageDialog.open()
                 } else {
                     frageDialog.offeneArt = ""
