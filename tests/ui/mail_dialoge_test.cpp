@@ -213,6 +213,7 @@ private slots:
         foto(QStringLiteral("pruefen_aufbewahrt"));
         klicke(kind(seite, "lexware"));
         foto(QStringLiteral("uebergabe_rot_rueckfrage"));
+        QMetaObject::invokeMethod(kind(seite, "rotRueckfrage"), "close");
         const QString b = QStringLiteral(QUELLORDNER "/assets/beispiele/");
         QMetaObject::invokeMethod(
             modell, "dateienGewaehlt",

@@ -64,6 +64,7 @@ Page {
             ToolButton {
                 objectName: "uebergabeEinstellen"
                 text: "⚙"
+                Material.foreground: Farben.text
                 font.pointSize: 16
                 ToolTip.text: "Übergabe einstellen"
                 ToolTip.visible: hovered
