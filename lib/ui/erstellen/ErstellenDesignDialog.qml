@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kontorello.Ui
 
@@ -11,6 +12,7 @@ Dialog {
     required property var modell
     readonly property var d: modell.designDialog
     title: "Aussehen der Rechnung"
+    Material.accent: Farben.gruen
     modal: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(560, (parent ? parent.width : 560) - 32)

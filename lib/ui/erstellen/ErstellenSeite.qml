@@ -873,6 +873,7 @@ Page {
     Dialog {
         id: frageDialog
         objectName: "frageDialog"
+        Material.accent: Farben.gruen
         property string offeneArt
         // Copies, so the dialog keeps its texts while it fades out.
         property string frageText
