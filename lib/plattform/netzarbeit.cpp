@@ -31,7 +31,7 @@ QFuture<domain::Abrufergebnis> holeBelegeImHintergrund(const domain::Postfachzug
 }
 
 QFuture<domain::UebertragungsErgebnis>
-sendeBelegImHintergrund(const domain::LexofficeAnbindung &anbindung, const QString &dateiname,
+sendeBelegImHintergrund(const domain::Buchhaltungsupload &anbindung, const QString &dateiname,
                         const QByteArray &bytes) {
     return QtConcurrent::run([=] { return anbindung.sendeBeleg(dateiname, bytes); });
 }

@@ -23,7 +23,7 @@ QFuture<domain::Abrufergebnis> holeBelegeImHintergrund(const domain::Postfachzug
                                                        const QSet<QString> &bekannt,
                                                        const domain::Netzoptionen &optionen = {});
 QFuture<domain::UebertragungsErgebnis>
-sendeBelegImHintergrund(const domain::LexofficeAnbindung &anbindung, const QString &dateiname,
+sendeBelegImHintergrund(const domain::Buchhaltungsupload &anbindung, const QString &dateiname,
                         const QByteArray &bytes);
 
 } // namespace kontorello::plattform

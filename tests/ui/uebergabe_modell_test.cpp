@@ -88,7 +88,7 @@ private slots:
             geheimnisse_.schreiben(QString::fromLatin1(lexofficeSchluessel), schluessel);
         NetzDienste dienste(einstellungen_, geheimnisse_);
         dienste.optionen.zertifikate = http_->ca();
-        dienste.lexofficeBasis =
+        dienste.uploadBasis =
             QStringLiteral("https://127.0.0.1:%1/%2").arg(http_->port("https")).arg(pfad);
         UebergabeModell m(&dienste);
         m.setErgebnis(beispiel(QStringLiteral("beispiel_xrechnung.xml"), QStringLiteral("scan")));
@@ -153,14 +153,14 @@ private slots:
         QVERIFY(m.speichern());
         QCOMPARE(*gespeicherteBuchhaltungsMail(einstellungen_),
                  QStringLiteral("belege@buchhaltung.de"));
-        QCOMPARE(*gespeicherterLexofficeKey(geheimnisse_), QStringLiteral("abc"));
+        QCOMPARE(*gespeicherterApiSchluessel(geheimnisse_), QStringLiteral("abc"));
         QVERIFY(!einstellungen_.text(QStringLiteral("buchhaltung_email")).contains("abc"));
         UebergabeEinstellungenModell wieder(&dienste);
         wieder.laden();
         QCOMPARE(wieder.property("schluessel").toString(), QStringLiteral("abc"));
         wieder.setProperty("schluessel", QString());
         QVERIFY(wieder.speichern());
-        QVERIFY(!gespeicherterLexofficeKey(geheimnisse_));
+        QVERIFY(!gespeicherterApiSchluessel(geheimnisse_));
         // An unreachable credential store is a message in the sheet, not a crash.
         geheimnisse_.gesperrt = true;
         QVERIFY(!wieder.speichern());

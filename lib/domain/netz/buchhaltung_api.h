@@ -48,10 +48,4 @@ std::optional<QString> gespeicherteBuchhaltungsMail(const Einstellungen &einstel
 void speichereUebergabeEinstellungen(Einstellungen &einstellungen, Geheimnisspeicher &geheimnisse,
                                      const QString &adresse, const QString &apiSchluessel);
 
-// Former names, kept only until the callers outside this folder have moved to the new ones.
-using LexofficeAnbindung = Buchhaltungsupload;
-inline std::optional<QString> gespeicherterLexofficeKey(Geheimnisspeicher &geheimnisse) {
-    return gespeicherterApiSchluessel(geheimnisse);
-}
-
 } // namespace kontorello::domain

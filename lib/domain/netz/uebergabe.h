@@ -20,12 +20,5 @@ QString ladeBelegHoch(const Eingangsergebnis &ergebnis, const std::optional<QStr
                       const QString &basis = Buchhaltungsupload::standardBasis(),
                       const Netzoptionen &optionen = {});
 
-// Former name, kept only until the callers outside this folder have moved to the new one.
-inline QString uebergibAnLexoffice(const Eingangsergebnis &ergebnis,
-                                   const std::optional<QString> &apiSchluessel,
-                                   const QString &basis = Buchhaltungsupload::standardBasis(),
-                                   const Netzoptionen &optionen = {}) {
-    return ladeBelegHoch(ergebnis, apiSchluessel, basis, optionen);
-}
 
 } // namespace kontorello::domain

@@ -27,7 +27,7 @@ public:
 
     // Trust store and time limits of every connection; tests point them at their own CA.
     domain::Netzoptionen optionen;
-    QString lexofficeBasis = domain::LexofficeAnbindung::standardBasis();
+    QString uploadBasis = domain::Buchhaltungsupload::standardBasis();
 
     // Makes `dienste` known to every view model created by `engine`.
     static void verbinde(QQmlEngine &engine, NetzDienste &dienste);

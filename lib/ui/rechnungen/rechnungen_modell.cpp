@@ -615,12 +615,14 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
         return;
     datevVorbereiten();
 
-    const QList<AbgelegteRechnung> eintraege = ablage_->rechnungen();
+    // A copy of the archive keeps the packing thread clear of invoices issued meanwhile; the
+    // package also carries each invoice's filed XML.
+    const Ablage kopie = *ablage_;
     const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
     const Belegdesign design = ladeBelegdesign(speicher);
     const QDateTime jetzt = uhr().jetzt();
     auto melder = fortschrittsmelder();
-    const int gesamt = static_cast<int>(eintraege.size());
+    const int gesamt = static_cast<int>(kopie.rechnungen().size());
     melder(QStringLiteral("Belege werden gepackt …"));
     struct Ergebnis {
         DatevPaket paket;
@@ -630,7 +632,7 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
         [=, this]() {
             auto gezaehlt = std::make_shared<std::atomic<int>>(0);
             const DatevPaket paket =
-                datevExportAusAblage(eintraege, e, jetzt, [&](const Rechnung &r) {
+                datevExportAusAblage(kopie, e, jetzt, [&](const Rechnung &r) {
                     const int n = ++*gezaehlt;
                     if (n % 10 == 1 || n == gesamt)
                         melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
@@ -660,6 +662,9 @@ void RechnungenModell::prueferExport(int jahr) {
     // A copy of the archive (its lists are shared, not duplicated) keeps the packing thread
     // clear of invoices issued meanwhile on the UI thread.
     const Ablage kopie = *ablage_;
+    // Received invoices go into the audit package too.
+    const std::optional<Eingangsablage> eingang =
+        eingangsablage_ ? std::optional<Eingangsablage>(*eingangsablage_) : std::nullopt;
     Einstellungen &speicher = app()->ordner().einstellungen();
     const QString unternehmen = unternehmenFuerExport(Verkaeuferprofil::laden(speicher).name);
     const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
@@ -674,12 +679,14 @@ void RechnungenModell::prueferExport(int jahr) {
     imHintergrund(
         [=, this]() {
             int n = 0;
+            const auto pdf = [&](const Rechnung &r) {
+                if (++n % 10 == 1)
+                    melder(QStringLiteral("Beleg %1").arg(n));
+                return beleg::baueSichtPdf(r, logo, design);
+            };
             const QList<Belegeintrag> eintraege =
-                prueferEintraegeAus(kopie, jahr, [&](const Rechnung &r) {
-                    if (++n % 10 == 1)
-                        melder(QStringLiteral("Beleg %1").arg(n));
-                    return beleg::baueSichtPdf(r, logo, design);
-                });
+                eingang ? prueferEintraegeAus(kopie, *eingang, jahr, pdf)
+                        : prueferEintraegeAus(kopie, jahr, pdf);
             const ExportErgebnis e = erzeugePrueferExport(eintraege, unternehmen, QDate(jahr, 1, 1),
                                                           QDate(jahr, 12, 31), jetzt);
             return Ergebnis{e, schreibeTemporaer(QStringLiteral("kontorello_pruefer_"),

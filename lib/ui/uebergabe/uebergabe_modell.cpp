@@ -81,7 +81,7 @@ void UebergabeModell::hochladen() {
         return;
     std::optional<QString> schluessel;
     if (dienste_ != nullptr)
-        schluessel = gespeicherterLexofficeKey(dienste_->geheimnisse());
+        schluessel = gespeicherterApiSchluessel(dienste_->geheimnisse());
     if (!schluessel || schluessel->isEmpty()) {
         emit meldung(QStringLiteral("Zuerst in den Einstellungen (Zahnrad oben) den "
                                     "Lexware-Office-API-Schlüssel hinterlegen (Lexware-Konto → "
@@ -90,7 +90,7 @@ void UebergabeModell::hochladen() {
     }
     laedtHoch_ = true;
     emit geaendert();
-    const LexofficeAnbindung anbindung(*schluessel, dienste_->lexofficeBasis, dienste_->optionen);
+    const Buchhaltungsupload anbindung(*schluessel, dienste_->uploadBasis, dienste_->optionen);
     waechter_.setFuture(
         plattform::sendeBelegImHintergrund(anbindung, dateiname(), ergebnis_.bytes));
 }
@@ -106,7 +106,7 @@ void UebergabeEinstellungenModell::laden() {
     adresse_ = schluessel_ = QString();
     if (dienste_ != nullptr) {
         adresse_ = gespeicherteBuchhaltungsMail(dienste_->einstellungen()).value_or(QString());
-        schluessel_ = gespeicherterLexofficeKey(dienste_->geheimnisse()).value_or(QString());
+        schluessel_ = gespeicherterApiSchluessel(dienste_->geheimnisse()).value_or(QString());
     }
     emit geaendert();
 }

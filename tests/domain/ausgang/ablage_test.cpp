@@ -1,4 +1,5 @@
 #include "domain/ausgang/ablage.h"
+#include "hilfen/dateien.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 namespace js = kontorello::domain::json_speicher;
 
 namespace {
@@ -19,21 +21,6 @@ const QByteArray ANFANG_DES_INDEX =
     "\"nummernstand\":{\"2025\":1},\"rechnungen\":[{\"nummer\":\"RE-2025-0001\",\"datum\":"
     "\"2025-03-05\",\"kunde\":\"Kunde AG\",\"netto\":10000,\"ust\":1900,\"brutto\":11900,"
     "\"typ\":\"380\",\"kundennummer\":\"KD-0001\",\"sha256\":\"";
-
-QByteArray lies(const QString &pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(pfad));
-    return f.readAll();
-}
-
-void schreibe(const QString &pfad, const QByteArray &inhalt) {
-    QDir().mkpath(pfad.section(u'/', 0, -2));
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(pfad));
-    f.write(inhalt);
-}
 
 std::shared_ptr<FesteUhr> uhrAm(QDate tag) {
     return std::make_shared<FesteUhr>(QDateTime(tag, QTime(10, 30)));

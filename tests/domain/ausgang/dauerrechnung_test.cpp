@@ -1,19 +1,14 @@
 #include "domain/ausgang/dauerrechnung.h"
+#include "hilfen/dateien.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 namespace {
-
-void schreibe(const QString &pfad, const QByteArray &inhalt) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(pfad));
-    f.write(inhalt);
-}
 
 Rechnung vorlage() {
     Rechnung r;

@@ -1,4 +1,5 @@
 #include "domain/ausgang/entwuerfe.h"
+#include "hilfen/dateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,22 +7,9 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 namespace {
-
-QByteArray lies(const QString &pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(pfad));
-    return f.readAll();
-}
-
-void schreibe(const QString &pfad, const QByteArray &inhalt) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(pfad));
-    f.write(inhalt);
-}
 
 QStringList ids(const Entwurfsspeicher &s) {
     QStringList l;

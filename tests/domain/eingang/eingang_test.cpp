@@ -1,4 +1,5 @@
 #include "domain/rechnung/ubl_namensraum.h"
+#include "hilfen/dateien.h"
 #include "domain/eingang/eingang.h"
 
 #include <QDir>
@@ -10,15 +11,9 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 namespace {
-
-QByteArray lies(const QString &pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(pfad));
-    return f.readAll();
-}
 
 const QString KORPUS = QStringLiteral(KONTORELLO_SHARED "/corpus");
 

@@ -1,4 +1,5 @@
 #include "domain/eingang/eingangsablage.h"
+#include "hilfen/dateien.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,24 +8,11 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 namespace {
 
 const QString KORPUS = QStringLiteral(KONTORELLO_SHARED "/corpus");
-
-QByteArray lies(const QString &pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(pfad));
-    return f.readAll();
-}
-
-void schreibe(const QString &pfad, const QByteArray &inhalt) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(pfad));
-    f.write(inhalt);
-}
 
 std::shared_ptr<FesteUhr> uhrAm(QDate tag) {
     return std::make_shared<FesteUhr>(QDateTime(tag, QTime(10, 30)));

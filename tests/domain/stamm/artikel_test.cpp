@@ -1,26 +1,14 @@
 #include "domain/stamm/artikel.h"
+#include "hilfen/dateien.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 namespace {
-
-QByteArray lies(const QString &pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(pfad));
-    return f.readAll();
-}
-
-void schreibe(const QString &pfad, const QByteArray &inhalt) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(pfad));
-    f.write(inhalt);
-}
 
 } // namespace
 

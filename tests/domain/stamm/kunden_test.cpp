@@ -1,4 +1,5 @@
 #include "domain/stamm/kunden.h"
+#include "hilfen/dateien.h"
 #include "domain/stamm/kundenimport.h"
 
 #include <QDir>
@@ -7,23 +8,9 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 namespace {
-
-QByteArray lies(const QString &pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(pfad));
-    return f.readAll();
-}
-
-void schreibe(const QString &pfad, const QByteArray &inhalt) {
-    QDir().mkpath(pfad.section(u'/', 0, -2));
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(pfad));
-    f.write(inhalt);
-}
 
 Kunde kunde(const QString &name, const QString &nummer = QString()) {
     Kunde k;
