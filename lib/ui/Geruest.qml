@@ -43,10 +43,10 @@ Page {
     }
 
     Component { id: pruefSeite; PruefSeite {} }
-    Component { id: erstellenSeite; ErstellenSeite { melder: modell } }
-    Component { id: rechnungenSeite; RechnungenSeite { melder: modell } }
-    Component { id: offenePostenSeite; OffenePostenSeite { melder: modell } }
-    Component { id: kundenSeite; KundenSeite { melder: modell } }
+    Component { id: erstellenSeite; ErstellenSeite { melder: geruest.modell } }
+    Component { id: rechnungenSeite; RechnungenSeite { melder: geruest.modell } }
+    Component { id: offenePostenSeite; OffenePostenSeite { melder: geruest.modell } }
+    Component { id: kundenSeite; KundenSeite { melder: geruest.modell } }
 
     // Bottom navigation bar: the selected destination carries a pill behind its icon.
     footer: TabBar {
