@@ -2,8 +2,8 @@
 // document index and ZIP. The bench links only the domain layer, so each invoice gets a
 // stand-in PDF of 25 KB (the size of a rendered one-page invoice) instead of a rendered page.
 #include "domain/ausgang/ablage.h"
-#include "domain/rechnung/bauplan.h"
 #include "domain/export/datev_export.h"
+#include "domain/rechnung/bauplan.h"
 
 #include <benchmark/benchmark.h>
 

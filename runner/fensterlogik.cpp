@@ -9,7 +9,7 @@ int skaliere(int wert, unsigned dpi) {
 }
 } // namespace
 
-Rechteck skaliereRechteck(const Rechteck& r, unsigned dpi) {
+Rechteck skaliereRechteck(const Rechteck &r, unsigned dpi) {
     if (dpi == 0)
         dpi = 96;
     return {skaliere(r.x, dpi), skaliere(r.y, dpi), skaliere(r.breite, dpi),
@@ -51,7 +51,7 @@ std::string utf16NachUtf8(std::u16string_view text) {
     return aus;
 }
 
-std::vector<std::string> argumenteNachProgramm(const std::vector<std::u16string>& alle) {
+std::vector<std::string> argumenteNachProgramm(const std::vector<std::u16string> &alle) {
     std::vector<std::string> aus;
     for (size_t i = 1; i < alle.size(); ++i)
         aus.push_back(utf16NachUtf8(alle[i]));

@@ -33,11 +33,11 @@ using namespace kontorello;
 namespace {
 
 // The arguments after the program name, as the app receives them (UTF-8 on every platform).
-QStringList startArgumente(int argc, char** argv) {
+QStringList startArgumente(int argc, char **argv) {
     QStringList liste;
     const auto windows = runner::befehlszeilenArgumente();
     if (!windows.empty()) {
-        for (const auto& a : windows)
+        for (const auto &a : windows)
             liste << QString::fromStdString(a);
         return liste;
     }
@@ -48,7 +48,7 @@ QStringList startArgumente(int argc, char** argv) {
 
 // "--help" and "--version" answer on the terminal and end before any window or platform
 // plugin starts, so they also work where no display is available. True when one was handled.
-bool beantworteAufruf(int argc, char** argv) {
+bool beantworteAufruf(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a(argv[i]);
         if (a == "--version") {
@@ -79,23 +79,23 @@ bool beantworteAufruf(int argc, char** argv) {
 // Re-applies the title-bar theme when the user switches between light and dark mode.
 class Farbwaechter : public QAbstractNativeEventFilter {
 public:
-    explicit Farbwaechter(QWindow& fenster) : fenster_(fenster) {}
-    bool nativeEventFilter(const QByteArray&, void* nachricht, qintptr*) override {
-        const auto* msg = static_cast<MSG*>(nachricht);
+    explicit Farbwaechter(QWindow &fenster) : fenster_(fenster) {}
+    bool nativeEventFilter(const QByteArray &, void *nachricht, qintptr *) override {
+        const auto *msg = static_cast<MSG *>(nachricht);
         if (msg->hwnd == reinterpret_cast<HWND>(fenster_.winId()) &&
-            runner::istFarbwechselNachricht(msg->message, reinterpret_cast<void*>(msg->lParam)))
+            runner::istFarbwechselNachricht(msg->message, reinterpret_cast<void *>(msg->lParam)))
             runner::titelleisteAnwenden(msg->hwnd);
         return false;
     }
 
 private:
-    QWindow& fenster_;
+    QWindow &fenster_;
 };
 #endif
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     runner::konsoleAnhaengen();
     if (beantworteAufruf(argc, argv))
         return 0;
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             const QString ordner = datenordner.datenverzeichnis();
             if (!sperre.sperre(ordner))
                 speicher.sperre(plattform::Schreibsperre::meldungBelegt(ordner));
-        } catch (const domain::Fehler& e) {
+        } catch (const domain::Fehler &e) {
             speicher.sperre(e.meldung());
         }
     }
@@ -156,13 +156,13 @@ int main(int argc, char** argv) {
     engine.load(ui::hauptfensterUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
-    auto* fenster = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto *fenster = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (fenster == nullptr)
         return 1;
 
 #ifdef Q_OS_WIN
-    runner::fensterPlatzieren(reinterpret_cast<void*>(fenster->winId()));
-    runner::titelleisteAnwenden(reinterpret_cast<void*>(fenster->winId()));
+    runner::fensterPlatzieren(reinterpret_cast<void *>(fenster->winId()));
+    runner::titelleisteAnwenden(reinterpret_cast<void *>(fenster->winId()));
     Farbwaechter farbwaechter(*fenster);
     anwendung.installNativeEventFilter(&farbwaechter);
 #endif

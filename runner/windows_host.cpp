@@ -8,11 +8,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <dwmapi.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shellscalingapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #endif
@@ -31,25 +31,29 @@ constexpr wchar_t themaWert[] = L"AppsUseLightTheme";
 void konsoleAnhaengen() {
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent()) {
         if (::AllocConsole()) {
-            FILE* unbenutzt = nullptr;
+            FILE *unbenutzt = nullptr;
             freopen_s(&unbenutzt, "CONOUT$", "w", stdout);
             freopen_s(&unbenutzt, "CONOUT$", "w", stderr);
         }
     }
 }
 
-bool comStarten() { return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+bool comStarten() {
+    return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
 
-void comBeenden() { ::CoUninitialize(); }
+void comBeenden() {
+    ::CoUninitialize();
+}
 
 std::vector<std::string> befehlszeilenArgumente() {
     int anzahl = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &anzahl);
+    wchar_t **argv = ::CommandLineToArgvW(::GetCommandLineW(), &anzahl);
     if (argv == nullptr)
         return {};
     std::vector<std::u16string> alle;
     for (int i = 0; i < anzahl; ++i)
-        alle.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+        alle.emplace_back(reinterpret_cast<const char16_t *>(argv[i]));
     ::LocalFree(argv);
     return argumenteNachProgramm(alle);
 }
@@ -64,13 +68,13 @@ Rechteck startRechteckPhysisch() {
     return skaliereRechteck(startRechteckLogisch, dpiX);
 }
 
-void fensterPlatzieren(void* fenster) {
+void fensterPlatzieren(void *fenster) {
     const Rechteck r = startRechteckPhysisch();
     ::SetWindowPos(static_cast<HWND>(fenster), nullptr, r.x, r.y, r.breite, r.hoehe,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void titelleisteAnwenden(void* fenster) {
+void titelleisteAnwenden(void *fenster) {
     DWORD hell = 1;
     DWORD groesse = sizeof(hell);
     const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, themaSchluessel, themaWert,
@@ -81,24 +85,32 @@ void titelleisteAnwenden(void* fenster) {
     ::DwmSetWindowAttribute(static_cast<HWND>(fenster), dwmDunklerModus, &dunkel, sizeof(dunkel));
 }
 
-bool istFarbwechselNachricht(unsigned nachricht, const void* parameter) {
+bool istFarbwechselNachricht(unsigned nachricht, const void *parameter) {
     if (nachricht == WM_DWMCOLORIZATIONCOLORCHANGED)
         return true;
     // The light/dark switch arrives as a setting change named "ImmersiveColorSet".
     return nachricht == WM_SETTINGCHANGE && parameter != nullptr &&
-           ::lstrcmpW(static_cast<const wchar_t*>(parameter), L"ImmersiveColorSet") == 0;
+           ::lstrcmpW(static_cast<const wchar_t *>(parameter), L"ImmersiveColorSet") == 0;
 }
 
 #else
 
 void konsoleAnhaengen() {}
-bool comStarten() { return true; }
+bool comStarten() {
+    return true;
+}
 void comBeenden() {}
-std::vector<std::string> befehlszeilenArgumente() { return {}; }
-Rechteck startRechteckPhysisch() { return startRechteckLogisch; }
-void fensterPlatzieren(void*) {}
-void titelleisteAnwenden(void*) {}
-bool istFarbwechselNachricht(unsigned, const void*) { return false; }
+std::vector<std::string> befehlszeilenArgumente() {
+    return {};
+}
+Rechteck startRechteckPhysisch() {
+    return startRechteckLogisch;
+}
+void fensterPlatzieren(void *) {}
+void titelleisteAnwenden(void *) {}
+bool istFarbwechselNachricht(unsigned, const void *) {
+    return false;
+}
 
 #endif
 

@@ -26,13 +26,13 @@ std::vector<std::string> befehlszeilenArgumente();
 Rechteck startRechteckPhysisch();
 
 // Moves the window to the first rectangle, scaled for the monitor nearest to its origin.
-void fensterPlatzieren(void* fenster);
+void fensterPlatzieren(void *fenster);
 
 // Sets the dark title bar when the user's apps run in dark mode ("AppsUseLightTheme" = 0).
 // Nothing changes when the value cannot be read.
-void titelleisteAnwenden(void* fenster);
+void titelleisteAnwenden(void *fenster);
 
 // True for the window messages after which the title bar theme must be applied again.
-bool istFarbwechselNachricht(unsigned nachricht, const void* parameter);
+bool istFarbwechselNachricht(unsigned nachricht, const void *parameter);
 
 } // namespace kontorello::runner

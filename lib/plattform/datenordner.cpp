@@ -23,7 +23,9 @@ constexpr Qt::CaseSensitivity pfadGross =
     Qt::CaseSensitive;
 #endif
 
-QString normal(const QString& pfad) { return QDir::cleanPath(QDir::fromNativeSeparators(pfad)); }
+QString normal(const QString &pfad) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(pfad));
+}
 
 struct Bestand {
     QStringList dateien;
@@ -31,9 +33,10 @@ struct Bestand {
 };
 
 // Every file below `ordner` (hidden ones too), without the instance lock.
-Bestand listeDateien(const QString& ordner) {
+Bestand listeDateien(const QString &ordner) {
     Bestand b;
-    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString pfad = it.next();
         if (it.fileName() == sperrDateiName)
@@ -44,7 +47,7 @@ Bestand listeDateien(const QString& ordner) {
     return b;
 }
 
-void machBeschreibbar(const QString& ordner) {
+void machBeschreibbar(const QString &ordner) {
 #ifdef Q_OS_WIN
     // attrib clears the read-only attribute of everything below the folder.
     QProcess attrib;
@@ -55,7 +58,7 @@ void machBeschreibbar(const QString& ordner) {
     attrib.waitForFinished(30000);
 #else
     // No attrib here: give the owner write access to the whole tree instead.
-    const auto schreibbar = [](const QString& pfad, bool istOrdner) {
+    const auto schreibbar = [](const QString &pfad, bool istOrdner) {
         QFile::Permissions p = QFile::permissions(pfad) | QFile::ReadOwner | QFile::WriteOwner;
         if (istOrdner)
             p |= QFile::ExeOwner;
@@ -73,7 +76,7 @@ void machBeschreibbar(const QString& ordner) {
 
 } // namespace
 
-Datenordner::Datenordner(domain::Einstellungen& einstellungen, QString dokumente)
+Datenordner::Datenordner(domain::Einstellungen &einstellungen, QString dokumente)
     : einstellungen_(einstellungen), dokumente_(normal(dokumente)) {}
 
 QString Datenordner::vorgeschlagenerDatenordner() const {
@@ -92,11 +95,13 @@ std::optional<QString> Datenordner::gewaehlterDatenordner() const {
     }
 }
 
-void Datenordner::merkeDatenordner(const QString& pfad) {
+void Datenordner::merkeDatenordner(const QString &pfad) {
     einstellungen_.schreiben(schluessel, normal(pfad));
 }
 
-bool Datenordner::datenordnerOffen() const { return !gewaehlterDatenordner().has_value(); }
+bool Datenordner::datenordnerOffen() const {
+    return !gewaehlterDatenordner().has_value();
+}
 
 QString Datenordner::datenverzeichnis() const {
     const QString ordner = gewaehlterDatenordner().value_or(vorgeschlagenerDatenordner());
@@ -108,15 +113,18 @@ std::optional<QString> Datenordner::dialogStartOrdnerDokumente() const {
     return existierenderStartordner(dokumente_);
 }
 
-QString Datenordner::dialogStartOrdner() const { return datenverzeichnis(); }
+QString Datenordner::dialogStartOrdner() const {
+    return datenverzeichnis();
+}
 
-Umzugsergebnis Datenordner::verschiebeDaten(const QString& altRoh, const QString& neuRoh) const {
+Umzugsergebnis Datenordner::verschiebeDaten(const QString &altRoh, const QString &neuRoh) const {
     const QString alt = normal(altRoh);
     const QString neu = normal(neuRoh);
     if (alt.compare(neu, pfadGross) == 0)
         return {0, true};
     if (neu.startsWith(alt + QLatin1Char('/'), pfadGross))
-        throw domain::UngueltigesArgument(QStringLiteral("Der neue Ordner darf nicht im alten liegen."));
+        throw domain::UngueltigesArgument(
+            QStringLiteral("Der neue Ordner darf nicht im alten liegen."));
     if (!QFileInfo::exists(alt))
         return {0, true};
     const QDir neuOrdner(neu);
@@ -128,12 +136,13 @@ Umzugsergebnis Datenordner::verschiebeDaten(const QString& altRoh, const QString
 
     const Bestand quelle = listeDateien(alt);
     qint64 summe = 0;
-    for (const QString& pfad : quelle.dateien) {
+    for (const QString &pfad : quelle.dateien) {
         const QString relativ = pfad.mid(alt.size() + 1);
         const QString ziel = neu + QLatin1Char('/') + relativ;
         domain::json_speicher::legeOrdnerAn(QFileInfo(ziel).absolutePath());
         if (!QFile::copy(pfad, ziel))
-            throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht kopiert werden.").arg(relativ));
+            throw SpeicherFehler(
+                QStringLiteral("Die Datei %1 konnte nicht kopiert werden.").arg(relativ));
         if (nachJederKopie)
             nachJederKopie(pfad);
         summe += QFileInfo(pfad).size();
@@ -147,7 +156,7 @@ Umzugsergebnis Datenordner::verschiebeDaten(const QString& altRoh, const QString
     return {static_cast<int>(quelle.dateien.size()), loescheBestmoeglich(alt, loeschPause)};
 }
 
-std::optional<QString> existierenderStartordner(const QString& pfad) {
+std::optional<QString> existierenderStartordner(const QString &pfad) {
     if (pfad.isEmpty())
         return std::nullopt;
     if (QFileInfo::exists(pfad))
@@ -158,16 +167,16 @@ std::optional<QString> existierenderStartordner(const QString& pfad) {
     return std::nullopt;
 }
 
-bool istCloudOrdner(const QString& pfad) {
+bool istCloudOrdner(const QString &pfad) {
     const QString klein = pfad.toLower();
-    for (const char* dienst : {"onedrive", "dropbox", "icloud", "google drive", "googledrive"}) {
+    for (const char *dienst : {"onedrive", "dropbox", "icloud", "google drive", "googledrive"}) {
         if (klein.contains(QLatin1String(dienst)))
             return true;
     }
     return false;
 }
 
-bool loescheBestmoeglich(const QString& ordner, std::chrono::milliseconds pause) {
+bool loescheBestmoeglich(const QString &ordner, std::chrono::milliseconds pause) {
     for (int versuch = 0; versuch < 5; ++versuch) {
         machBeschreibbar(ordner);
         if (QDir(ordner).removeRecursively())

@@ -6,7 +6,7 @@
 
 namespace kontorello::plattform {
 
-QString windowsZeigeArgument(const QString& pfad) {
+QString windowsZeigeArgument(const QString &pfad) {
     if (!pfad.contains(QLatin1Char(' ')))
         return QStringLiteral("/select,") + pfad;
     const int letzter = pfad.lastIndexOf(QLatin1Char('\\'));
@@ -18,7 +18,7 @@ QString windowsZeigeArgument(const QString& pfad) {
     return ordner;
 }
 
-bool starteMitArgument(const QString& programm, const QString& argument) {
+bool starteMitArgument(const QString &programm, const QString &argument) {
     QProcess prozess;
 #ifdef Q_OS_WIN
     prozess.setProcessEnvironment(QProcessEnvironment());
@@ -35,27 +35,29 @@ bool starteMitArgument(const QString& programm, const QString& argument) {
 }
 
 namespace {
-bool istDatei(const QString& pfad) { return !pfad.isEmpty() && QFileInfo(pfad).isFile(); }
+bool istDatei(const QString &pfad) {
+    return !pfad.isEmpty() && QFileInfo(pfad).isFile();
+}
 } // namespace
 
 Dateioeffner Dateioeffner::standard() {
     Dateioeffner o;
 #ifdef Q_OS_WIN
-    o.oeffneDatei = [](const QString& pfad) {
+    o.oeffneDatei = [](const QString &pfad) {
         return istDatei(pfad) &&
                starteMitArgument(QStringLiteral("explorer.exe"), QDir::toNativeSeparators(pfad));
     };
-    o.zeigeImFinder = [](const QString& pfad) {
+    o.zeigeImFinder = [](const QString &pfad) {
         return istDatei(pfad) &&
                starteMitArgument(QStringLiteral("explorer.exe"),
                                  windowsZeigeArgument(QDir::toNativeSeparators(pfad)));
     };
 #else
-    o.oeffneDatei = [](const QString& pfad) {
+    o.oeffneDatei = [](const QString &pfad) {
         return istDatei(pfad) && starteMitArgument(QStringLiteral("xdg-open"), pfad);
     };
     // Without a portable "select this file" call, the containing folder is opened.
-    o.zeigeImFinder = [](const QString& pfad) {
+    o.zeigeImFinder = [](const QString &pfad) {
         return istDatei(pfad) &&
                starteMitArgument(QStringLiteral("xdg-open"), QFileInfo(pfad).absolutePath());
     };

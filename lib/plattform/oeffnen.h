@@ -9,8 +9,8 @@ namespace kontorello::plattform {
 // show it in the file manager. Both report success; a caller offers the share dialog on false.
 // The two operations are replaceable values so that tests and other desktops can swap them.
 struct Dateioeffner {
-    std::function<bool(const QString& pfad)> oeffneDatei;
-    std::function<bool(const QString& pfad)> zeigeImFinder;
+    std::function<bool(const QString &pfad)> oeffneDatei;
+    std::function<bool(const QString &pfad)> zeigeImFinder;
 
     // Explorer on Windows; the desktop's own opener elsewhere.
     static Dateioeffner standard();
@@ -18,9 +18,9 @@ struct Dateioeffner {
 
 // The single argument for the Windows file manager that shows `pfad`: "/select,<pfad>" when
 // the path has no blank, else the containing folder (a drive root keeps its backslash).
-QString windowsZeigeArgument(const QString& pfad);
+QString windowsZeigeArgument(const QString &pfad);
 
 // Runs `programm` with one argument, no environment, and waits. False when it cannot start.
-bool starteMitArgument(const QString& programm, const QString& argument);
+bool starteMitArgument(const QString &programm, const QString &argument);
 
 } // namespace kontorello::plattform

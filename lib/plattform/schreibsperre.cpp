@@ -6,7 +6,7 @@
 
 namespace kontorello::plattform {
 
-bool Schreibsperre::sperre(const QString& ordner) {
+bool Schreibsperre::sperre(const QString &ordner) {
     if (datei_ && ordner_ == ordner)
         return true;
     auto neu = std::make_unique<QLockFile>(ordner + QLatin1Char('/') + sperrDateiName);
@@ -27,7 +27,7 @@ void Schreibsperre::freigeben() {
     ordner_.clear();
 }
 
-QString Schreibsperre::meldungBelegt(const QString& ordner) {
+QString Schreibsperre::meldungBelegt(const QString &ordner) {
     return QStringLiteral("Kontorello läuft schon mit dem Datenordner %1. Damit nichts "
                           "überschrieben wird, arbeitet immer nur ein Fenster mit diesen Daten. "
                           "Bitte schließe dieses Fenster und arbeite im anderen weiter.")

@@ -12,11 +12,11 @@ class Schreibsperre {
 public:
     // Takes the lock of `ordner`, giving up any lock held before. False when another running
     // program holds it.
-    bool sperre(const QString& ordner);
+    bool sperre(const QString &ordner);
     void freigeben();
     QString ordner() const { return ordner_; }
 
-    static QString meldungBelegt(const QString& ordner);
+    static QString meldungBelegt(const QString &ordner);
 
 private:
     std::unique_ptr<QLockFile> datei_;

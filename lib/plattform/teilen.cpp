@@ -9,10 +9,10 @@
 
 namespace kontorello::plattform {
 
-Teilen::Teilen(Dateioeffner oeffner, QObject* parent)
+Teilen::Teilen(Dateioeffner oeffner, QObject *parent)
     : QObject(parent), oeffner_(std::move(oeffner)) {}
 
-void Teilen::teileDatei(const QString& pfad, const QString& mimeTyp, const QString& betreff) {
+void Teilen::teileDatei(const QString &pfad, const QString &mimeTyp, const QString &betreff) {
     offen_ = true;
     pfad_ = pfad;
     mimeTyp_ = mimeTyp;
@@ -21,7 +21,7 @@ void Teilen::teileDatei(const QString& pfad, const QString& mimeTyp, const QStri
     emit anfrageGeaendert();
 }
 
-void Teilen::teileText(const QString& text, const QString& betreff) {
+void Teilen::teileText(const QString &text, const QString &betreff) {
     offen_ = true;
     pfad_.clear();
     mimeTyp_ = QStringLiteral("text/plain");
@@ -30,9 +30,11 @@ void Teilen::teileText(const QString& text, const QString& betreff) {
     emit anfrageGeaendert();
 }
 
-QString Teilen::dateiname() const { return pfad_.isEmpty() ? QString() : QFileInfo(pfad_).fileName(); }
+QString Teilen::dateiname() const {
+    return pfad_.isEmpty() ? QString() : QFileInfo(pfad_).fileName();
+}
 
-void Teilen::melde(const QString& m) {
+void Teilen::melde(const QString &m) {
     meldung_ = m;
     emit meldungGeaendert();
 }
@@ -51,7 +53,8 @@ void Teilen::imOrdnerZeigen() {
         schliessen();
 }
 
-QStringList Teilen::emailArgumente(const QString& pfad, const QString& text, const QString& betreff) {
+QStringList Teilen::emailArgumente(const QString &pfad, const QString &text,
+                                   const QString &betreff) {
     QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), betreff};
     if (!pfad.isEmpty())
         args << QStringLiteral("--attach") << pfad;
@@ -61,14 +64,15 @@ QStringList Teilen::emailArgumente(const QString& pfad, const QString& text, con
 }
 
 void Teilen::perEmail() {
-    if (QProcess::startDetached(QStringLiteral("xdg-email"), emailArgumente(pfad_, text_, betreff_)))
+    if (QProcess::startDetached(QStringLiteral("xdg-email"),
+                                emailArgumente(pfad_, text_, betreff_)))
         schliessen();
     else
         melde(QStringLiteral("Kein E-Mail-Programm gefunden."));
 }
 
 void Teilen::kopieren() {
-    auto* zwischenablage = QGuiApplication::clipboard();
+    auto *zwischenablage = QGuiApplication::clipboard();
     if (zwischenablage == nullptr) {
         melde(QStringLiteral("Die Zwischenablage ist nicht verfügbar."));
         return;
@@ -77,7 +81,7 @@ void Teilen::kopieren() {
         zwischenablage->setText(text_);
     } else {
         // As a file list, so that a file manager or mail program pastes the file itself.
-        auto* daten = new QMimeData;
+        auto *daten = new QMimeData;
         daten->setUrls({QUrl::fromLocalFile(pfad_)});
         daten->setText(pfad_);
         zwischenablage->setMimeData(daten);

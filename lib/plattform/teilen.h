@@ -20,10 +20,10 @@ class Teilen : public QObject {
     Q_PROPERTY(QString meldung READ meldung NOTIFY meldungGeaendert)
 
 public:
-    explicit Teilen(Dateioeffner oeffner, QObject* parent = nullptr);
+    explicit Teilen(Dateioeffner oeffner, QObject *parent = nullptr);
 
-    void teileDatei(const QString& pfad, const QString& mimeTyp, const QString& betreff);
-    void teileText(const QString& text, const QString& betreff);
+    void teileDatei(const QString &pfad, const QString &mimeTyp, const QString &betreff);
+    void teileText(const QString &text, const QString &betreff);
 
     bool offen() const { return offen_; }
     QString pfad() const { return pfad_; }
@@ -32,7 +32,7 @@ public:
     QString betreff() const { return betreff_; }
     QString meldung() const { return meldung_; }
     // How this desktop opens a file; screens use it before offering the share dialog.
-    const Dateioeffner& oeffner() const { return oeffner_; }
+    const Dateioeffner &oeffner() const { return oeffner_; }
 
     Q_INVOKABLE void oeffnen();
     Q_INVOKABLE void imOrdnerZeigen();
@@ -41,15 +41,15 @@ public:
     Q_INVOKABLE void schliessen();
 
     // The mail program call: "xdg-email" with subject and attachment or body.
-    static QStringList emailArgumente(const QString& pfad, const QString& text,
-                                      const QString& betreff);
+    static QStringList emailArgumente(const QString &pfad, const QString &text,
+                                      const QString &betreff);
 
 signals:
     void anfrageGeaendert();
     void meldungGeaendert();
 
 private:
-    void melde(const QString& m);
+    void melde(const QString &m);
     Dateioeffner oeffner_;
     bool offen_ = false;
     QString pfad_, mimeTyp_, text_, betreff_, meldung_;

@@ -9,27 +9,27 @@ namespace {
 constexpr char dienstEigenschaft[] = "kontorelloDienste";
 }
 
-AppDienste::AppDienste(AppSpeicher& speicher, plattform::Datenordner& datenordner,
-                       plattform::Teilen& teilen, QStringList startArgumente, QObject* parent)
+AppDienste::AppDienste(AppSpeicher &speicher, plattform::Datenordner &datenordner,
+                       plattform::Teilen &teilen, QStringList startArgumente, QObject *parent)
     : QObject(parent), speicher_(speicher), datenordner_(datenordner), teilen_(teilen),
       startArgumente_(std::move(startArgumente)) {
     connect(&speicher_, &AppSpeicher::datenstandChanged, this, &AppDienste::datenstandChanged);
 }
 
-AppDienste* AppDienste::create(QQmlEngine* qml, QJSEngine*) {
-    auto* dienste = qml->property(dienstEigenschaft).value<AppDienste*>();
+AppDienste *AppDienste::create(QQmlEngine *qml, QJSEngine *) {
+    auto *dienste = qml->property(dienstEigenschaft).value<AppDienste *>();
     if (dienste != nullptr)
         QJSEngine::setObjectOwnership(dienste, QJSEngine::CppOwnership);
     return dienste;
 }
 
-void AppDienste::verbinde(QQmlEngine& engine, AppDienste& dienste) {
+void AppDienste::verbinde(QQmlEngine &engine, AppDienste &dienste) {
     engine.setProperty(dienstEigenschaft, QVariant::fromValue(&dienste));
     QJSEngine::setObjectOwnership(&dienste, QJSEngine::CppOwnership);
 }
 
 QString AppDienste::startDatei() const {
-    for (const QString& a : startArgumente_) {
+    for (const QString &a : startArgumente_) {
         const QString klein = a.toLower();
         if (klein.endsWith(QLatin1String(".xml")) || klein.endsWith(QLatin1String(".pdf")))
             return a;

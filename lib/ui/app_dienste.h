@@ -25,26 +25,26 @@ class AppDienste : public QObject {
     Q_PROPERTY(QString startDatei READ startDatei CONSTANT)
     Q_PROPERTY(QString sperrMeldung READ sperrMeldung NOTIFY sperrMeldungChanged)
     Q_PROPERTY(QString datenordner READ datenordner NOTIFY datenstandChanged)
-    Q_PROPERTY(QObject* teilen READ teilen CONSTANT)
+    Q_PROPERTY(QObject *teilen READ teilen CONSTANT)
 
 public:
-    AppDienste(AppSpeicher& speicher, plattform::Datenordner& datenordner,
-               plattform::Teilen& teilen, QStringList startArgumente, QObject* parent = nullptr);
+    AppDienste(AppSpeicher &speicher, plattform::Datenordner &datenordner,
+               plattform::Teilen &teilen, QStringList startArgumente, QObject *parent = nullptr);
 
     // QML asks for the singleton: the object the host put on the engine.
-    static AppDienste* create(QQmlEngine* qml, QJSEngine* js);
+    static AppDienste *create(QQmlEngine *qml, QJSEngine *js);
     // Makes `dienste` the singleton of `engine`; call before loading any QML.
-    static void verbinde(QQmlEngine& engine, AppDienste& dienste);
+    static void verbinde(QQmlEngine &engine, AppDienste &dienste);
 
     int datenstand() const { return speicher_.datenstand(); }
     QStringList startArgumente() const { return startArgumente_; }
     QString startDatei() const;
     QString sperrMeldung() const { return speicher_.sperrMeldung(); }
     QString datenordner() const;
-    QObject* teilen() const { return &teilen_; }
+    QObject *teilen() const { return &teilen_; }
 
-    AppSpeicher& speicher() { return speicher_; }
-    plattform::Datenordner& ordner() { return datenordner_; }
+    AppSpeicher &speicher() { return speicher_; }
+    plattform::Datenordner &ordner() { return datenordner_; }
 
     // Runs once after the first frame was drawn (the first-start folder question hooks in).
     Q_INVOKABLE void ersterFrameGezeichnet();
@@ -56,9 +56,9 @@ signals:
     void startFertig();
 
 private:
-    AppSpeicher& speicher_;
-    plattform::Datenordner& datenordner_;
-    plattform::Teilen& teilen_;
+    AppSpeicher &speicher_;
+    plattform::Datenordner &datenordner_;
+    plattform::Teilen &teilen_;
     QStringList startArgumente_;
     bool gestartet_ = false;
 };

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "domain/ausgang/ablage.h"
-#include "domain/basis/ablageorte.h"
 #include "domain/ausgang/angebote.h"
-#include "domain/stamm/artikel.h"
 #include "domain/ausgang/dauerrechnung.h"
-#include "domain/eingang/eingangsablage.h"
 #include "domain/ausgang/entwuerfe.h"
+#include "domain/basis/ablageorte.h"
 #include "domain/basis/fehler.h"
-#include "domain/stamm/kunden.h"
 #include "domain/basis/uhr.h"
+#include "domain/eingang/eingangsablage.h"
+#include "domain/stamm/artikel.h"
+#include "domain/stamm/kunden.h"
 
 #include <QObject>
 #include <QString>
@@ -21,8 +21,7 @@
 namespace kontorello::ui {
 
 // The outcome of opening one store: the store, or the German message why it failed.
-template <typename T>
-struct Geoeffnet {
+template <typename T> struct Geoeffnet {
     std::shared_ptr<T> speicher;
     QString fehler;
     explicit operator bool() const { return speicher != nullptr; }
@@ -40,12 +39,12 @@ public:
     // stores that date what they write.
     explicit AppSpeicher(std::function<QString()> datenverzeichnis,
                          std::shared_ptr<const domain::Uhr> uhr = std::make_shared<domain::Uhr>(),
-                         QObject* parent = nullptr)
+                         QObject *parent = nullptr)
         : QObject(parent), datenverzeichnis_(std::move(datenverzeichnis)), uhr_(std::move(uhr)) {}
 
     // The seven stores of the data folder, each in its own subfolder.
     Geoeffnet<domain::Ablage> appAblage() {
-        return zugriff<domain::Ablage>(domain::ablageorte::ausgang, [this](const QString& o) {
+        return zugriff<domain::Ablage>(domain::ablageorte::ausgang, [this](const QString &o) {
             return domain::Ablage::oeffnen(o, uhr_);
         });
     }
@@ -56,14 +55,14 @@ public:
         return zugriff<domain::Angebotsbuch>(domain::ablageorte::angebote);
     }
     Geoeffnet<domain::Dauerrechnungen> appDauerrechnungen() {
-        return zugriff<domain::Dauerrechnungen>(domain::ablageorte::dauer, [this](const QString& o) {
-            return domain::Dauerrechnungen::oeffnen(o, uhr_);
-        });
+        return zugriff<domain::Dauerrechnungen>(
+            domain::ablageorte::dauer,
+            [this](const QString &o) { return domain::Dauerrechnungen::oeffnen(o, uhr_); });
     }
     Geoeffnet<domain::Eingangsablage> appEingangsablage() {
-        return zugriff<domain::Eingangsablage>(domain::ablageorte::eingang, [this](const QString& o) {
-            return domain::Eingangsablage::oeffnen(o, uhr_);
-        });
+        return zugriff<domain::Eingangsablage>(
+            domain::ablageorte::eingang,
+            [this](const QString &o) { return domain::Eingangsablage::oeffnen(o, uhr_); });
     }
     Geoeffnet<domain::Kundenstamm> appKundenstamm() {
         return zugriff<domain::Kundenstamm>(domain::ablageorte::stamm);
@@ -74,13 +73,12 @@ public:
 
     // The store T in `unterordner` of the data folder, opened once with `oeffnen(ordner)`
     // (T::oeffnen by default), which returns T or std::shared_ptr<T>.
-    template <typename T>
-    Geoeffnet<T> zugriff(const QString& unterordner) {
-        return zugriff<T>(unterordner, [](const QString& ordner) { return T::oeffnen(ordner); });
+    template <typename T> Geoeffnet<T> zugriff(const QString &unterordner) {
+        return zugriff<T>(unterordner, [](const QString &ordner) { return T::oeffnen(ordner); });
     }
     template <typename T, typename Oeffner>
-    Geoeffnet<T> zugriff(const QString& unterordner, Oeffner&& oeffnen) {
-        auto& eintrag = cache_[std::type_index(typeid(T))];
+    Geoeffnet<T> zugriff(const QString &unterordner, Oeffner &&oeffnen) {
+        auto &eintrag = cache_[std::type_index(typeid(T))];
         if (!eintrag)
             eintrag = std::make_shared<Geoeffnet<T>>(oeffne<T>(unterordner, oeffnen));
         return *std::static_pointer_cast<Geoeffnet<T>>(eintrag);
@@ -94,7 +92,7 @@ public:
     }
 
     // From now on every open fails with `meldung` (another instance owns the folder).
-    void sperre(const QString& meldung) {
+    void sperre(const QString &meldung) {
         sperrMeldung_ = meldung;
         cache_.clear();
     }
@@ -108,7 +106,7 @@ signals:
 
 private:
     template <typename T, typename Oeffner>
-    Geoeffnet<T> oeffne(const QString& unterordner, Oeffner& oeffnen) {
+    Geoeffnet<T> oeffne(const QString &unterordner, Oeffner &oeffnen) {
         Geoeffnet<T> g;
         if (!sperrMeldung_.isEmpty()) {
             g.fehler = sperrMeldung_;
@@ -121,9 +119,9 @@ private:
                 g.speicher = std::move(ergebnis);
             else
                 g.speicher = std::make_shared<T>(std::move(ergebnis));
-        } catch (const domain::Fehler& e) {
+        } catch (const domain::Fehler &e) {
             g.fehler = e.meldung();
-        } catch (const std::exception& e) {
+        } catch (const std::exception &e) {
             g.fehler = QString::fromUtf8(e.what());
         }
         return g;

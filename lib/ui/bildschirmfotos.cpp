@@ -13,7 +13,7 @@ namespace kontorello::ui {
 
 namespace {
 // Lets the scene settle: a few drawn frames or a short while, whichever comes later.
-void warteAufBild(QQuickWindow& fenster) {
+void warteAufBild(QQuickWindow &fenster) {
     for (int i = 0; i < 3; ++i) {
         QEventLoop schleife;
         QObject::connect(&fenster, &QQuickWindow::frameSwapped, &schleife, &QEventLoop::quit);
@@ -24,12 +24,12 @@ void warteAufBild(QQuickWindow& fenster) {
 }
 } // namespace
 
-int macheBildschirmfotos(QQuickWindow& fenster, const QString& ordner) {
+int macheBildschirmfotos(QQuickWindow &fenster, const QString &ordner) {
     if (!QDir().mkpath(ordner)) {
         std::fprintf(stderr, "Der Ordner %s lässt sich nicht anlegen.\n", qPrintable(ordner));
         return 2;
     }
-    auto* modell = fenster.findChild<GeruestModell*>();
+    auto *modell = fenster.findChild<GeruestModell *>();
     if (modell == nullptr)
         return 1;
     fenster.show();
@@ -39,7 +39,8 @@ int macheBildschirmfotos(QQuickWindow& fenster, const QString& ordner) {
     for (int i = 0; i < namen.size(); ++i) {
         modell->waehle(i);
         warteAufBild(fenster);
-        const QString datei = QDir(ordner).filePath(QStringLiteral("%1-%2.png").arg(i + 1).arg(namen[i]));
+        const QString datei =
+            QDir(ordner).filePath(QStringLiteral("%1-%2.png").arg(i + 1).arg(namen[i]));
         if (!fenster.grabWindow().save(datei)) {
             std::fprintf(stderr, "Bild %s konnte nicht gespeichert werden.\n", qPrintable(datei));
             return 1;

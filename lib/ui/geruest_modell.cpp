@@ -2,7 +2,7 @@
 
 namespace kontorello::ui {
 
-GeruestModell::GeruestModell(QObject* parent) : QObject(parent) {}
+GeruestModell::GeruestModell(QObject *parent) : QObject(parent) {}
 
 QVariantList GeruestModell::gebaut() const {
     QVariantList l;

@@ -19,7 +19,7 @@ class GeruestModell : public QObject {
 public:
     static constexpr int anzahlSeiten = 5;
 
-    explicit GeruestModell(QObject* parent = nullptr);
+    explicit GeruestModell(QObject *parent = nullptr);
 
     int index() const { return index_; }
     int reiterMelder() const { return reiterMelder_; }

@@ -5,11 +5,13 @@
 
 namespace kontorello::ui {
 
-void richteEngineEin(QQmlEngine& engine) {
+void richteEngineEin(QQmlEngine &engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 
-QUrl hauptfensterUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Kontorello/Ui/Main.qml")); }
+QUrl hauptfensterUrl() {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Kontorello/Ui/Main.qml"));
+}
 
 } // namespace kontorello::ui

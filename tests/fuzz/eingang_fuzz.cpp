@@ -1,20 +1,20 @@
 // libFuzzer target for reading received files: any bytes must end in a result, never a crash,
 // a sanitizer report or unbounded memory.
-#include "domain/eingang/eingang.h"
 #include "domain/basis/format.h"
+#include "domain/eingang/eingang.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *daten, size_t groesse) {
     using namespace kontorello::domain;
-    const QByteArray bytes(reinterpret_cast<const char*>(daten), static_cast<qsizetype>(groesse));
+    const QByteArray bytes(reinterpret_cast<const char *>(daten), static_cast<qsizetype>(groesse));
     const Eingangsergebnis e = liesEingang(bytes, QStringLiteral("fuzz.bin"));
     // Exercise the derived text and the amount format on whatever was read.
     (void)e.klartext();
     if (e.rechnung) {
         (void)eur(e.rechnung->brutto);
-        for (const Befund& b : e.befunde)
+        for (const Befund &b : e.befunde)
             (void)b.text.size();
     }
     if (e.befunde.isEmpty())

@@ -11,7 +11,7 @@ using namespace kontorello;
 using plattform::Datenordner;
 
 namespace {
-void schreibe(const QString& pfad, const QByteArray& inhalt) {
+void schreibe(const QString &pfad, const QByteArray &inhalt) {
     QDir().mkpath(QFileInfo(pfad).absolutePath());
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -19,7 +19,7 @@ void schreibe(const QString& pfad, const QByteArray& inhalt) {
 }
 
 // A small data set: two store files, a filed invoice, a hidden file and an empty subfolder.
-void legeBestandAn(const QString& ordner) {
+void legeBestandAn(const QString &ordner) {
     schreibe(ordner + "/ausgang/index.json", "{\"stand\":2}");
     schreibe(ordner + "/ausgang/rechnungen/RE-2026-0001.xml", "<Invoice/>");
     schreibe(ordner + "/stamm/kunden.json", "{\"kunden\":[]}");
@@ -53,7 +53,7 @@ private slots:
 
     void kaputteEinstellungenHeissenNichtsGewaehlt() {
         struct Kaputt : domain::SpeicherEinstellungen {
-            std::optional<QVariant> lesen(const QString&) const override {
+            std::optional<QVariant> lesen(const QString &) const override {
                 throw domain::SpeicherFehler("kaputt");
             }
         } einstellungen;
@@ -137,7 +137,7 @@ private slots:
         try {
             d.verschiebeDaten(alt, alt + "/unter");
             QFAIL("Umzug in den eigenen Unterordner wurde nicht verweigert");
-        } catch (const domain::UngueltigesArgument& f) {
+        } catch (const domain::UngueltigesArgument &f) {
             QCOMPARE(f.meldung(), QString("Der neue Ordner darf nicht im alten liegen."));
         }
 
@@ -146,12 +146,12 @@ private slots:
         try {
             d.verschiebeDaten(alt, voll);
             QFAIL("Umzug in einen vollen Ordner wurde nicht verweigert");
-        } catch (const domain::Zustandsfehler& f) {
+        } catch (const domain::Zustandsfehler &f) {
             QCOMPARE(f.meldung(), QString("Der neue Ordner ist nicht leer."));
         }
 
         // A file that grows while the data moves makes the totals differ.
-        d.nachJederKopie = [](const QString& quelle) {
+        d.nachJederKopie = [](const QString &quelle) {
             if (quelle.endsWith("kunden.json")) {
                 QFile f(quelle);
                 f.open(QIODevice::Append);
@@ -161,16 +161,18 @@ private slots:
         try {
             d.verschiebeDaten(alt, t.filePath("ziel1"));
             QFAIL("unvollständiger Umzug wurde nicht bemerkt");
-        } catch (const domain::Zustandsfehler& f) {
-            QCOMPARE(f.meldung(), QString("Umzug unvollständig — der alte Ordner bleibt bestehen."));
+        } catch (const domain::Zustandsfehler &f) {
+            QCOMPARE(f.meldung(),
+                     QString("Umzug unvollständig — der alte Ordner bleibt bestehen."));
         }
 
         // A copy that vanishes makes the counts differ.
-        d.nachJederKopie = [&](const QString& quelle) {
+        d.nachJederKopie = [&](const QString &quelle) {
             if (quelle.endsWith("index.json"))
                 QFile::remove(t.filePath("ziel2") + "/ausgang/index.json");
         };
-        QVERIFY_THROWS_EXCEPTION(domain::Zustandsfehler, d.verschiebeDaten(alt, t.filePath("ziel2")));
+        QVERIFY_THROWS_EXCEPTION(domain::Zustandsfehler,
+                                 d.verschiebeDaten(alt, t.filePath("ziel2")));
 
         QCOMPARE(QFile(alt + "/ausgang/rechnungen/RE-2026-0001.xml").size(), 10);
         QVERIFY(QFileInfo::exists(alt + "/.versteckt"));

@@ -15,13 +15,17 @@ private slots:
     void windowsZeigeArgument_data() {
         QTest::addColumn<QString>("pfad");
         QTest::addColumn<QString>("argument");
-        QTest::newRow("ohne Leerzeichen") << "C:\\Daten\\RE-1.pdf" << "/select,C:\\Daten\\RE-1.pdf";
-        QTest::newRow("Datei mit Leerzeichen im Laufwerk") << "C:\\Mein Export.zip" << "C:\\";
+        QTest::newRow("ohne Leerzeichen") << "C:\\Daten\\RE-1.pdf"
+                                          << "/select,C:\\Daten\\RE-1.pdf";
+        QTest::newRow("Datei mit Leerzeichen im Laufwerk") << "C:\\Mein Export.zip"
+                                                           << "C:\\";
         QTest::newRow("Ordner mit Leerzeichen")
             << "C:\\Users\\Ina\\AppData\\Local\\Temp\\kontorello datev\\export.zip"
             << "C:\\Users\\Ina\\AppData\\Local\\Temp\\kontorello datev";
-        QTest::newRow("ohne Backslash") << "mein export.zip" << "mein export.zip";
-        QTest::newRow("nur führender Backslash") << "\\a b" << "\\a b";
+        QTest::newRow("ohne Backslash") << "mein export.zip"
+                                        << "mein export.zip";
+        QTest::newRow("nur führender Backslash") << "\\a b"
+                                                 << "\\a b";
     }
     void windowsZeigeArgument() {
         QFETCH(QString, pfad);
@@ -46,8 +50,11 @@ private slots:
 
     void teilenDialogBietetAnUndSchliesst() {
         QStringList geoeffnet;
-        Teilen teilen(Dateioeffner{[&](const QString& p) { geoeffnet << p; return true; },
-                                   [](const QString&) { return false; }});
+        Teilen teilen(Dateioeffner{[&](const QString &p) {
+                                       geoeffnet << p;
+                                       return true;
+                                   },
+                                   [](const QString &) { return false; }});
         QSignalSpy anfrage(&teilen, &Teilen::anfrageGeaendert);
         teilen.teileDatei("/tmp/kontorello_datev_x/export.zip", "application/zip",
                           "Buchungsstapel und Belege");

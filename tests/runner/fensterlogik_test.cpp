@@ -27,9 +27,12 @@ private slots:
         QTest::addColumn<QString>("eingabe");
         QTest::addColumn<QByteArray>("erwartet");
         QTest::newRow("ascii") << "C:\\Rechnung.xml" << QByteArray("C:\\Rechnung.xml");
-        QTest::newRow("Umlaute") << "Müller Größe.pdf" << QByteArray("M\xc3\xbcller Gr\xc3\xb6\xc3\x9f" "e.pdf");
+        QTest::newRow("Umlaute") << "Müller Größe.pdf"
+                                 << QByteArray("M\xc3\xbcller Gr\xc3\xb6\xc3\x9f"
+                                               "e.pdf");
         QTest::newRow("Euro") << "€" << QByteArray("\xe2\x82\xac");
-        QTest::newRow("Emoji") << QString::fromUtf8("\xf0\x9f\x93\x84") << QByteArray("\xf0\x9f\x93\x84");
+        QTest::newRow("Emoji") << QString::fromUtf8("\xf0\x9f\x93\x84")
+                               << QByteArray("\xf0\x9f\x93\x84");
         QTest::newRow("einsames hohes Surrogat") << QString(QChar(0xD83D)) + "x" << QByteArray();
         QTest::newRow("einsames tiefes Surrogat") << "a" + QString(QChar(0xDC04)) << QByteArray();
         QTest::newRow("leer") << "" << QByteArray();
@@ -37,7 +40,7 @@ private slots:
     void utf16NachUtf8() {
         QFETCH(QString, eingabe);
         QFETCH(QByteArray, erwartet);
-        const std::u16string s(reinterpret_cast<const char16_t*>(eingabe.utf16()), eingabe.size());
+        const std::u16string s(reinterpret_cast<const char16_t *>(eingabe.utf16()), eingabe.size());
         QCOMPARE(QByteArray::fromStdString(kontorello::runner::utf16NachUtf8(s)), erwartet);
     }
 

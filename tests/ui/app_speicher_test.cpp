@@ -14,7 +14,7 @@ namespace {
 struct ProbeSpeicher {
     static inline int geoeffnet = 0;
     QString ordner;
-    static ProbeSpeicher oeffnen(const QString& ordner) {
+    static ProbeSpeicher oeffnen(const QString &ordner) {
         ++geoeffnet;
         domain::json_speicher::legeOrdnerAn(ordner);
         domain::json_speicher::leseJson(ordner + "/probe.json");
@@ -22,7 +22,7 @@ struct ProbeSpeicher {
     }
 };
 struct ZweiterSpeicher {
-    static std::shared_ptr<ZweiterSpeicher> oeffnen(const QString&) {
+    static std::shared_ptr<ZweiterSpeicher> oeffnen(const QString &) {
         return std::make_shared<ZweiterSpeicher>();
     }
 };
@@ -97,7 +97,8 @@ private slots:
         QVERIFY(speicher.appArtikel());
         QVERIFY(!speicher.appKundenstamm());
         QCOMPARE(speicher.appAblage().speicher.get(), speicher.appAblage().speicher.get());
-        for (const char* ordner : {"ausgang", "entwuerfe", "angebote", "dauer", "eingang", "artikel"})
+        for (const char *ordner :
+             {"ausgang", "entwuerfe", "angebote", "dauer", "eingang", "artikel"})
             QVERIFY2(QFileInfo(t.filePath(ordner)).isDir(), ordner);
     }
 

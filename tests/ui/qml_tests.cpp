@@ -23,13 +23,13 @@ public:
     Vorbereitung()
         : datenordner_(einstellungen_, temp_.path()),
           speicher_([this] { return datenordner_.datenverzeichnis(); }),
-          teilen_(plattform::Dateioeffner{[](const QString&) { return true; },
-                                          [](const QString&) { return true; }}),
+          teilen_(plattform::Dateioeffner{[](const QString &) { return true; },
+                                          [](const QString &) { return true; }}),
           dienste_(speicher_, datenordner_, teilen_, {QStringLiteral("/tmp/rechnung.xml")}),
           testdaten_(dienste_) {}
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine* engine) {
+    void qmlEngineAvailable(QQmlEngine *engine) {
         ui::richteEngineEin(*engine);
         ui::AppDienste::verbinde(*engine, dienste_);
         ui::NetzDienste::verbinde(*engine, netz_);

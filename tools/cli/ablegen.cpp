@@ -1,7 +1,7 @@
 #include "befehle.h"
 
-#include "domain/eingang/eingangsablage.h"
 #include "domain/basis/ablageorte.h"
+#include "domain/eingang/eingangsablage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -12,29 +12,28 @@ namespace kontorello::cli {
 // One sub-command of kontorello-cli. Each command file registers itself with a static
 // `Befehl` object, so adding a command needs no edit elsewhere.
 struct Befehl {
-    using Ausfuehrung = std::function<int(const QStringList& argumente)>;
+    using Ausfuehrung = std::function<int(const QStringList &argumente)>;
 
-    Befehl(const char* name, const char* aufruf, const char* beschreibung,
-           Ausfuehrung ausfuehrung);
+    Befehl(const char *name, const char *aufruf, const char *beschreibung, Ausfuehrung ausfuehrung);
 
-    const char* name;
-    const char* aufruf;       // usage line shown by --help
-    const char* beschreibung; // one German line saying what the command does, UTF-8
+    const char *name;
+    const char *aufruf;       // usage line shown by --help
+    const char *beschreibung; // one German line saying what the command does, UTF-8
     Ausfuehrung ausfuehrung;
 };
 
-const std::vector<const Befehl*>& alleBefehle();
+const std::vector<const Befehl *> &alleBefehle();
 
 // Takes the data folder's lock for the life of `sperre`; false (with a German message on
 // stderr) while the desktop program or another command works with that folder.
-bool sperreDatenordner(plattform::Schreibsperre& sperre, const QString& ordner);
+bool sperreDatenordner(plattform::Schreibsperre &sperre, const QString &ordner);
 
 // The blueprint file at `pfad` as a JSON object; none with a German message in `meldung` when
 // it cannot be read, is far too large or is not a JSON object.
-std::optional<domain::Json> liesBauplan(const QString& pfad, QString& meldung);
+std::optional<domain::Json> liesBauplan(const QString &pfad, QString &meldung);
 
 // Output helpers: UTF-8 to stdout / stderr.
-void aus(const QString& zeile);
-void fehler(const QString& zeile);
+void aus(const QString &zeile);
+void fehler(const QString &zeile);
 
 } // namespace kontorello::cli

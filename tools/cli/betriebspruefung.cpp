@@ -2,13 +2,13 @@
 
 #include "beleg/sicht_pdf.h"
 #include "domain/ausgang/ablage.h"
-#include "domain/rechnung/belegdesign.h"
+#include "domain/basis/ablageorte.h"
 #include "domain/basis/json_speicher.h"
-#include "domain/export/pruefer_export.h"
 #include "domain/basis/uhr.h"
+#include "domain/export/pruefer_export.h"
+#include "domain/rechnung/belegdesign.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "plattform/einstellungsspeicher.h"
-#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QFileInfo>

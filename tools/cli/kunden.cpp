@@ -1,8 +1,8 @@
 #include "befehle.h"
 
+#include "domain/basis/ablageorte.h"
 #include "domain/stamm/kunden.h"
 #include "domain/stamm/kundenimport.h"
-#include "domain/basis/ablageorte.h"
 
 #include <QFile>
 
@@ -79,7 +79,8 @@ int kundenUebernehmen(const QStringList &argumente) {
     if (!befund)
         return 1;
     try {
-        Kundenstamm stamm = Kundenstamm::oeffnen(ablageorte::in(argumente.first(), ablageorte::stamm));
+        Kundenstamm stamm =
+            Kundenstamm::oeffnen(ablageorte::in(argumente.first(), ablageorte::stamm));
         const Uebernahme u = stamm.uebernehmen(befund->kunden);
         aus(u.meldung());
         for (const QString &s : u.uebersprungen)

@@ -1,7 +1,7 @@
 #include "befehle.h"
 
-#include "domain/eingang/eingang.h"
 #include "domain/basis/json_speicher.h"
+#include "domain/eingang/eingang.h"
 
 #include <QFile>
 #include <QFileInfo>

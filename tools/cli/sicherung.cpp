@@ -13,20 +13,21 @@ namespace kontorello::cli {
 namespace {
 
 // kontorello-cli sichern DATENORDNER ZIELORDNER
-int sichern(const QStringList& args) {
+int sichern(const QStringList &args) {
     if (args.size() != 2) {
         fehler(QStringLiteral("Aufruf: kontorello-cli sichern DATENORDNER ZIELORDNER"));
         return 2;
     }
     try {
         const plattform::Einstellungsspeicher einstellungen;
-        const auto e = domain::baueSicherung(args[0], domain::einstellungenFuerSicherung(einstellungen),
-                                             QDateTime::currentDateTime(), args[1]);
+        const auto e =
+            domain::baueSicherung(args[0], domain::einstellungenFuerSicherung(einstellungen),
+                                  QDateTime::currentDateTime(), args[1]);
         aus(QStringLiteral("%1 Dateien gesichert (%2 MB) — %3")
                 .arg(e.dateien)
                 .arg(domain::megabyteText(e.bytesGesamt), QDir::toNativeSeparators(e.datei)));
         return 0;
-    } catch (const domain::Fehler& f) {
+    } catch (const domain::Fehler &f) {
         fehler(QStringLiteral("Sicherung fehlgeschlagen: %1").arg(f.meldung()));
         return 1;
     }
@@ -36,11 +37,12 @@ int sichern(const QStringList& args) {
 int einlesen(QStringList args) {
     const bool ersetzen = args.removeAll(QStringLiteral("--ersetzen")) > 0;
     if (args.size() != 2) {
-        fehler(QStringLiteral("Aufruf: kontorello-cli einlesen SICHERUNG.zip DATENORDNER [--ersetzen]"));
+        fehler(QStringLiteral(
+            "Aufruf: kontorello-cli einlesen SICHERUNG.zip DATENORDNER [--ersetzen]"));
         return 2;
     }
-    const QString& datei = args[0];
-    const QString& ordner = args[1];
+    const QString &datei = args[0];
+    const QString &ordner = args[1];
     const auto befund = domain::pruefeSicherungDatei(datei, ordner);
     if (!befund.gueltig) {
         fehler(befund.zusammenfassung());
@@ -60,7 +62,7 @@ int einlesen(QStringList args) {
         }
         aus(ergebnis.meldung);
         return 0;
-    } catch (const domain::Fehler& f) {
+    } catch (const domain::Fehler &f) {
         fehler(QStringLiteral("Zurückspielen fehlgeschlagen: %1").arg(f.meldung()));
         return 1;
     }

@@ -3,10 +3,10 @@
 #include "domain/basis/json_speicher.h"
 #include "domain/basis/uhr.h"
 #include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/belegart.h"
 #include "domain/rechnung/generator_ubl.h"
 #include "domain/rechnung/modell.h"
 #include "domain/rechnung/nummernkreis.h"
-#include "domain/rechnung/belegart.h"
 
 #include <QByteArray>
 #include <QDate>

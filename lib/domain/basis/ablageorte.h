@@ -18,7 +18,7 @@ inline const QString artikel = QStringLiteral("artikel");
 inline const QString sperrDatei = QStringLiteral(".kontorello.lock");
 
 // The store folder `name` inside the data folder `ordner`.
-inline QString in(const QString& ordner, const QString& name) {
+inline QString in(const QString &ordner, const QString &name) {
     return ordner + u'/' + name;
 }
 

@@ -8,9 +8,9 @@ namespace kontorello::domain {
 // Base of every domain refusal: carries the German message that a screen shows as it is.
 class Fehler : public std::runtime_error {
 public:
-    explicit Fehler(const QString& meldung)
+    explicit Fehler(const QString &meldung)
         : std::runtime_error(meldung.toStdString()), meldung_(meldung) {}
-    const QString& meldung() const { return meldung_; }
+    const QString &meldung() const { return meldung_; }
 
 private:
     QString meldung_;

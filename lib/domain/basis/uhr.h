@@ -18,7 +18,7 @@ class FesteUhr : public Uhr {
 public:
     explicit FesteUhr(QDateTime moment) : moment_(std::move(moment)) {}
     QDateTime jetzt() const override { return moment_; }
-    void stelle(const QDateTime& moment) { moment_ = moment; }
+    void stelle(const QDateTime &moment) { moment_ = moment; }
 
 private:
     QDateTime moment_;

@@ -9,17 +9,19 @@
 namespace kontorello::domain {
 
 namespace {
-[[noreturn]] void zipFehler(const QString& was, const QString& grund) {
+[[noreturn]] void zipFehler(const QString &was, const QString &grund) {
     throw SpeicherFehler(QStringLiteral("ZIP-Archiv: %1 (%2)").arg(was, grund));
 }
-QString text(const char* c) { return QString::fromUtf8(c); }
+QString text(const char *c) {
+    return QString::fromUtf8(c);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
 struct ZipSchreiber::Zustand {
-    zip_source_t* puffer = nullptr; // only for the in-memory archive
-    zip_t* archiv = nullptr;
+    zip_source_t *puffer = nullptr; // only for the in-memory archive
+    zip_t *archiv = nullptr;
     time_t zeit = 0;
     QString ziel;
     // libzip reads added buffers only when the archive is written: keep them alive until then.
@@ -43,14 +45,14 @@ ZipSchreiber::ZipSchreiber(QDateTime zeitpunkt) : z_(std::make_unique<Zustand>()
     zip_source_keep(z_->puffer);
 }
 
-ZipSchreiber::ZipSchreiber(const QString& zielDatei, QDateTime zeitpunkt)
+ZipSchreiber::ZipSchreiber(const QString &zielDatei, QDateTime zeitpunkt)
     : z_(std::make_unique<Zustand>()) {
     z_->zeit = static_cast<time_t>(zeitpunkt.toSecsSinceEpoch());
     z_->ziel = zielDatei;
     int fehlercode = 0;
     // libzip writes into a temporary file beside the target and renames it in zip_close.
-    z_->archiv = zip_open(QFile::encodeName(zielDatei).constData(), ZIP_CREATE | ZIP_TRUNCATE,
-                          &fehlercode);
+    z_->archiv =
+        zip_open(QFile::encodeName(zielDatei).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehlercode);
     if (z_->archiv == nullptr) {
         zip_error_t fehler;
         zip_error_init_with_code(&fehler, fehlercode);
@@ -67,17 +69,17 @@ ZipSchreiber::~ZipSchreiber() {
         zip_source_free(z_->puffer);
 }
 
-void ZipSchreiber::hinzufuegen(const QString& name, const QByteArray& inhalt) {
+void ZipSchreiber::hinzufuegen(const QString &name, const QByteArray &inhalt) {
     if (z_->archiv == nullptr)
         zipFehler(name, QStringLiteral("Archiv bereits abgeschlossen"));
     z_->inhalte.append(inhalt);
-    const QByteArray& gehalten = z_->inhalte.last();
-    zip_source_t* s = zip_source_buffer(z_->archiv, gehalten.constData(),
+    const QByteArray &gehalten = z_->inhalte.last();
+    zip_source_t *s = zip_source_buffer(z_->archiv, gehalten.constData(),
                                         static_cast<zip_uint64_t>(gehalten.size()), 0);
     if (s == nullptr)
         zipFehler(name, text(zip_strerror(z_->archiv)));
-    const zip_int64_t index = zip_file_add(z_->archiv, name.toUtf8().constData(), s,
-                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(z_->archiv, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(s);
         zipFehler(name, text(zip_strerror(z_->archiv)));
@@ -85,14 +87,14 @@ void ZipSchreiber::hinzufuegen(const QString& name, const QByteArray& inhalt) {
     zip_file_set_mtime(z_->archiv, static_cast<zip_uint64_t>(index), z_->zeit, 0);
 }
 
-void ZipSchreiber::hinzufuegenDatei(const QString& name, const QString& quelle) {
+void ZipSchreiber::hinzufuegenDatei(const QString &name, const QString &quelle) {
     if (z_->archiv == nullptr)
         zipFehler(name, QStringLiteral("Archiv bereits abgeschlossen"));
-    zip_source_t* s = zip_source_file(z_->archiv, QFile::encodeName(quelle).constData(), 0, -1);
+    zip_source_t *s = zip_source_file(z_->archiv, QFile::encodeName(quelle).constData(), 0, -1);
     if (s == nullptr)
         zipFehler(QDir::toNativeSeparators(quelle), text(zip_strerror(z_->archiv)));
-    const zip_int64_t index = zip_file_add(z_->archiv, name.toUtf8().constData(), s,
-                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(z_->archiv, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(s);
         zipFehler(name, text(zip_strerror(z_->archiv)));
@@ -107,7 +109,8 @@ QByteArray ZipSchreiber::fertig() {
         const QString grund = text(zip_strerror(z_->archiv));
         zip_discard(z_->archiv);
         z_->archiv = nullptr;
-        zipFehler(z_->ziel.isEmpty() ? QStringLiteral("Abschluss") : QDir::toNativeSeparators(z_->ziel),
+        zipFehler(z_->ziel.isEmpty() ? QStringLiteral("Abschluss")
+                                     : QDir::toNativeSeparators(z_->ziel),
                   grund);
     }
     z_->archiv = nullptr;
@@ -121,7 +124,8 @@ QByteArray ZipSchreiber::fertig() {
         zip_source_seek(z_->puffer, 0, SEEK_SET);
         if (groesse > 0) {
             bytes.resize(static_cast<qsizetype>(groesse));
-            if (zip_source_read(z_->puffer, bytes.data(), static_cast<zip_uint64_t>(groesse)) != groesse)
+            if (zip_source_read(z_->puffer, bytes.data(), static_cast<zip_uint64_t>(groesse)) !=
+                groesse)
                 bytes.clear();
         }
         zip_source_close(z_->puffer);
@@ -134,12 +138,12 @@ QByteArray ZipSchreiber::fertig() {
 // ---------------------------------------------------------------------------------------------
 
 struct ZipLeser::Zustand {
-    zip_t* archiv = nullptr;
+    zip_t *archiv = nullptr;
     QByteArray bytes; // the source of an in-memory archive, kept alive while it is read
 };
 
 struct ZipLeserBauer {
-    static std::unique_ptr<ZipLeser> baue(zip_t* archiv, QByteArray bytes) {
+    static std::unique_ptr<ZipLeser> baue(zip_t *archiv, QByteArray bytes) {
         std::unique_ptr<ZipLeser> leser(new ZipLeser);
         leser->z_ = std::make_unique<ZipLeser::Zustand>();
         leser->z_->archiv = archiv;
@@ -162,9 +166,9 @@ struct ZipLeserBauer {
     }
 };
 
-std::unique_ptr<ZipLeser> ZipLeser::ausDatei(const QString& pfad) {
+std::unique_ptr<ZipLeser> ZipLeser::ausDatei(const QString &pfad) {
     int fehler = 0;
-    zip_t* archiv = zip_open(QFile::encodeName(pfad).constData(), ZIP_RDONLY, &fehler);
+    zip_t *archiv = zip_open(QFile::encodeName(pfad).constData(), ZIP_RDONLY, &fehler);
     if (archiv == nullptr)
         return nullptr;
     auto leser = ZipLeserBauer::baue(archiv, {});
@@ -173,16 +177,16 @@ std::unique_ptr<ZipLeser> ZipLeser::ausDatei(const QString& pfad) {
     return leser;
 }
 
-std::unique_ptr<ZipLeser> ZipLeser::ausBytes(const QByteArray& bytes) {
+std::unique_ptr<ZipLeser> ZipLeser::ausBytes(const QByteArray &bytes) {
     zip_error_t fehler;
     zip_error_init(&fehler);
     // The reader keeps its own copy of the (implicitly shared) bytes alive.
     QByteArray gehalten = bytes;
-    zip_source_t* quelle = zip_source_buffer_create(gehalten.constData(),
-                                                    static_cast<zip_uint64_t>(gehalten.size()), 0, &fehler);
+    zip_source_t *quelle = zip_source_buffer_create(
+        gehalten.constData(), static_cast<zip_uint64_t>(gehalten.size()), 0, &fehler);
     if (quelle == nullptr)
         return nullptr;
-    zip_t* archiv = zip_open_from_source(quelle, ZIP_RDONLY, &fehler);
+    zip_t *archiv = zip_open_from_source(quelle, ZIP_RDONLY, &fehler);
     if (archiv == nullptr) {
         zip_source_free(quelle);
         return nullptr;
@@ -200,32 +204,33 @@ ZipLeser::~ZipLeser() {
 
 qint64 ZipLeser::summeEntpackt() const {
     qint64 summe = 0;
-    for (const Info& i : eintraege_)
+    for (const Info &i : eintraege_)
         summe += i.groesse;
     return summe;
 }
 
 std::optional<QByteArray> ZipLeser::lies(int index, qint64 maxBytes) const {
-    const Info& info = eintraege_.at(index);
+    const Info &info = eintraege_.at(index);
     if (info.groesse > maxBytes)
         return std::nullopt;
     QByteArray inhalt;
     if (info.ordner || info.groesse == 0)
         return inhalt;
-    zip_file_t* datei = zip_fopen_index(z_->archiv, static_cast<zip_uint64_t>(index), 0);
+    zip_file_t *datei = zip_fopen_index(z_->archiv, static_cast<zip_uint64_t>(index), 0);
     if (datei == nullptr)
         return std::nullopt;
     inhalt.resize(static_cast<qsizetype>(info.groesse));
-    const zip_int64_t gelesen = zip_fread(datei, inhalt.data(), static_cast<zip_uint64_t>(info.groesse));
+    const zip_int64_t gelesen =
+        zip_fread(datei, inhalt.data(), static_cast<zip_uint64_t>(info.groesse));
     zip_fclose(datei);
     if (gelesen != info.groesse)
         return std::nullopt;
     return inhalt;
 }
 
-void ZipLeser::entpackeNach(int index, const QString& zielDatei) const {
-    const Info& info = eintraege_.at(index);
-    zip_file_t* datei = zip_fopen_index(z_->archiv, static_cast<zip_uint64_t>(index), 0);
+void ZipLeser::entpackeNach(int index, const QString &zielDatei) const {
+    const Info &info = eintraege_.at(index);
+    zip_file_t *datei = zip_fopen_index(z_->archiv, static_cast<zip_uint64_t>(index), 0);
     if (datei == nullptr)
         zipFehler(info.name, text(zip_strerror(z_->archiv)));
     QFile ziel(zielDatei);
@@ -237,7 +242,8 @@ void ZipLeser::entpackeNach(int index, const QString& zielDatei) const {
     QByteArray puffer(1 << 16, Qt::Uninitialized);
     qint64 summe = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(datei, puffer.data(), static_cast<zip_uint64_t>(puffer.size()));
+        const zip_int64_t n =
+            zip_fread(datei, puffer.data(), static_cast<zip_uint64_t>(puffer.size()));
         if (n < 0) {
             const QString grund = text(zip_file_strerror(datei));
             zip_fclose(datei);
@@ -259,13 +265,13 @@ void ZipLeser::entpackeNach(int index, const QString& zielDatei) const {
                                  .arg(QDir::toNativeSeparators(zielDatei), ziel.errorString()));
 }
 
-std::optional<QList<ZipEintrag>> leseZip(const QByteArray& bytes, qint64 maxBytes) {
+std::optional<QList<ZipEintrag>> leseZip(const QByteArray &bytes, qint64 maxBytes) {
     const auto leser = ZipLeser::ausBytes(bytes);
     if (!leser || leser->summeEntpackt() > maxBytes)
         return std::nullopt;
     QList<ZipEintrag> eintraege;
     for (int i = 0; i < leser->eintraege().size(); ++i) {
-        const auto& info = leser->eintraege()[i];
+        const auto &info = leser->eintraege()[i];
         auto inhalt = leser->lies(i, maxBytes);
         if (!inhalt)
             return std::nullopt;

@@ -185,10 +185,10 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
         }
     }
     for (const xmlNode *zeile : direkteKinder(tx, RAM, "IncludedSupplyChainTradeLineItem")) {
-        r.positionen.append(
-            GelesenePosition{cent(text(zeile, {{RAM, "SpecifiedLineTradeSettlement"},
-                                       {RAM, "SpecifiedTradeSettlementLineMonetarySummation"},
-                                       {RAM, "LineTotalAmount"}}))});
+        r.positionen.append(GelesenePosition{
+            cent(text(zeile, {{RAM, "SpecifiedLineTradeSettlement"},
+                              {RAM, "SpecifiedTradeSettlementLineMonetarySummation"},
+                              {RAM, "LineTotalAmount"}}))});
     }
     return r;
 }
@@ -242,7 +242,8 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
     }
     for (const char *art : {"InvoiceLine", "CreditNoteLine"}) {
         for (const xmlNode *zeile : direkteKinder(wurzel, CAC, art))
-            r.positionen.append(GelesenePosition{cent(text(zeile, {{CBC, "LineExtensionAmount"}}))});
+            r.positionen.append(
+                GelesenePosition{cent(text(zeile, {{CBC, "LineExtensionAmount"}}))});
     }
     return r;
 }

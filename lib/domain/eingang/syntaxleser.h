@@ -43,7 +43,7 @@ struct GeleseneRechnung {
     std::optional<qint64> vorausbezahlt;       // BT-113
     std::optional<qint64> zahlbetrag;          // BT-115
     QList<Steuergruppe> steuergruppen;         // BG-23
-    QList<GelesenePosition> positionen;                // BG-25
+    QList<GelesenePosition> positionen;        // BG-25
 };
 
 // Amount text to whole cents (point as decimal separator, exponent allowed), rounded half away

@@ -1,11 +1,11 @@
 #include "domain/export/datev_export.h"
 #include "domain/basis/format.h"
 
-#include "domain/rechnung/bauplan.h"
 #include "domain/basis/fehler.h"
 #include "domain/basis/json_speicher.h"
-#include "domain/rechnung/xml_schreiber.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/xml_schreiber.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -231,7 +231,7 @@ DatevEinstellungen ladeDatevEinstellungen(const Einstellungen &einstellungen) {
         const auto gelesen = einstellungen.jsonObjekt(DATEV_EINSTELLUNGEN_SCHLUESSEL);
         if (!gelesen)
             return d;
-        const Json& j = *gelesen;
+        const Json &j = *gelesen;
         const auto textWert = [&](const char *schluessel, QString &ziel) {
             if (const auto it = j.find(schluessel); it != j.end())
                 ziel = json_speicher::text(*it);

@@ -1,9 +1,9 @@
 #include "domain/export/pruefer_export.h"
 #include "domain/basis/format.h"
 
-#include "domain/rechnung/bauplan.h"
 #include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/rechnung/bauplan.h"
 
 #include <QCryptographicHash>
 #include <QFile>

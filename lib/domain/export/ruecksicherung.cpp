@@ -1,9 +1,9 @@
 #include "domain/export/ruecksicherung.h"
 
-#include "domain/basis/fehler.h"
-#include "domain/export/sicherung.h"
-#include "domain/basis/zip_archiv.h"
 #include "domain/basis/ablageorte.h"
+#include "domain/basis/fehler.h"
+#include "domain/basis/zip_archiv.h"
+#include "domain/export/sicherung.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,13 +14,13 @@ namespace kontorello::domain {
 
 namespace {
 
-const QString& sperrDatei = ablageorte::sperrDatei;
+const QString &sperrDatei = ablageorte::sperrDatei;
 
 // Deflate reaches about 1:1000 only on pathological data; real data folders pack far below 1:200.
 constexpr qint64 maxFaktor = 200;
 constexpr qint64 grundfreibetrag = qint64(64) * 1024 * 1024;
 
-bool hatZipSignatur(const QByteArray& kopf) {
+bool hatZipSignatur(const QByteArray &kopf) {
     if (kopf.size() <= 3 || kopf[0] != 'P' || kopf[1] != 'K')
         return false;
     const char a = kopf[2];
@@ -34,49 +34,52 @@ struct Quelle {
     qint64 groesse = 0;
 };
 
-Quelle oeffneBytes(const QByteArray& bytes) {
+Quelle oeffneBytes(const QByteArray &bytes) {
     if (!hatZipSignatur(bytes))
         return {};
     return {ZipLeser::ausBytes(bytes), bytes.size()};
 }
 
-Quelle oeffneDatei(const QString& datei) {
+Quelle oeffneDatei(const QString &datei) {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly) || !hatZipSignatur(f.read(4)))
         return {};
     return {ZipLeser::ausDatei(datei), f.size()};
 }
 
-int zaehleRechnungen(const QStringList& namen, const QString& praefix) {
+int zaehleRechnungen(const QStringList &namen, const QString &praefix) {
     int n = 0;
-    for (const QString& name : namen) {
+    for (const QString &name : namen) {
         if (name.startsWith(praefix) && name.endsWith(QLatin1String(".xml")))
             ++n;
     }
     return n;
 }
 
-std::optional<QDate> datumAusLiesmich(const QString& text) {
-    static const QRegularExpression muster(QStringLiteral("Erstellt am (\\d{2})\\.(\\d{2})\\.(\\d{4})"));
+std::optional<QDate> datumAusLiesmich(const QString &text) {
+    static const QRegularExpression muster(
+        QStringLiteral("Erstellt am (\\d{2})\\.(\\d{2})\\.(\\d{4})"));
     const auto treffer = muster.match(text);
     if (!treffer.hasMatch())
         return std::nullopt;
-    const QDate d(treffer.captured(3).toInt(), treffer.captured(2).toInt(), treffer.captured(1).toInt());
+    const QDate d(treffer.captured(3).toInt(), treffer.captured(2).toInt(),
+                  treffer.captured(1).toInt());
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-Sicherungsbefund ungueltig(const QString& meldung) {
+Sicherungsbefund ungueltig(const QString &meldung) {
     Sicherungsbefund b;
     b.meldung = meldung;
     return b;
 }
 
 // Every file below the folder, as paths relative to it with "/".
-QStringList vorhandeneDateien(const QString& ordner) {
+QStringList vorhandeneDateien(const QString &ordner) {
     QStringList liste;
     if (!QFileInfo(ordner).isDir())
         return liste;
-    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString pfad = it.next();
         if (it.fileName() == sperrDatei)
@@ -86,10 +89,10 @@ QStringList vorhandeneDateien(const QString& ordner) {
     return liste;
 }
 
-Sicherungsbefund pruefe(const Quelle& q, const QString& datenordner) {
+Sicherungsbefund pruefe(const Quelle &q, const QString &datenordner) {
     if (!q.leser)
         return ungueltig(QStringLiteral("Die Datei ist kein lesbares ZIP-Archiv."));
-    const auto& eintraege = q.leser->eintraege();
+    const auto &eintraege = q.leser->eintraege();
     QList<int> dateien;
     for (int i = 0; i < eintraege.size(); ++i) {
         if (!eintraege[i].ordner)
@@ -108,15 +111,17 @@ Sicherungsbefund pruefe(const Quelle& q, const QString& datenordner) {
             unsicher << eintraege[i].name;
     }
     if (!unsicher.isEmpty())
-        return ungueltig(QStringLiteral("Das Paket enthält Einträge mit unzulässigen Pfaden (%1). Es "
-                                        "wird nicht eingelesen.")
-                             .arg(unsicher.mid(0, 2).join(QStringLiteral(", "))));
+        return ungueltig(
+            QStringLiteral("Das Paket enthält Einträge mit unzulässigen Pfaden (%1). Es "
+                           "wird nicht eingelesen.")
+                .arg(unsicher.mid(0, 2).join(QStringLiteral(", "))));
     const qint64 entpackt = q.leser->summeEntpackt();
     if (entpackt > maxFaktor * q.groesse + grundfreibetrag)
-        return ungueltig(QStringLiteral("Das Paket würde beim Entpacken %1 MB belegen, ein Vielfaches "
-                                        "seiner eigenen Größe. Es ist vermutlich beschädigt oder "
-                                        "manipuliert und wird nicht eingelesen.")
-                             .arg(megabyteText(entpackt)));
+        return ungueltig(
+            QStringLiteral("Das Paket würde beim Entpacken %1 MB belegen, ein Vielfaches "
+                           "seiner eigenen Größe. Es ist vermutlich beschädigt oder "
+                           "manipuliert und wird nicht eingelesen.")
+                .arg(megabyteText(entpackt)));
 
     Sicherungsbefund b;
     for (int i : dateien) {
@@ -153,7 +158,7 @@ Sicherungsbefund pruefe(const Quelle& q, const QString& datenordner) {
     return b;
 }
 
-Ruecksicherungsergebnis spieleEin(const Quelle& q, const QString& datenordner, bool ersetzen) {
+Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, bool ersetzen) {
     const Sicherungsbefund befund = pruefe(q, datenordner);
     if (!befund.gueltig)
         return {false, befund.meldung.value_or(QStringLiteral("Paket nicht lesbar."))};
@@ -169,9 +174,9 @@ Ruecksicherungsergebnis spieleEin(const Quelle& q, const QString& datenordner, b
     int n = 0;
     try {
         json_speicher::legeOrdnerAn(zwischen);
-        const auto& eintraege = q.leser->eintraege();
+        const auto &eintraege = q.leser->eintraege();
         for (int i = 0; i < eintraege.size(); ++i) {
-            const auto& e = eintraege[i];
+            const auto &e = eintraege[i];
             if (e.ordner || !e.name.startsWith(QLatin1String("daten/")))
                 continue;
             const QString rest = e.name.mid(6);
@@ -190,7 +195,7 @@ Ruecksicherungsergebnis spieleEin(const Quelle& q, const QString& datenordner, b
     // 2. Empty the data folder (the running program's lock stays), 3. move the new files in.
     json_speicher::legeOrdnerAn(ziel);
     const auto alles = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo& alt : QDir(ziel).entryInfoList(alles)) {
+    for (const QFileInfo &alt : QDir(ziel).entryInfoList(alles)) {
         if (alt.fileName() == sperrDatei)
             continue;
         const bool weg = alt.isDir() && !alt.isSymLink() ? QDir(alt.filePath()).removeRecursively()
@@ -201,11 +206,12 @@ Ruecksicherungsergebnis spieleEin(const Quelle& q, const QString& datenordner, b
                                      .arg(QDir::toNativeSeparators(alt.filePath()),
                                           QDir::toNativeSeparators(zwischen)));
     }
-    for (const QFileInfo& neu : QDir(zwischen).entryInfoList(alles)) {
+    for (const QFileInfo &neu : QDir(zwischen).entryInfoList(alles)) {
         if (!QDir().rename(neu.filePath(), ziel + QLatin1Char('/') + neu.fileName()))
-            throw SpeicherFehler(QStringLiteral("%1 ließ sich nicht in den Datenordner verschieben. "
-                                                "Die vollständig entpackte Sicherung liegt in %2.")
-                                     .arg(neu.fileName(), QDir::toNativeSeparators(zwischen)));
+            throw SpeicherFehler(
+                QStringLiteral("%1 ließ sich nicht in den Datenordner verschieben. "
+                               "Die vollständig entpackte Sicherung liegt in %2.")
+                    .arg(neu.fileName(), QDir::toNativeSeparators(zwischen)));
     }
     QDir(zwischen).removeRecursively();
     return {true, QStringLiteral("%1 Datei%2 zurückgespielt. Die Rechnungsnummern laufen lückenlos "
@@ -216,11 +222,11 @@ Ruecksicherungsergebnis spieleEin(const Quelle& q, const QString& datenordner, b
 
 } // namespace
 
-bool pfadIstSicher(const QString& pfad) {
+bool pfadIstSicher(const QString &pfad) {
     if (pfad.isEmpty() || pfad.startsWith(QLatin1Char('/')) || pfad.startsWith(QLatin1Char('\\')) ||
         pfad.contains(QLatin1Char('\\')) || pfad.contains(QLatin1Char(':')))
         return false;
-    for (const QString& teil : pfad.split(QLatin1Char('/'))) {
+    for (const QString &teil : pfad.split(QLatin1Char('/'))) {
         if (teil == QLatin1String("..") || teil == QLatin1String("."))
             return false;
     }
@@ -240,20 +246,20 @@ QString Sicherungsbefund::zusammenfassung() const {
     return teile.join(QStringLiteral(" · "));
 }
 
-Sicherungsbefund pruefeSicherung(const QByteArray& bytes, const QString& datenordner) {
+Sicherungsbefund pruefeSicherung(const QByteArray &bytes, const QString &datenordner) {
     return pruefe(oeffneBytes(bytes), datenordner);
 }
 
-Sicherungsbefund pruefeSicherungDatei(const QString& datei, const QString& datenordner) {
+Sicherungsbefund pruefeSicherungDatei(const QString &datei, const QString &datenordner) {
     return pruefe(oeffneDatei(datei), datenordner);
 }
 
-Ruecksicherungsergebnis spieleSicherungEin(const QByteArray& bytes, const QString& datenordner,
+Ruecksicherungsergebnis spieleSicherungEin(const QByteArray &bytes, const QString &datenordner,
                                            bool ersetzen) {
     return spieleEin(oeffneBytes(bytes), datenordner, ersetzen);
 }
 
-Ruecksicherungsergebnis spieleSicherungEinDatei(const QString& datei, const QString& datenordner,
+Ruecksicherungsergebnis spieleSicherungEinDatei(const QString &datei, const QString &datenordner,
                                                 bool ersetzen) {
     return spieleEin(oeffneDatei(datei), datenordner, ersetzen);
 }

@@ -30,20 +30,20 @@ struct Ruecksicherungsergebnis {
 
 // Checks a backup against the current data folder; reads only. An archive whose entries would
 // unpack to far more than its own size (an archive bomb) is refused.
-Sicherungsbefund pruefeSicherung(const QByteArray& bytes, const QString& datenordner);
-Sicherungsbefund pruefeSicherungDatei(const QString& datei, const QString& datenordner);
+Sicherungsbefund pruefeSicherung(const QByteArray &bytes, const QString &datenordner);
+Sicherungsbefund pruefeSicherungDatei(const QString &datei, const QString &datenordner);
 
 // Replaces the data folder by the backup's "daten/" files. Refuses without `ersetzen` when data
 // exist. The files are unpacked beside the data folder first and swapped in only when all of
 // them were written, so a failing disk never leaves a half-restored folder behind. Throws
 // SpeicherFehler when the swap itself fails (the message says where the unpacked copy lies).
-Ruecksicherungsergebnis spieleSicherungEin(const QByteArray& bytes, const QString& datenordner,
+Ruecksicherungsergebnis spieleSicherungEin(const QByteArray &bytes, const QString &datenordner,
                                            bool ersetzen);
 // The same for a backup file, streamed entry by entry; the file itself is only read.
-Ruecksicherungsergebnis spieleSicherungEinDatei(const QString& datei, const QString& datenordner,
+Ruecksicherungsergebnis spieleSicherungEinDatei(const QString &datei, const QString &datenordner,
                                                 bool ersetzen);
 
 // False for empty names, absolute names, backslashes, colons and "." or ".." segments.
-bool pfadIstSicher(const QString& pfad);
+bool pfadIstSicher(const QString &pfad);
 
 } // namespace kontorello::domain

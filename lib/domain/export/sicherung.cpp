@@ -1,8 +1,8 @@
 #include "domain/export/sicherung.h"
 
+#include "domain/basis/ablageorte.h"
 #include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
-#include "domain/basis/ablageorte.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,9 +11,9 @@
 namespace kontorello::domain {
 
 namespace {
-const QString& sperrDatei = ablageorte::sperrDatei;
+const QString &sperrDatei = ablageorte::sperrDatei;
 
-Json alsJson(const QVariant& wert) {
+Json alsJson(const QVariant &wert) {
     switch (wert.typeId()) {
     case QMetaType::Bool:
         return wert.toBool();
@@ -26,7 +26,7 @@ Json alsJson(const QVariant& wert) {
         return wert.toDouble();
     case QMetaType::QStringList: {
         Json liste = Json::array();
-        for (const QString& s : wert.toStringList())
+        for (const QString &s : wert.toStringList())
             liste.push_back(s.toStdString());
         return liste;
     }
@@ -37,7 +37,8 @@ Json alsJson(const QVariant& wert) {
 } // namespace
 
 QString Sicherungsergebnis::dateiname() const {
-    return QStringLiteral("Kontorello-Sicherung_%1.zip").arg(zeitpunkt.date().toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("Kontorello-Sicherung_%1.zip")
+        .arg(zeitpunkt.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString megabyteText(qint64 bytes) {
@@ -46,7 +47,7 @@ QString megabyteText(qint64 bytes) {
     return QStringLiteral("%1.%2").arg(zehntel / 10).arg(zehntel % 10);
 }
 
-QString sicherungLiesmich(const QDate& datum, int dateien, qint64 bytesGesamt) {
+QString sicherungLiesmich(const QDate &datum, int dateien, qint64 bytesGesamt) {
     return QStringLiteral(
                "Kontorello – Sicherung\n"
                "======================\n"
@@ -84,8 +85,8 @@ QString sicherungLiesmich(const QDate& datum, int dateien, qint64 bytesGesamt) {
         .arg(megabyteText(bytesGesamt));
 }
 
-Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstellungen,
-                                 const QDateTime& zeitpunkt, const QString& zielordner) {
+Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstellungen,
+                                 const QDateTime &zeitpunkt, const QString &zielordner) {
     Sicherungsergebnis e;
     e.zeitpunkt = zeitpunkt;
     json_speicher::legeOrdnerAn(zielordner);
@@ -93,7 +94,8 @@ Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstel
     ZipSchreiber zip(e.datei, zeitpunkt);
     const QString basis = QDir::cleanPath(QDir::fromNativeSeparators(datenordner));
     if (QFileInfo(basis).isDir()) {
-        QDirIterator it(basis, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(basis, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString pfad = it.next();
             if (pfad.endsWith(QLatin1String(".tmp")) || it.fileName() == sperrDatei)
@@ -101,7 +103,8 @@ Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstel
             if (!it.fileInfo().isReadable())
                 throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.")
                                          .arg(QDir::toNativeSeparators(pfad)));
-            const QString relativ = pfad.mid(basis.size() + 1).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString relativ =
+                pfad.mid(basis.size() + 1).replace(QLatin1Char('\\'), QLatin1Char('/'));
             zip.hinzufuegenDatei(QStringLiteral("daten/") + relativ, pfad);
             ++e.dateien;
             e.bytesGesamt += it.fileInfo().size();
@@ -115,10 +118,10 @@ Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstel
     return e;
 }
 
-Json einstellungenFuerSicherung(const Einstellungen& einstellungen) {
+Json einstellungenFuerSicherung(const Einstellungen &einstellungen) {
     Json objekt = Json::object();
     try {
-        for (const QString& schluessel : einstellungen.schluessel()) {
+        for (const QString &schluessel : einstellungen.schluessel()) {
             if (schluessel.contains(QLatin1String("passwort")) ||
                 schluessel.contains(QLatin1String("key")))
                 continue;
@@ -131,15 +134,17 @@ Json einstellungenFuerSicherung(const Einstellungen& einstellungen) {
     return objekt;
 }
 
-void merkeSicherung(Einstellungen& einstellungen, const QString& ordner, const QDateTime& zeitpunkt) {
+void merkeSicherung(Einstellungen &einstellungen, const QString &ordner,
+                    const QDateTime &zeitpunkt) {
     einstellungen.schreiben(QStringLiteral("sicherung_ordner"), ordner);
     einstellungen.schreiben(QStringLiteral("sicherung_zuletzt"), zeitpunkt.toString(Qt::ISODate));
 }
 
-Sicherungsstand sicherungsstand(const Einstellungen& einstellungen) {
+Sicherungsstand sicherungsstand(const Einstellungen &einstellungen) {
     Sicherungsstand s;
     try {
-        if (const auto o = einstellungen.lesen(QStringLiteral("sicherung_ordner")); o && !o->toString().isEmpty())
+        if (const auto o = einstellungen.lesen(QStringLiteral("sicherung_ordner"));
+            o && !o->toString().isEmpty())
             s.ordner = o->toString();
         if (const auto z = einstellungen.lesen(QStringLiteral("sicherung_zuletzt"))) {
             const QDateTime moment = QDateTime::fromString(z->toString(), Qt::ISODate);

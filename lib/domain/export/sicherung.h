@@ -32,19 +32,20 @@ struct Sicherungsstand {
 // folder needs little memory and a failure leaves no half file under the final name (an earlier
 // backup of the same day is replaced). Temporary ".tmp" files and the instance lock are left
 // out. Throws SpeicherFehler when a file cannot be read or the archive cannot be written.
-Sicherungsergebnis baueSicherung(const QString& datenordner, const Json& einstellungen,
-                                 const QDateTime& zeitpunkt, const QString& zielordner);
+Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstellungen,
+                                 const QDateTime &zeitpunkt, const QString &zielordner);
 
 // Every preference whose key contains neither "passwort" nor "key"; empty when the store fails.
-Json einstellungenFuerSicherung(const Einstellungen& einstellungen);
+Json einstellungenFuerSicherung(const Einstellungen &einstellungen);
 
-void merkeSicherung(Einstellungen& einstellungen, const QString& ordner, const QDateTime& zeitpunkt);
-Sicherungsstand sicherungsstand(const Einstellungen& einstellungen);
+void merkeSicherung(Einstellungen &einstellungen, const QString &ordner,
+                    const QDateTime &zeitpunkt);
+Sicherungsstand sicherungsstand(const Einstellungen &einstellungen);
 
 // bytes / 1024 / 1024 with one decimal and a point: 1572864 gives "1.5".
 QString megabyteText(qint64 bytes);
 
 // The read-me of a backup.
-QString sicherungLiesmich(const QDate& datum, int dateien, qint64 bytesGesamt);
+QString sicherungLiesmich(const QDate &datum, int dateien, qint64 bytesGesamt);
 
 } // namespace kontorello::domain

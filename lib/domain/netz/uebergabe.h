@@ -20,5 +20,4 @@ QString ladeBelegHoch(const Eingangsergebnis &ergebnis, const std::optional<QStr
                       const QString &basis = Buchhaltungsupload::standardBasis(),
                       const Netzoptionen &optionen = {});
 
-
 } // namespace kontorello::domain

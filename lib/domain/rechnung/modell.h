@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/basis/fehler.h"
-#include "domain/rechnung/nummernkreis.h"
 #include "domain/rechnung/belegart.h"
+#include "domain/rechnung/nummernkreis.h"
 
 #include <QByteArray>
 #include <QDate>

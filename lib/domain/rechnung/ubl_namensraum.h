@@ -6,8 +6,8 @@
 #define KONTORELLO_UBL_XSD "urn:oasis:names:specification:ubl:schema:xsd:"
 
 namespace kontorello::domain::ubl {
-inline constexpr const char* invoice = KONTORELLO_UBL_XSD "Invoice-2";
-inline constexpr const char* creditNote = KONTORELLO_UBL_XSD "CreditNote-2";
-inline constexpr const char* cac = KONTORELLO_UBL_XSD "CommonAggregateComponents-2";
-inline constexpr const char* cbc = KONTORELLO_UBL_XSD "CommonBasicComponents-2";
+inline constexpr const char *invoice = KONTORELLO_UBL_XSD "Invoice-2";
+inline constexpr const char *creditNote = KONTORELLO_UBL_XSD "CreditNote-2";
+inline constexpr const char *cac = KONTORELLO_UBL_XSD "CommonAggregateComponents-2";
+inline constexpr const char *cbc = KONTORELLO_UBL_XSD "CommonBasicComponents-2";
 } // namespace kontorello::domain::ubl

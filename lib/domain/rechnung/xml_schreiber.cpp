@@ -2,40 +2,62 @@
 
 namespace kontorello::domain {
 
-QString escapeText(const QString& text) {
+QString escapeText(const QString &text) {
     QString aus;
     aus.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': aus += QLatin1String("&amp;"); break;
-        case '<': aus += QLatin1String("&lt;"); break;
-        case '>': aus += QLatin1String("&gt;"); break;
-        default: aus += c;
+        case '&':
+            aus += QLatin1String("&amp;");
+            break;
+        case '<':
+            aus += QLatin1String("&lt;");
+            break;
+        case '>':
+            aus += QLatin1String("&gt;");
+            break;
+        default:
+            aus += c;
         }
     }
     return aus;
 }
 
-QString escapeAttribut(const QString& wert) {
+QString escapeAttribut(const QString &wert) {
     QString aus;
     aus.reserve(wert.size());
     for (const QChar c : wert) {
         switch (c.unicode()) {
-        case '&': aus += QLatin1String("&amp;"); break;
-        case '<': aus += QLatin1String("&lt;"); break;
-        case '>': aus += QLatin1String("&gt;"); break;
-        case '"': aus += QLatin1String("&quot;"); break;
-        case '\r': aus += QLatin1String("&#13;"); break;
-        case '\n': aus += QLatin1String("&#10;"); break;
-        case '\t': aus += QLatin1String("&#09;"); break;
-        default: aus += c;
+        case '&':
+            aus += QLatin1String("&amp;");
+            break;
+        case '<':
+            aus += QLatin1String("&lt;");
+            break;
+        case '>':
+            aus += QLatin1String("&gt;");
+            break;
+        case '"':
+            aus += QLatin1String("&quot;");
+            break;
+        case '\r':
+            aus += QLatin1String("&#13;");
+            break;
+        case '\n':
+            aus += QLatin1String("&#10;");
+            break;
+        case '\t':
+            aus += QLatin1String("&#09;");
+            break;
+        default:
+            aus += c;
         }
     }
     return aus;
 }
 
 namespace {
-void schreibe(const Xe& x, QString& aus, const QString* namensraeume) {
+void schreibe(const Xe &x, QString &aus, const QString *namensraeume) {
     aus += QLatin1Char('<');
     aus += x.name;
     if (namensraeume != nullptr)
@@ -55,7 +77,7 @@ void schreibe(const Xe& x, QString& aus, const QString* namensraeume) {
     aus += QLatin1Char('>');
     if (x.text)
         aus += escapeText(*x.text);
-    for (const Xe& kind : x.kinder)
+    for (const Xe &kind : x.kinder)
         schreibe(kind, aus, nullptr);
     aus += QLatin1String("</");
     aus += x.name;
@@ -63,7 +85,7 @@ void schreibe(const Xe& x, QString& aus, const QString* namensraeume) {
 }
 } // namespace
 
-QByteArray serialisiere(const Xe& wurzel, const QString& namensraeume) {
+QByteArray serialisiere(const Xe &wurzel, const QString &namensraeume) {
     QString aus;
     aus.reserve(16384);
     aus += QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n");

@@ -24,7 +24,7 @@ struct Xe {
           attrWert(std::move(attrWert)) {}
 
     // Appends a child and returns it.
-    Xe& e(QString name, std::optional<QString> text = std::nullopt,
+    Xe &e(QString name, std::optional<QString> text = std::nullopt,
           std::optional<QString> attrName = std::nullopt,
           std::optional<QString> attrWert = std::nullopt) {
         return kinder.emplace_back(std::move(name), std::move(text), std::move(attrName),
@@ -35,10 +35,10 @@ struct Xe {
 // The document as UTF-8: the declaration line, a line feed, then the root with the namespace
 // declarations (a string starting with a blank) after its name. No indentation, nothing after
 // the root; empty elements are written "<name />".
-QByteArray serialisiere(const Xe& wurzel, const QString& namensraeume);
+QByteArray serialisiere(const Xe &wurzel, const QString &namensraeume);
 
 // Escaping of character content and of attribute values.
-QString escapeText(const QString& text);
-QString escapeAttribut(const QString& wert);
+QString escapeText(const QString &text);
+QString escapeAttribut(const QString &wert);
 
 } // namespace kontorello::domain

@@ -631,13 +631,12 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
     imHintergrund(
         [=, this]() {
             auto gezaehlt = std::make_shared<std::atomic<int>>(0);
-            const DatevPaket paket =
-                datevExportAusAblage(kopie, e, jetzt, [&](const Rechnung &r) {
-                    const int n = ++*gezaehlt;
-                    if (n % 10 == 1 || n == gesamt)
-                        melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
-                    return beleg::baueSichtPdf(r, logo, design);
-                });
+            const DatevPaket paket = datevExportAusAblage(kopie, e, jetzt, [&](const Rechnung &r) {
+                const int n = ++*gezaehlt;
+                if (n % 10 == 1 || n == gesamt)
+                    melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
+                return beleg::baueSichtPdf(r, logo, design);
+            });
             return Ergebnis{paket, schreibeTemporaer(QStringLiteral("kontorello_datev_"),
                                                      datevDateiname(jetzt), paket.bytes)};
         },

@@ -154,7 +154,8 @@ private slots:
         const QString a1 = ausgestellt(ablage, entwurf(50000, Belegart::anzahlung));
         const QString a2 = ausgestellt(ablage, entwurf(20000, Belegart::anzahlung));
         const QString fremd = ausgestellt(ablage, entwurf(10000, Belegart::anzahlung, "KD-0002"));
-        const QString einmal = ausgestellt(ablage, entwurf(10000, Belegart::anzahlung, std::nullopt));
+        const QString einmal =
+            ausgestellt(ablage, entwurf(10000, Belegart::anzahlung, std::nullopt));
         QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0001")), (QStringList{a1, a2}));
         QCOMPARE(nummern(ablage.offeneAnzahlungen("KD-0002")), QStringList{fremd});
         QCOMPARE(nummern(ablage.offeneAnzahlungen(std::nullopt)), QStringList{einmal});

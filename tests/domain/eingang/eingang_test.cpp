@@ -1,6 +1,6 @@
+#include "domain/eingang/eingang.h"
 #include "domain/rechnung/ubl_namensraum.h"
 #include "hilfen/dateien.h"
-#include "domain/eingang/eingang.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -293,9 +293,7 @@ private slots:
         QTest::newRow("Invoice ohne namensraum") << QByteArray("<Invoice/>") << "xmlUbl"
                                                  << "";
         QTest::newRow("namensraum entscheidet")
-            << QByteArray("<Rechnung xmlns=\"" KONTORELLO_UBL_XSD
-                          "Invoice-2\"/>")
-            << "xmlUbl"
+            << QByteArray("<Rechnung xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\"/>") << "xmlUbl"
             << "";
         QTest::newRow("creditnote klein") << QByteArray("<creditnote/>") << "xmlUbl"
                                           << "";
@@ -329,11 +327,10 @@ private slots:
 
     // Bytes that are not UTF-8 are replaced, not refused, whatever the declaration says.
     void xmlWirdAlsUtf8MitErsatzGelesen() {
-        const QByteArray latin1 =
-            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-            "<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
-            "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
-            "<cbc:ID>M\xFCller-1</cbc:ID></Invoice>";
+        const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                  "<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+                                  "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
+                                  "<cbc:ID>M\xFCller-1</cbc:ID></Invoice>";
         const Eingangsergebnis e = liesEingang(latin1, "x.xml");
         QCOMPARE(e.quelle, Quelle::xmlUbl);
         QCOMPARE(e.rechnung->nummer,

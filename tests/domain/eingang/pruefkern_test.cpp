@@ -1,6 +1,6 @@
-#include "domain/rechnung/ubl_namensraum.h"
 #include "domain/basis/format.h"
 #include "domain/eingang/pruefregeln.h"
+#include "domain/rechnung/ubl_namensraum.h"
 
 #include <QTest>
 
@@ -90,8 +90,7 @@ const char *CII = R"(<?xml version="1.0" encoding="UTF-8"?>
   </x:SupplyChainTradeTransaction>
 </x:CrossIndustryInvoice>)";
 
-const char *UBL_GUTSCHRIFT =
-    R"(<CreditNote xmlns=")" KONTORELLO_UBL_XSD R"(CreditNote-2"
+const char *UBL_GUTSCHRIFT = R"(<CreditNote xmlns=")" KONTORELLO_UBL_XSD R"(CreditNote-2"
     xmlns:a=")" KONTORELLO_UBL_XSD R"(CommonAggregateComponents-2"
     xmlns:b=")" KONTORELLO_UBL_XSD R"(CommonBasicComponents-2">
   <b:ID>GS-7</b:ID><b:IssueDate>2024-06-30</b:IssueDate><b:CreditNoteTypeCode>381</b:CreditNoteTypeCode>

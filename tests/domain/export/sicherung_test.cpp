@@ -1,6 +1,6 @@
+#include "domain/basis/zip_archiv.h"
 #include "domain/export/ruecksicherung.h"
 #include "domain/export/sicherung.h"
-#include "domain/basis/zip_archiv.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,35 +12,35 @@ using namespace kontorello::domain;
 namespace {
 const QDateTime zeitpunkt(QDate(2026, 3, 5), QTime(14, 30));
 
-void schreibe(const QString& pfad, const QByteArray& inhalt) {
+void schreibe(const QString &pfad, const QByteArray &inhalt) {
     QDir().mkpath(QFileInfo(pfad).absolutePath());
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(inhalt);
 }
 
-QByteArray lies(const QString& pfad) {
+QByteArray lies(const QString &pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray zip(const QList<std::pair<QString, QByteArray>>& eintraege) {
+QByteArray zip(const QList<std::pair<QString, QByteArray>> &eintraege) {
     ZipSchreiber z(zeitpunkt);
-    for (const auto& [name, inhalt] : eintraege)
+    for (const auto &[name, inhalt] : eintraege)
         z.hinzufuegen(name, inhalt);
     return z.fertig();
 }
 
-QStringList namen(const QByteArray& bytes) {
+QStringList namen(const QByteArray &bytes) {
     QStringList l;
     const auto eintraege = leseZip(bytes);
-    for (const auto& e : *eintraege)
+    for (const auto &e : *eintraege)
         l << e.name;
     return l;
 }
 
 // A data folder as the program leaves it: stores, two filed invoices, a leftover temp file.
-void legeDatenordnerAn(const QString& ordner) {
+void legeDatenordnerAn(const QString &ordner) {
     schreibe(ordner + "/ausgang/index.json", "{\"stand\":2}");
     schreibe(ordner + "/ausgang/rechnungen/RE-2026-0001.xml", "<Invoice>1</Invoice>");
     schreibe(ordner + "/ausgang/rechnungen/RE-2026-0002.xml", "<Invoice>2</Invoice>");
@@ -68,7 +68,8 @@ private slots:
         QVERIFY(!einstellungen.contains("lexoffice_api_key"));
         QCOMPARE(einstellungen["profil_klein"].get<bool>(), true);
 
-        const auto s = baueSicherung(t.filePath("daten"), einstellungen, zeitpunkt, t.filePath("ziel"));
+        const auto s =
+            baueSicherung(t.filePath("daten"), einstellungen, zeitpunkt, t.filePath("ziel"));
         QCOMPARE(s.datei, t.filePath("ziel/Kontorello-Sicherung_2026-03-05.zip"));
         QCOMPARE(s.dateien, 5);
         QCOMPARE(s.bytesGesamt, 11 + 20 + 20 + 13 + 1000);
@@ -78,16 +79,18 @@ private slots:
         QCOMPARE(n.takeLast(), QString("LIESMICH.txt"));
         QCOMPARE(n.takeLast(), QString("einstellungen.json"));
         n.sort();
-        QCOMPARE(n, (QStringList{"daten/ausgang/index.json", "daten/ausgang/rechnungen/RE-2026-0001.xml",
-                                 "daten/ausgang/rechnungen/RE-2026-0002.xml", "daten/logo.bild",
-                                 "daten/stamm/kunden.json"}));
+        QCOMPARE(
+            n, (QStringList{"daten/ausgang/index.json", "daten/ausgang/rechnungen/RE-2026-0001.xml",
+                            "daten/ausgang/rechnungen/RE-2026-0002.xml", "daten/logo.bild",
+                            "daten/stamm/kunden.json"}));
         QVERIFY(!bytes.contains("geheim"));
         const auto eintraege = *leseZip(bytes);
         const QString liesmich = QString::fromUtf8(eintraege.last().inhalt);
         QVERIFY(liesmich.startsWith("Kontorello – Sicherung\n======================\nErstellt am "
                                     "05.03.2026\nUmfang: 5 Dateien, 0.0 MB\n"));
         QVERIFY(liesmich.endsWith("das komplette PDF bei ZUGFeRD.\n"));
-        QVERIFY(eintraege[eintraege.size() - 2].inhalt.contains("\n  \"profil_name\": \"Grünwald\""));
+        QVERIFY(
+            eintraege[eintraege.size() - 2].inhalt.contains("\n  \"profil_name\": \"Grünwald\""));
     }
 
     void megabyte_data() {
@@ -118,10 +121,12 @@ private slots:
         const QString daten = t.filePath("daten");
         legeDatenordnerAn(daten);
         const auto erste = baueSicherung(daten, Json::object(), zeitpunkt, daten + "/sicherungen");
-        const auto zweite = baueSicherung(daten, Json::object(), zeitpunkt.addSecs(60), daten + "/sicherungen");
+        const auto zweite =
+            baueSicherung(daten, Json::object(), zeitpunkt.addSecs(60), daten + "/sicherungen");
         QCOMPARE(zweite.datei, erste.datei);
         QCOMPARE(zweite.dateien, erste.dateien + 1);
-        QVERIFY(namen(lies(zweite.datei)).contains("daten/sicherungen/Kontorello-Sicherung_2026-03-05.zip"));
+        QVERIFY(namen(lies(zweite.datei))
+                    .contains("daten/sicherungen/Kontorello-Sicherung_2026-03-05.zip"));
         QCOMPARE(QDir(daten + "/sicherungen").entryList(QDir::Files).size(), 1);
     }
 
@@ -167,7 +172,10 @@ private slots:
                                      << "Das ist keine Kontorello-Sicherung — es fehlen der Ordner "
                                         "daten/ und die LIESMICH.txt.";
         QTest::newRow("unsichere Pfade")
-            << zip({{"LIESMICH.txt", "x"}, {"daten/../x", "1"}, {"daten\\y", "2"}, {"daten/C:z", "3"}})
+            << zip({{"LIESMICH.txt", "x"},
+                    {"daten/../x", "1"},
+                    {"daten\\y", "2"},
+                    {"daten/C:z", "3"}})
             << "Das Paket enthält Einträge mit unzulässigen Pfaden (daten/../x, daten\\y). Es wird "
                "nicht eingelesen.";
     }
@@ -208,7 +216,8 @@ private slots:
         QVERIFY(b.datenVorhanden);
         QCOMPARE(*b.datum, QDate(2026, 3, 5));
         QCOMPARE(b.einstellungen["profil_name"].get<std::string>(), std::string("Grünwald"));
-        QCOMPARE(b.zusammenfassung(), QString("5 Dateien · 2 ausgestellte Rechnungen · vom 05.03.2026"));
+        QCOMPARE(b.zusammenfassung(),
+                 QString("5 Dateien · 2 ausgestellte Rechnungen · vom 05.03.2026"));
 
         const auto verweigert = spieleSicherungEinDatei(s.datei, neu, false);
         QVERIFY(!verweigert.ok);
@@ -219,13 +228,16 @@ private slots:
         const auto r = spieleSicherungEinDatei(s.datei, neu, true);
         QVERIFY(r.ok);
         QCOMPARE(lies(s.datei), vorher);
-        QCOMPARE(r.meldung, QString("5 Dateien zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
+        QCOMPARE(
+            r.meldung,
+            QString("5 Dateien zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
         QVERIFY(!QFile::exists(neu + "/nur_hier.txt"));
         QVERIFY(!QFile::exists(neu + "/ausgang/rechnungen/RE-2026-0099.xml"));
         QVERIFY(!QFile::exists(neu + "/stamm/kunden.json.tmp"));
         QVERIFY(!QFile::exists(neu + ".ruecksicherung"));
         QCOMPARE(lies(neu + "/.kontorello.lock"), QByteArray("laufendes Programm"));
-        QCOMPARE(lies(neu + "/ausgang/rechnungen/RE-2026-0002.xml"), QByteArray("<Invoice>2</Invoice>"));
+        QCOMPARE(lies(neu + "/ausgang/rechnungen/RE-2026-0002.xml"),
+                 QByteArray("<Invoice>2</Invoice>"));
         QCOMPARE(lies(neu + "/logo.bild"), QByteArray(1000, '\x89'));
     }
 
@@ -234,7 +246,8 @@ private slots:
     void zipBombeWirdAbgewiesen() {
         QTemporaryDir t;
         legeDatenordnerAn(t.filePath("daten"));
-        QByteArray bombe = zip({{"LIESMICH.txt", "x"}, {"daten/gross.bin", QByteArray(1000, '\0')}});
+        QByteArray bombe =
+            zip({{"LIESMICH.txt", "x"}, {"daten/gross.bin", QByteArray(1000, '\0')}});
         // Raise the declared uncompressed size in the central directory entry to about 4 GB.
         int zentral = -1;
         for (int i = 0; (i = bombe.indexOf("PK\x01\x02", i)) >= 0; i += 4)
@@ -258,9 +271,12 @@ private slots:
         QCOMPARE(b.zusammenfassung(), QString("0 Dateien"));
         const auto r = spieleSicherungEin(bytes, t.filePath("leer"), false);
         QVERIFY(r.ok);
-        QCOMPARE(r.meldung, QString("0 Dateien zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
+        QCOMPARE(
+            r.meldung,
+            QString("0 Dateien zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
         QVERIFY(QDir(t.filePath("leer")).isEmpty());
-        const auto eine = zip({{"daten/a.json", "{}"}, {"daten/ausgang/rechnungen/R1.xml", "<x/>"}});
+        const auto eine =
+            zip({{"daten/a.json", "{}"}, {"daten/ausgang/rechnungen/R1.xml", "<x/>"}});
         QCOMPARE(pruefeSicherung(eine, t.filePath("leer2")).zusammenfassung(),
                  QString("2 Dateien · 1 ausgestellte Rechnung"));
         QVERIFY(spieleSicherungEin(zip({{"daten/a.json", "{}"}}), t.filePath("leer3"), false)

@@ -40,8 +40,8 @@ Partei kaeufer() {
     return p;
 }
 
-Position pos(const QString& bez, qint64 menge, qint64 preis, int satz, const QString& kat = "S",
-             const QString& einheit = "C62") {
+Position pos(const QString &bez, qint64 menge, qint64 preis, int satz, const QString &kat = "S",
+             const QString &einheit = "C62") {
     Position p;
     p.bez = bez;
     p.menge = menge;
@@ -76,8 +76,8 @@ Rechnung kleinunternehmer(bool mitIban) {
 }
 
 // Each case is one invoice; a golden pair <name>.ubl.xml / <name>.cii.xml belongs to it.
-const QList<std::pair<const char*, std::function<Rechnung()>>>& faelle() {
-    static const QList<std::pair<const char*, std::function<Rechnung()>>> liste = {
+const QList<std::pair<const char *, std::function<Rechnung()>>> &faelle() {
+    static const QList<std::pair<const char *, std::function<Rechnung()>>> liste = {
         {"inland_19_7",
          [] {
              Rechnung r = basis();
@@ -184,9 +184,11 @@ const QList<std::pair<const char*, std::function<Rechnung()>>>& faelle() {
     return liste;
 }
 
-QString goldenOrdner() { return QStringLiteral(TESTDATEN "/golden"); }
+QString goldenOrdner() {
+    return QStringLiteral(TESTDATEN "/golden");
+}
 
-QByteArray lies(const QString& pfad) {
+QByteArray lies(const QString &pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -200,7 +202,7 @@ private slots:
     void golden_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ubl");
-        for (const auto& [name, _] : faelle()) {
+        for (const auto &[name, _] : faelle()) {
             QTest::newRow(QByteArray(name) + ".ubl") << QString(name) << true;
             QTest::newRow(QByteArray(name) + ".cii") << QString(name) << false;
         }
@@ -209,7 +211,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, ubl);
         Rechnung r;
-        for (const auto& [n, bau] : faelle())
+        for (const auto &[n, bau] : faelle())
             if (name == n)
                 r = bau();
         const QByteArray xml = ubl ? erzeugeUbl(r) : erzeugeCii(r);
@@ -230,7 +232,7 @@ private slots:
             QSKIP("Die amtlichen Schemas liegen nicht neben dem Projekt.");
         QTemporaryDir dir;
         QStringList ublDateien, ciiDateien;
-        for (const auto& [name, bau] : faelle()) {
+        for (const auto &[name, bau] : faelle()) {
             const Rechnung r = bau();
             for (bool ubl : {true, false}) {
                 const QString pfad = dir.filePath(QString(name) + (ubl ? ".ubl.xml" : ".cii.xml"));
@@ -240,7 +242,7 @@ private slots:
                 (ubl ? ublDateien : ciiDateien) << pfad;
             }
         }
-        const auto pruefe = [](const QString& xsd, const QStringList& dateien) {
+        const auto pruefe = [](const QString &xsd, const QStringList &dateien) {
             QProcess p;
             p.setProcessChannelMode(QProcess::MergedChannels);
             p.start("xmllint", QStringList{"--noout", "--nonet", "--schema", xsd} + dateien);

@@ -1,5 +1,5 @@
-#include "domain/rechnung/modell.h"
 #include "domain/basis/format.h"
+#include "domain/rechnung/modell.h"
 
 #include <QCryptographicHash>
 #include <QTest>

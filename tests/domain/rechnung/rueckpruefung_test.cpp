@@ -19,7 +19,7 @@ private slots:
         // Complete invoices are green. Reverse charge and third country get an amber hint for
         // the recipient; a CII without buyer reference (the UBL falls back to the number) gets
         // the amber note on the missing Leitweg-ID.
-        const QList<std::tuple<const char*, const char*, const char*>> faelle = {
+        const QList<std::tuple<const char *, const char *, const char *>> faelle = {
             {"inland_19_7", "gruen", "gruen"},
             {"kleinunternehmer", "gruen", "gruen"},
             {"kleinunternehmer_ohne_iban", "gruen", "gruen"},
@@ -34,7 +34,7 @@ private slots:
             {"sonderzeichen", "gruen", "gruen"},
             {"entwurf", "gruen", "amber"},
         };
-        for (const auto& [name, ubl, cii] : faelle) {
+        for (const auto &[name, ubl, cii] : faelle) {
             const QString n = QString::fromLatin1(name);
             QTest::newRow(qPrintable(n + ".ubl")) << n + ".ubl.xml" << ubl << "xmlUbl";
             QTest::newRow(qPrintable(n + ".cii")) << n + ".cii.xml" << cii << "xmlCii";
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const Eingangsergebnis e = liesEingang(f.readAll(), datei);
         QStringList befunde;
-        for (const Befund& b : e.befunde)
+        for (const Befund &b : e.befunde)
             if (b.sev != Sev::ok)
                 befunde << b.code + ": " + b.text;
         QCOMPARE(quelleName(e.quelle), quelle);

@@ -8,9 +8,7 @@
 using namespace kontorello::domain;
 using namespace kontorello::testhilfen;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class ArtikelTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "domain/stamm/kunden.h"
-#include "hilfen/dateien.h"
 #include "domain/stamm/kundenimport.h"
+#include "hilfen/dateien.h"
 
 #include <QDir>
 #include <QFile>
