@@ -8,6 +8,7 @@
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/zugferd.h"
+#include "hilfen/rechnungen.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 using namespace kontorello::beleg;
 
 Q_DECLARE_METATYPE(Rechnung)
@@ -29,42 +31,6 @@ Q_DECLARE_METATYPE(std::optional<Angebotssicht>)
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 namespace {
-
-Partei verkaeufer() {
-    Partei p;
-    p.name = "Grünwald Webdesign";
-    p.strasse = "Lindenstraße 12";
-    p.plz = "10115";
-    p.ort = "Berlin";
-    p.ustId = "DE123456789";
-    p.steuernummer = "30/123/45678";
-    p.email = "rechnung@gruenwald-web.de";
-    p.telefon = "+49 30 1234567";
-    return p;
-}
-
-Partei kaeufer() {
-    Partei p;
-    p.name = "Bäckerei Schmidt GmbH";
-    p.strasse = "Hauptstraße 3";
-    p.plz = "80331";
-    p.ort = "München";
-    p.email = "buchhaltung@baeckerei-schmidt.de";
-    p.kennung = "KD-0007";
-    return p;
-}
-
-Position pos(const QString &bez, qint64 menge, qint64 preis, int satz, const QString &kat = "S",
-             const QString &einheit = "C62") {
-    Position p;
-    p.bez = bez;
-    p.menge = menge;
-    p.preis = preis;
-    p.satz = satz;
-    p.kat = kat;
-    p.einheit = einheit;
-    return p;
-}
 
 Rechnung basis() {
     Rechnung r;
