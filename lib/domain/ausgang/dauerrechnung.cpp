@@ -162,13 +162,7 @@ QString Dauerrechnungen::pfad() const {
 }
 
 void Dauerrechnungen::speichere() const {
-    Json j = Json::object();
-    j["stand"] = stand_;
-    Json liste = Json::array();
-    for (const Dauerrechnung &d : vorlagen_)
-        liste.push_back(d.alsJson());
-    j["vorlagen"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
+    js::schreibeListe(pfad(), stand_, "vorlagen", vorlagen_);
 }
 
 Dauerrechnung Dauerrechnungen::anlegen(Intervall intervall, const QDate &start,

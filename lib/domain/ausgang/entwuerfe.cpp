@@ -55,13 +55,7 @@ QString Entwurfsspeicher::pfad() const {
 }
 
 void Entwurfsspeicher::speichere() const {
-    Json j = Json::object();
-    j["stand"] = stand_;
-    Json liste = Json::array();
-    for (const Entwurf &e : entwuerfe_)
-        liste.push_back(e.alsJson());
-    j["entwuerfe"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
+    js::schreibeListe(pfad(), stand_, "entwuerfe", entwuerfe_);
 }
 
 Entwurf Entwurfsspeicher::speichere(const Json &daten, const QString &gespeichert,

@@ -37,6 +37,19 @@ void schreibeDatei(const QString &pfad, const QByteArray &inhalt, Schreibart art
 QByteArray alsText(const Json &wert);
 void schreibeJson(const QString &pfad, const Json &wert, Schreibart art);
 
+// The common store layout {"stand": counter, "<liste>": [entry.alsJson() …]}, written through
+// the temporary file.
+template <typename Liste>
+void schreibeListe(const QString &pfad, int stand, const char *liste, const Liste &eintraege) {
+    Json j = Json::object();
+    j["stand"] = stand;
+    Json werte = Json::array();
+    for (const auto &e : eintraege)
+        werte.push_back(e.alsJson());
+    j[liste] = std::move(werte);
+    schreibeJson(pfad, j, Schreibart::ErsetzenUeberTemp);
+}
+
 // The parsed file, or none when it does not exist. Invalid JSON throws.
 std::optional<Json> leseJson(const QString &pfad);
 

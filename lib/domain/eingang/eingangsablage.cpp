@@ -131,13 +131,7 @@ QString Eingangsablage::belegOrdner() const {
 }
 
 void Eingangsablage::speichereIndex() const {
-    Json j = Json::object();
-    j["stand"] = stand_;
-    Json liste = Json::array();
-    for (const Eingangsbeleg &b : belege_)
-        liste.push_back(b.alsJson());
-    j["belege"] = std::move(liste);
-    js::schreibeJson(indexPfad(), j, Schreibart::ErsetzenUeberTemp);
+    js::schreibeListe(indexPfad(), stand_, "belege", belege_);
 }
 
 std::optional<Eingangsbeleg> Eingangsablage::bekannt(const QByteArray &bytes) const {

@@ -7,7 +7,7 @@ namespace kontorello::domain {
 
 // One e-mail address as the user typed it, checked before anything is sent to it.
 struct Mailadresse {
-    QString adresse; // the bare address (addr-spec), empty when refused
+    QString adresse; // the bare address (local@domain), empty when refused
     QString name;    // the display name of "Name <adresse>", empty when none
     // Why the text is refused, in German for the user; absent when it is one sound address.
     std::optional<QString> fehler;

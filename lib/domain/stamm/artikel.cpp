@@ -60,13 +60,7 @@ QString Artikelstamm::pfad() const {
 }
 
 void Artikelstamm::speichere() const {
-    Json j = Json::object();
-    j["stand"] = stand_;
-    Json liste = Json::array();
-    for (const Artikel &a : artikel_)
-        liste.push_back(a.alsJson());
-    j["artikel"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
+    js::schreibeListe(pfad(), stand_, "artikel", artikel_);
 }
 
 Artikel Artikelstamm::anlegen(const QString &bezeichnung, const QString &einheit, qint64 preis,

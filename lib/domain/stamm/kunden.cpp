@@ -124,13 +124,7 @@ QString Kundenstamm::pfad() const {
 }
 
 void Kundenstamm::speichere() const {
-    Json j = Json::object();
-    j["stand"] = stand_;
-    Json liste = Json::array();
-    for (const Kunde &k : kunden_)
-        liste.push_back(k.alsJson());
-    j["kunden"] = std::move(liste);
-    js::schreibeJson(pfad(), j, Schreibart::ErsetzenUeberTemp);
+    js::schreibeListe(pfad(), stand_, "kunden", kunden_);
 }
 
 Kunde Kundenstamm::haengeAn(Kunde kunde) {
