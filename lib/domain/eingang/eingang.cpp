@@ -294,6 +294,7 @@ Eingangsergebnis einBefund(Eingangsergebnis e, Quelle quelle, Ampel ampel, Befun
     e.quelle = quelle;
     e.ampel = ampel;
     e.xmlName.reset();
+    e.xml.clear();
     e.rechnung.reset();
     e.befunde = {std::move(befund)};
     return e;
@@ -338,6 +339,7 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
                           QString()});
     }
 
+    e.xml = xml;
     const QString name = dokument->wurzelName().toLower();
     const QString ns = dokument->wurzelNamensraum();
     if (ns.contains(QLatin1String("Invoice-2")) || ns.contains(QLatin1String("CreditNote-2")) ||

@@ -21,9 +21,10 @@ QString quelleName(Quelle quelle);
 struct Eingangsergebnis {
     Quelle quelle = Quelle::unbekannt;
     Ampel ampel = Ampel::rot;
-    QString dateiname;                        // as passed by the caller, not a path
-    QByteArray bytes;                         // the complete file as received
-    std::optional<QString> xmlName;           // pdfZugferd only: name of the embedded XML
+    QString dateiname;              // as passed by the caller, not a path
+    QByteArray bytes;               // the complete file as received
+    std::optional<QString> xmlName; // pdfZugferd only: name of the embedded XML
+    QByteArray xml; // the invoice XML that was read (the file itself or the embedded one)
     std::optional<GeleseneRechnung> rechnung; // absent for pdfOhne and unbekannt
     QList<Befund> befunde;                    // in the order produced
 
