@@ -43,7 +43,17 @@ Page {
     }
 
     Component { id: pruefSeite; PruefSeite {} }
-    Component { id: erstellenSeite; ErstellenSeite { melder: geruest.modell } }
+    Component {
+        id: erstellenSeite
+        ErstellenSeite {
+            melder: geruest.modell
+            // The restore flow lives on the invoices page, where the restored data show.
+            onSicherungEinlesenGewuenscht: {
+                modell.waehle(2)
+                Qt.callLater(() => geruest.seite(2).sicherungEinlesen())
+            }
+        }
+    }
     Component { id: rechnungenSeite; RechnungenSeite { melder: geruest.modell } }
     Component { id: offenePostenSeite; OffenePostenSeite { melder: geruest.modell } }
     Component { id: kundenSeite; KundenSeite { melder: geruest.modell } }
@@ -98,9 +108,15 @@ Page {
                         }
                     }
                     Label {
+                        // On a narrow window the label shrinks rather than running into its
+                        // neighbour.
+                        width: reiter.width - 4
                         anchors.horizontalCenter: parent.horizontalCenter
+                        horizontalAlignment: Text.AlignHCenter
                         text: reiter.text
                         font: reiter.font
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: 7
                         color: Farben.text
                     }
                 }

@@ -33,21 +33,31 @@ int macheBildschirmfotos(QQuickWindow &fenster, const QString &ordner) {
     if (modell == nullptr)
         return 1;
     fenster.show();
+    const auto speichere = [&](const QString &name) {
+        warteAufBild(fenster);
+        const QString datei = QDir(ordner).filePath(name + QStringLiteral(".png"));
+        if (!fenster.grabWindow().save(datei)) {
+            std::fprintf(stderr, "Bild %s konnte nicht gespeichert werden.\n", qPrintable(datei));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(datei));
+        return true;
+    };
     const QStringList namen{QStringLiteral("pruefen"), QStringLiteral("erstellen"),
                             QStringLiteral("rechnungen"), QStringLiteral("offen"),
                             QStringLiteral("kunden")};
     for (int i = 0; i < namen.size(); ++i) {
         modell->waehle(i);
-        warteAufBild(fenster);
-        const QString datei =
-            QDir(ordner).filePath(QStringLiteral("%1-%2.png").arg(i + 1).arg(namen[i]));
-        if (!fenster.grabWindow().save(datei)) {
-            std::fprintf(stderr, "Bild %s konnte nicht gespeichert werden.\n", qPrintable(datei));
+        if (!speichere(QStringLiteral("%1-%2").arg(i + 1).arg(namen[i])))
             return 1;
-        }
-        std::printf("%s\n", qPrintable(datei));
     }
-    return 0;
+    // The creation form as on a small window, where its rows stack.
+    const int breite = fenster.width();
+    fenster.setWidth(340);
+    modell->waehle(1);
+    const bool schmal = speichere(QStringLiteral("6-erstellen-schmal"));
+    fenster.setWidth(breite);
+    return schmal ? 0 : 1;
 }
 
 } // namespace kontorello::ui

@@ -416,6 +416,31 @@ private slots:
         QCOMPARE(u.letzteMeldung(), QStringLiteral("RE-2026-0001 gesichert: %1.pdf").arg(ziel));
     }
 
+    // "Per E-Mail an den Kunden": the send dialog gets the hybrid PDF and the invoice's data;
+    // its success marks the filed invoice sent.
+    void mailAnDenKunden() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.stelleAusMitNeuemKunden();
+        const QVariantMap d = u.modell.versandDaten();
+        QCOMPARE(d.value("nummer").toString(), QStringLiteral("RE-2026-0001"));
+        QCOMPARE(d.value("email").toString(), QStringLiteral("rechnung@muster.example"));
+        QCOMPARE(d.value("brutto").toLongLong(), 14280);
+        QCOMPARE(d.value("datum").toString(), QStringLiteral("2026-02-03"));
+        QCOMPARE(d.value("faelligAm").toString(), QStringLiteral("2026-02-17"));
+        QFile pdf(d.value("pdf").toString());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(liesEingang(pdf.readAll(), "r.pdf").quelle, Quelle::pdfZugferd);
+
+        const QDateTime gesendet(QDate(2026, 2, 3), QTime(10, 17));
+        u.modell.versendet(gesendet);
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("RE-2026-0001 um 10:17 an den Server übergeben."));
+        QCOMPARE(u.ablage().rechnungen().at(0).gesendetAm, std::optional<QDateTime>(gesendet));
+        // The result view hands the read-back invoice to the hand-over bar.
+        QVERIFY(u.modell.rueckgelesen().isValid());
+    }
+
     void design() {
         Umgebung u;
         u.modell.designWaehlen();

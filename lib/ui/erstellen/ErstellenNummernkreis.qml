@@ -57,7 +57,7 @@ Rectangle {
                 font.pointSize: 10
                 text: "Kommst du aus einem anderen Programm? Übernimm dessen Nummernkreis, dann läuft die Nummerierung lückenlos weiter statt daneben neu zu beginnen."
             }
-            Label { text: "Kürzel vor der Nummer (z. B. RE, optional)"; font.pointSize: 9; color: Farben.textGrau }
+            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Kürzel vor der Nummer (z. B. RE, optional)"; font.pointSize: 9; color: Farben.textGrau }
             TextField {
                 Layout.fillWidth: true
                 text: karte.nk.kuerzel ?? ""
@@ -77,6 +77,8 @@ Rectangle {
                     anchors.margins: 10
                     Label {
                         visible: karte.nk.gueltig === true
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
                         text: "So sieht deine nächste Rechnungsnummer aus"
                         font.pointSize: 9
                         color: Farben.textGrau
@@ -99,7 +101,7 @@ Rectangle {
                 color: "#FEF3C7"
                 Label { id: kh; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap; text: karte.nk.kuerzelHinweis ?? ""; font.pointSize: 10 }
             }
-            Label { visible: karte.nk.hatKuerzel === true; text: "Aufbau"; font.pointSize: 9; color: Farben.textGrau }
+            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; visible: karte.nk.hatKuerzel === true; text: "Aufbau"; font.pointSize: 9; color: Farben.textGrau }
             Flow {
                 visible: karte.nk.hatKuerzel === true
                 Layout.fillWidth: true
@@ -127,7 +129,7 @@ Rectangle {
                     onActivated: karte.modell.nkSetze("stellen", currentValue)
                 }
             }
-            Label { text: karte.nk.letzteLabel ?? ""; font.pointSize: 9; color: Farben.textGrau }
+            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: karte.nk.letzteLabel ?? ""; font.pointSize: 9; color: Farben.textGrau }
             TextField {
                 Layout.fillWidth: true
                 text: karte.nk.letzte ?? ""
@@ -135,7 +137,7 @@ Rectangle {
                 Accessible.name: karte.nk.letzteLabel ?? ""
                 onTextEdited: karte.modell.nkSetze("letzte", text)
             }
-            Label { visible: karte.nk.eigenes === true; text: "Muster — %jahr% und %nr% als Platzhalter"; font.pointSize: 9; color: Farben.textGrau }
+            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; visible: karte.nk.eigenes === true; text: "Muster — %jahr% und %nr% als Platzhalter"; font.pointSize: 9; color: Farben.textGrau }
             TextField {
                 visible: karte.nk.eigenes === true
                 Layout.fillWidth: true

@@ -13,6 +13,8 @@ Page {
     objectName: "erstellenSeite"
     property var melder
     property alias modell: modell
+    // "Sicherung einlesen" on the backup card: the frame runs the restore flow.
+    signal sicherungEinlesenGewuenscht()
     readonly property var f: modell.f
     readonly property var zs: modell.z
     readonly property bool schmal: width < 360 + 48
@@ -25,6 +27,7 @@ Page {
         id: modell
         dienste: App
         onMeldung: (text) => snack.zeige(text)
+        onRuecksicherungGewuenscht: seite.sicherungEinlesenGewuenscht()
         onSpeicherDialog: (titel, dateiname, ordner) => {
             speichernDialog.title = titel
             speichernDialog.currentFolder = ordner
@@ -54,6 +57,46 @@ Page {
     }
 
     // ---- building blocks ----------------------------------------------------------------
+
+    // A switch whose text wraps, so that a narrow window never pushes the card wider.
+    component Schalter: Switch {
+        id: schalter
+        Layout.fillWidth: true
+        contentItem: Label {
+            leftPadding: schalter.indicator.width + schalter.spacing
+            text: schalter.text
+            font: schalter.font
+            wrapMode: Text.Wrap
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    // What the official XRechnung rules would reject, as a grey box; hidden when nothing is.
+    component XRechnungCheck: Rectangle {
+        id: pruefBox
+        property var hinweise: []
+        visible: hinweise.length > 0
+        implicitHeight: spalte.implicitHeight + 20
+        radius: 8
+        color: "#F1F5F9"
+        ColumnLayout {
+            id: spalte
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 4
+            Label { text: "XRechnung-Check"; font.bold: true }
+            Repeater {
+                model: pruefBox.hinweise
+                delegate: Label {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    text: "• " + modelData
+                    wrapMode: Text.Wrap
+                    font.pointSize: 9
+                }
+            }
+        }
+    }
 
     component Karte: Rectangle {
         id: karte
@@ -233,6 +276,7 @@ Page {
 
         ColumnLayout {
             id: karten
+            objectName: "karten"
             width: Math.min(760, formular.availableWidth - 24)
             x: (formular.availableWidth - width) / 2
             spacing: 12
@@ -428,7 +472,7 @@ Page {
                         onClicked: { modell.designWaehlen(); designDialog.open() }
                     }
                 }
-                Switch {
+                Schalter {
                     visible: seite.f.steuerfall === "inland"
                     text: "Kleinunternehmer (§ 19 UStG, ohne USt)"
                     checked: seite.f.kleinunternehmer
@@ -478,30 +522,10 @@ Page {
                     text: "Gutschrift als Rechnungskorrektur (Typ 384): Positionen normal erfassen — sie werden automatisch als Minderung (negativ) verbucht und der Originalrechnung zugeordnet."
                 }
                 // Hints for public-sector portals: never a block.
-                Rectangle {
+                XRechnungCheck {
                     objectName: "xrechnungCheck"
-                    visible: seite.zs.hinweise.length > 0
                     Layout.fillWidth: true
-                    implicitHeight: hinweisSpalte.implicitHeight + 20
-                    radius: 8
-                    color: "#F1F5F9"
-                    ColumnLayout {
-                        id: hinweisSpalte
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 4
-                        Label { text: "XRechnung-Check"; font.bold: true }
-                        Repeater {
-                            model: seite.zs.hinweise
-                            delegate: Label {
-                                required property string modelData
-                                Layout.fillWidth: true
-                                text: "• " + modelData
-                                wrapMode: Text.Wrap
-                                font.pointSize: 9
-                            }
-                        }
-                    }
+                    hinweise: seite.zs.hinweise
                 }
             }
 
@@ -570,7 +594,7 @@ Page {
                         required property string langHinweis
                         Layout.fillWidth: true
                         spacing: 4
-                        Label { text: "Leistung / Artikel *"; font.pointSize: 9; color: Farben.textGrau }
+                        Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Leistung / Artikel *"; font.pointSize: 9; color: Farben.textGrau }
                         TextArea {
                             objectName: "bezeichnung" + zeile.index
                             Layout.fillWidth: true
@@ -602,7 +626,7 @@ Page {
                             columns: positionenKarte.width < 360 ? 2 : 4
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Label { text: "Menge"; font.pointSize: 9; color: Farben.textGrau }
+                                Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Menge"; font.pointSize: 9; color: Farben.textGrau }
                                 TextField {
                                     objectName: "menge" + zeile.index
                                     Layout.fillWidth: true
@@ -623,7 +647,7 @@ Page {
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Label { text: "Preis netto €"; font.pointSize: 9; color: Farben.textGrau }
+                                Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Preis netto €"; font.pointSize: 9; color: Farben.textGrau }
                                 TextField {
                                     objectName: "preis" + zeile.index
                                     Layout.fillWidth: true
@@ -680,7 +704,7 @@ Page {
                         onGewaehlt: (w) => modell.setze("skontoTage", w)
                     }
                 }
-                Switch {
+                Schalter {
                     visible: seite.f.art === "standard"
                     text: "Wiederkehrend (Dauerrechnung)"
                     checked: seite.f.wiederkehrend
@@ -734,9 +758,10 @@ Page {
                 }
             }
 
-            // 12. Actions
-            RowLayout {
+            // 12. Actions: side by side, stacked on a narrow window
+            GridLayout {
                 Layout.fillWidth: true
+                columns: seite.schmal ? 1 : 2
                 Button {
                     Layout.fillWidth: true
                     text: "Vorschau als PDF (Entwurf)"
@@ -765,7 +790,9 @@ Page {
                 running: visible
             }
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: seite.zs.fussText
                 font.pointSize: 9
                 color: Farben.textGrau
@@ -819,21 +846,11 @@ Page {
                     }
                 }
             }
-            // The hand-over to the accounting service lives with the check page's bar.
-            Rectangle {
+            UebergabeLeiste {
+                objectName: "ergebnisUebergabe"
                 Layout.fillWidth: true
-                implicitHeight: uebergabeText.implicitHeight + 24
-                radius: 12
-                color: "white"
-                border.color: "#E0DED8"
-                Label {
-                    id: uebergabeText
-                    anchors.fill: parent
-                    anchors.margins: 12
-                    wrapMode: Text.Wrap
-                    color: Farben.textGrau
-                    text: "Übergabe an die Buchhaltung: folgt mit der Übergabeleiste der Prüfen-Seite."
-                }
+                visible: modell.rueckgelesen !== undefined
+                ergebnis: modell.rueckgelesen
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -851,10 +868,11 @@ Page {
                     onClicked: modell.teileZugferd()
                 }
                 Button {
+                    objectName: "mailKnopf"
                     Layout.fillWidth: true
                     text: "Per E-Mail an den Kunden"
                     enabled: !modell.beschaeftigt
-                    onClicked: modell.mailZugferd()
+                    onClicked: seite.mailSenden()
                 }
             }
             Button {
@@ -869,6 +887,20 @@ Page {
 
     // ---- dialogs -------------------------------------------------------------------------
 
+    // The shared send dialog asks for the account first when none is set up.
+    function mailSenden() {
+        const d = modell.versandDaten()
+        if (!d.pdf)
+            return
+        sendenDialog.rechnungSenden(d.pdf, d.nummer, d.email, d.brutto, d.datum, d.faelligAm,
+                                    d.waehrung)
+    }
+    SendenDialog {
+        id: sendenDialog
+        objectName: "erstellenSendenDialog"
+        onGesendet: (zeitpunkt, meldung) => modell.versendet(zeitpunkt)
+    }
+
     // The questions of the issuing flow; the buttons answer the model.
     Dialog {
         id: frageDialog
@@ -878,15 +910,26 @@ Page {
         // Copies, so the dialog keeps its texts while it fades out.
         property string frageText
         property var knoepfe: []
+        property var hinweise: []
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(520, seite.width - 32)
         closePolicy: Popup.CloseOnEscape
-        Label {
-            objectName: "frageText"
+        // A Column, not a layout: the dialog sizes to the wrapped height of its texts.
+        Column {
             width: parent.width
-            text: frageDialog.frageText
-            wrapMode: Text.Wrap
+            spacing: 12
+            Label {
+                objectName: "frageText"
+                width: parent.width
+                text: frageDialog.frageText
+                wrapMode: Text.Wrap
+            }
+            XRechnungCheck {
+                objectName: "frageHinweise"
+                width: parent.width
+                hinweise: frageDialog.hinweise
+            }
         }
         footer: DialogButtonBox {
             Repeater {
@@ -911,6 +954,7 @@ Page {
                     frageDialog.title = modell.frage.titel
                     frageDialog.frageText = modell.frage.text
                     frageDialog.knoepfe = modell.frage.knoepfe
+                    frageDialog.hinweise = modell.frage.hinweise || []
                     frageDialog.open()
                 } else {
                     frageDialog.offeneArt = ""

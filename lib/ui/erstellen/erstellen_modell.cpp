@@ -11,6 +11,8 @@
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "domain/rechnung/zugferd.h"
 #include "plattform/teilen.h"
+#include "plattform/tempdatei.h"
+#include "uebergabe/uebergabe_modell.h"
 
 #include <QDir>
 #include <QFile>
@@ -518,11 +520,12 @@ void ErstellenModell::kundeWaehlen(int index) {
 }
 
 void ErstellenModell::stelleFrage(const QString &art, const QString &titel, const QString &text,
-                                  const QStringList &knoepfe) {
+                                  const QStringList &knoepfe, const QStringList &hinweise) {
     frage_ = {{QStringLiteral("art"), art},
               {QStringLiteral("titel"), titel},
               {QStringLiteral("text"), text},
-              {QStringLiteral("knoepfe"), knoepfe}};
+              {QStringLiteral("knoepfe"), knoepfe},
+              {QStringLiteral("hinweise"), hinweise}};
     emit frageChanged();
 }
 
@@ -637,8 +640,9 @@ void ErstellenModell::mitKunde(const Kunde &kunde) {
 void ErstellenModell::bestaetige(Rechnung r) {
     const QString text = bestaetigungsText(r);
     offen_ = std::move(r);
+    // The XRechnung hints stay hints here too: the invoice may still be issued.
     stelleFrage(QStringLiteral("bestaetigung"), QStringLiteral("Rechnung ausstellen?"), text,
-                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")});
+                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")}, xrechnungHinweise(f_));
 }
 
 void ErstellenModell::stelleAus(Rechnung r) {
@@ -838,15 +842,8 @@ void ErstellenModell::teileZugferd() {
         return;
     const QString nr = *ausgestellt_->nummer;
     try {
-        QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/kontorello_XXXXXX"));
-        ordner.setAutoRemove(false);
-        if (!ordner.isValid())
-            throw SpeicherFehler(QStringLiteral("Kein temporärer Ordner verfügbar."));
-        const QString pfad = ordner.filePath(QStringLiteral("%1_zugferd.pdf").arg(nr));
-        const QByteArray pdf = zugferdPdf();
-        QSaveFile datei(pfad);
-        if (!datei.open(QIODevice::WriteOnly) || datei.write(pdf) != pdf.size() || !datei.commit())
-            throw SpeicherFehler(datei.errorString());
+        const QString pfad =
+            plattform::legeTemporaerAb(QStringLiteral("%1_zugferd.pdf").arg(nr), zugferdPdf());
         if (teilen_)
             teilen_->teileDatei(pfad, QStringLiteral("application/pdf"),
                                 QStringLiteral("Rechnung %1 (ZUGFeRD)").arg(nr));
@@ -855,29 +852,48 @@ void ErstellenModell::teileZugferd() {
     }
 }
 
-void ErstellenModell::mailZugferd() {
-    // Hook for the send dialog of the mail screens: until one is connected, say so.
-    if (!ausgestellt_)
-        return;
-    const QString nr = ausgestellt_->nummer.value_or(QStringLiteral("ENTWURF"));
-    if (!isSignalConnected(QMetaMethod::fromSignal(&ErstellenModell::mailGewuenscht))) {
-        melde(QStringLiteral("Der Versand per E-Mail ist hier noch nicht angebunden — sichere das "
-                             "PDF und hänge es an deine Mail."));
-        return;
-    }
+QVariant ErstellenModell::rueckgelesen() const {
+    return ergebnis_ ? QVariant::fromValue(*ergebnis_) : QVariant();
+}
+
+QVariantMap ErstellenModell::versandDaten() {
+    if (!ausgestellt_ || beschaeftigt_)
+        return {};
+    const Rechnung &r = *ausgestellt_;
+    const QString nr = r.nummer.value_or(QStringLiteral("ENTWURF"));
     try {
-        QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/kontorello_XXXXXX"));
-        ordner.setAutoRemove(false);
-        const QString pfad = ordner.filePath(QStringLiteral("%1_zugferd.pdf").arg(nr));
-        const QByteArray pdf = zugferdPdf();
-        QSaveFile datei(pfad);
-        if (!ordner.isValid() || !datei.open(QIODevice::WriteOnly) ||
-            datei.write(pdf) != pdf.size() || !datei.commit())
-            throw SpeicherFehler(QStringLiteral("Das PDF für die Mail ließ sich nicht schreiben."));
-        emit mailGewuenscht(pfad, nr);
+        const QString pfad =
+            plattform::legeTemporaerAb(QStringLiteral("%1_zugferd.pdf").arg(nr), zugferdPdf());
+        return {{QStringLiteral("nummer"), nr},
+                {QStringLiteral("brutto"), r.bruttoCent()},
+                {QStringLiteral("datum"), r.datum.toString(Qt::ISODate)},
+                {QStringLiteral("email"), r.kaeufer.email.value_or(QString())},
+                {QStringLiteral("faelligAm"), r.faelligAm().toString(Qt::ISODate)},
+                {QStringLiteral("waehrung"), r.waehrung},
+                {QStringLiteral("pdf"), pfad}};
     } catch (const std::exception &e) {
         melde(fehlerText(e));
+        return {};
     }
+}
+
+void ErstellenModell::versendet(const QDateTime &zeitpunkt) {
+    if (!ausgestellt_ || !ausgestellt_->nummer)
+        return;
+    const QString nr = *ausgestellt_->nummer;
+    if (speicher_) {
+        if (auto a = speicher_->appAblage()) {
+            try {
+                a.speicher->markiereGesendet(nr, zeitpunkt);
+            } catch (const std::exception &e) {
+                melde(QStringLiteral("Der Versand von %1 ließ sich nicht vermerken: %2")
+                          .arg(nr, fehlerText(e)));
+                return;
+            }
+        }
+    }
+    melde(QStringLiteral("%1 um %2 an den Server übergeben.")
+              .arg(nr, zeitpunkt.toString(QStringLiteral("HH:mm"))));
 }
 
 void ErstellenModell::entwurfSpeichern() {

@@ -41,6 +41,8 @@ class ErstellenModell : public QObject {
     Q_PROPERTY(QObject *anzahlungsListe READ anzahlungsListe CONSTANT)
     Q_PROPERTY(QObject *artikel READ artikel CONSTANT)
     Q_PROPERTY(bool beschaeftigt READ beschaeftigt NOTIFY geaendert)
+    // The issued invoice as read back, for the hand-over bar of the result view.
+    Q_PROPERTY(QVariant rueckgelesen READ rueckgelesen NOTIFY geaendert)
 
 public:
     explicit ErstellenModell(QObject *parent = nullptr);
@@ -69,6 +71,7 @@ public:
     QObject *anzahlungsListe() { return &anzahlungsListe_; }
     QObject *artikel() { return &artikel_; }
     bool beschaeftigt() const { return beschaeftigt_; }
+    QVariant rueckgelesen() const;
 
     const Formular &formular() const { return f_; }
     void setzeFormular(const Formular &f);
@@ -98,7 +101,11 @@ public:
     Q_INVOKABLE void sichereZugferd(); // asks for a path through speicherDialog
     Q_INVOKABLE void sichereNach(const QString &pfadOderUrl);
     Q_INVOKABLE void teileZugferd();
-    Q_INVOKABLE void mailZugferd();
+    // "Per E-Mail an den Kunden": the send dialog's data (hybrid PDF in a temporary folder,
+    // recipient, amounts, dates), empty when there is nothing to send or writing failed.
+    Q_INVOKABLE QVariantMap versandDaten();
+    // The send dialog handed the mail over: mark the invoice sent and say so.
+    Q_INVOKABLE void versendet(const QDateTime &zeitpunkt);
 
     // Side actions.
     Q_INVOKABLE void entwurfSpeichern();
@@ -142,14 +149,12 @@ signals:
     void nummernkreisChanged();
     void meldung(const QString &text);
     void speicherDialog(const QString &titel, const QString &dateiname, const QString &ordner);
-    // The send dialog of the mail screens hooks in here.
-    void mailGewuenscht(const QString &pdfPfad, const QString &nummer);
     void ruecksicherungGewuenscht();
 
 private:
     void melde(const QString &text) { emit meldung(text); }
     void stelleFrage(const QString &art, const QString &titel, const QString &text,
-                     const QStringList &knoepfe);
+                     const QStringList &knoepfe, const QStringList &hinweise = {});
     void frageKundeSpeichern();
     void mitKunde(const domain::Kunde &kunde);
     void bestaetige(domain::Rechnung r);

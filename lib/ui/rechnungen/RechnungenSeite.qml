@@ -322,6 +322,9 @@ Page {
         }
     }
 
+    // Opens the picker of the restore flow (also started from the creation page's backup card).
+    function sicherungEinlesen() { sicherungWahl.open() }
+
     // Mail: the shared send dialog asks for the account first when none is set up.
     function senden(i) {
         const d = modell.versandDaten(i)

@@ -12,10 +12,10 @@
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "domain/rechnung/zugferd.h"
+#include "plattform/tempdatei.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
 
@@ -367,17 +367,6 @@ QByteArray RechnungenModell::zugferdVon(const AbgelegteRechnung &r) const {
     return baueZugferd(beleg::baueSichtPdf(rechnung, logo, design), erzeugeCii(rechnung));
 }
 
-QString RechnungenModell::schreibeTemporaer(const QString &vorsatz, const QString &name,
-                                            const QByteArray &bytes) {
-    QTemporaryDir ordner(QDir::tempPath() + QLatin1Char('/') + vorsatz + QStringLiteral("XXXXXX"));
-    if (!ordner.isValid())
-        throw SpeicherFehler(QStringLiteral("Im temporären Ordner ließ sich nichts anlegen."));
-    ordner.setAutoRemove(false);
-    const QString pfad = ordner.filePath(name);
-    json_speicher::schreibeDatei(pfad, bytes, Schreibart::ErsetzenUeberTemp);
-    return pfad;
-}
-
 void RechnungenModell::setzeLetzteDatei(const QString &pfad) {
     letzteDatei_ = pfad;
     emit letzteDateiChanged();
@@ -440,9 +429,8 @@ void RechnungenModell::teilen(int zeile) {
         return;
     versuche(
         [&] {
-            const QString pfad =
-                schreibeTemporaer(QStringLiteral("kontorello_"),
-                                  e->nummer + QStringLiteral("_zugferd.pdf"), zugferdVon(*e));
+            const QString pfad = plattform::legeTemporaerAb(
+                e->nummer + QStringLiteral("_zugferd.pdf"), zugferdVon(*e));
             setzeLetzteDatei(pfad);
             auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
             t->teileDatei(pfad, QStringLiteral("application/pdf"),
@@ -459,8 +447,8 @@ QVariantMap RechnungenModell::versandDaten(int zeile) {
     versuche(
         [&] {
             const Rechnung r = rechnungAusBauplan(*e);
-            const QString pfad = schreibeTemporaer(
-                QStringLiteral("kontorello_"), e->nummer + QStringLiteral(".pdf"), zugferdVon(*e));
+            const QString pfad =
+                plattform::legeTemporaerAb(e->nummer + QStringLiteral(".pdf"), zugferdVon(*e));
             daten = QVariantMap{{QStringLiteral("nummer"), e->nummer},
                                 {QStringLiteral("brutto"), e->brutto},
                                 {QStringLiteral("datum"), e->datum.toString(Qt::ISODate)},
@@ -500,8 +488,8 @@ void RechnungenModell::angebotTeilen(int zeile) {
             const Belegdesign design = ladeBelegdesign(app()->ordner().einstellungen());
             const QByteArray pdf = beleg::baueSichtPdf(
                 r, logo, design, beleg::Angebotssicht{a->nummer, a->gueltigBis});
-            const QString pfad = schreibeTemporaer(QStringLiteral("kontorello_angebot_"),
-                                                   a->nummer + QStringLiteral(".pdf"), pdf);
+            const QString pfad = plattform::legeTemporaerAb(a->nummer + QStringLiteral(".pdf"), pdf,
+                                                            QStringLiteral("kontorello_angebot_"));
             setzeLetzteDatei(pfad);
             auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
             t->teileDatei(pfad, QStringLiteral("application/pdf"), QStringLiteral("Unser Angebot"));
@@ -637,8 +625,8 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
                     melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
                 return beleg::baueSichtPdf(r, logo, design);
             });
-            return Ergebnis{paket, schreibeTemporaer(QStringLiteral("kontorello_datev_"),
-                                                     datevDateiname(jetzt), paket.bytes)};
+            return Ergebnis{paket, plattform::legeTemporaerAb(datevDateiname(jetzt), paket.bytes,
+                                                              QStringLiteral("kontorello_datev_"))};
         },
         [this](Ergebnis erg) {
             setzeLetzteDatei(erg.pfad);
@@ -688,8 +676,8 @@ void RechnungenModell::prueferExport(int jahr) {
                         : prueferEintraegeAus(kopie, jahr, pdf);
             const ExportErgebnis e = erzeugePrueferExport(eintraege, unternehmen, QDate(jahr, 1, 1),
                                                           QDate(jahr, 12, 31), jetzt);
-            return Ergebnis{e, schreibeTemporaer(QStringLiteral("kontorello_pruefer_"),
-                                                 prueferDateiname(jahr), e.bytes)};
+            return Ergebnis{e, plattform::legeTemporaerAb(prueferDateiname(jahr), e.bytes,
+                                                          QStringLiteral("kontorello_pruefer_"))};
         },
         [this](Ergebnis erg) {
             setzeLetzteDatei(erg.pfad);

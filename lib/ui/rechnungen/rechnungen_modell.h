@@ -144,7 +144,6 @@ private:
     std::optional<domain::AbgelegteRechnung> eintragInZeile(int zeile) const;
     std::optional<domain::Angebot> angebotInZeile(int zeile) const;
     QByteArray zugferdVon(const domain::AbgelegteRechnung &r) const;
-    QString schreibeTemporaer(const QString &vorsatz, const QString &name, const QByteArray &bytes);
     void setzeLetzteDatei(const QString &pfad);
     void spieleEin(const QString &pfad, bool ersetzen);
 

@@ -4,11 +4,11 @@
 #include "domain/netz/uebergabe.h"
 #include "plattform/netzarbeit.h"
 #include "plattform/teilen.h"
+#include "plattform/tempdatei.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 
 namespace kontorello::ui {
 
@@ -50,16 +50,11 @@ QString UebergabeModell::betreff() const {
 }
 
 QString UebergabeModell::alsTempDatei(const Eingangsergebnis &e) {
-    QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/kontorello_XXXXXX"));
-    if (!ordner.isValid())
+    try {
+        return plattform::legeTemporaerAb(uebergabeDateiname(e), e.bytes);
+    } catch (const std::exception &) {
         return {};
-    ordner.setAutoRemove(false);
-    const QString pfad = ordner.filePath(uebergabeDateiname(e));
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(e.bytes) != e.bytes.size() ||
-        !datei.flush())
-        return {};
-    return pfad;
+    }
 }
 
 void UebergabeModell::teilen() {

@@ -25,6 +25,14 @@ TestCase {
         verify(seite)
     }
 
+    function foto(name) {
+        const ordner = testDaten.fotoOrdner()
+        if (ordner !== "") {
+            wait(150)
+            grabImage(seite).save(ordner + "/" + name + ".png")
+        }
+    }
+
     function feld(name) {
         const f = findChild(seite, name)
         verify(f, "kein Feld " + name)
@@ -56,8 +64,8 @@ TestCase {
 
     function frageKnopf(text) {
         const dialog = findChild(seite, "frageDialog")
-        if (!dialog.opened) wait(300)
-        verify(dialog.opened, "keine Frage offen; Meldung: " + findChild(seite, "snack").text)
+        tryVerify(() => dialog.opened, 5000,
+                  "keine Frage offen; Meldung: " + findChild(seite, "snack").text)
         const box = dialog.footer
         for (let i = 0; i < 3; ++i) {
             const k = findChild(box, "frageKnopf" + i)
@@ -103,6 +111,7 @@ TestCase {
         const dialog = findChild(seite, "frageDialog")
         tryCompare(dialog, "title", "Rechnung ausstellen?")
         verify(findChild(seite, "frageText").text.startsWith("An Inland GmbH über 142,80 € brutto."))
+        compare(findChild(seite, "frageHinweise").visible, false)
         antworte("Ausstellen")
 
         const band = findChild(seite, "ergebnisBand")
@@ -114,6 +123,15 @@ TestCase {
         verify(seite.modell.istAbgelegt(nummer))
         compare(seite.modell.entwuerfe.anzahl, 0)
         compare(findChild(seite, "formular").visible, false)
+        compare(findChild(seite, "ergebnisUebergabe").visible, true)
+        foto("erstellen-ergebnis")
+
+        // Without a mail account the send dialog asks for one first.
+        klicke("mailKnopf")
+        const senden = findChild(seite, "erstellenSendenDialog")
+        tryCompare(senden.einrichtung, "opened", true)
+        senden.einrichtung.close()
+        tryCompare(senden.einrichtung, "visible", false)
 
         klicke("naechsteRechnung")
         compare(findChild(seite, "formular").visible, true)
@@ -123,9 +141,15 @@ TestCase {
 
     function test_2_zurueckVergibtKeineNummer() {
         firmaUndKunde("Zurueck KG")
+        tippe("feld_kEmail", "")
         const vorher = seite.modell.nk.fest
         klicke("hauptKnopf")
         antworte("Nur diese Rechnung")
+        // The missing buyer address is a hint in the confirmation, not a block.
+        const hinweise = findChild(seite, "frageHinweise")
+        tryCompare(hinweise, "visible", true)
+        verify(hinweise.hinweise.some(h => h.includes("E-Mail-Adresse des Kunden")))
+        foto("erstellen-bestaetigung-hinweise")
         antworte("Zurück")
         const dialog = findChild(seite, "frageDialog")
         tryCompare(dialog, "visible", false)
@@ -194,5 +218,30 @@ TestCase {
         mouseClick(findChild(dialog.footer, "designUebernehmen"))
         tryCompare(dialog, "visible", false)
         compare(findChild(seite, "designZeile").text, "Aussehen: Signal · Serifenlos")
+    }
+
+    // On a narrow window every card stays inside the column instead of running off the edge.
+    function test_7_schmalesFenster() {
+        seite.width = 340
+        seite.modell.setze("firmaOffen", true)
+        const karten = findChild(seite, "karten")
+        tryVerify(() => karten.width <= 340 - 24)
+        waitForRendering(seite)
+        const zuBreit = []
+        const pruefe = (item, pfad) => {
+            if (!item.visible || item.width <= 0)
+                return
+            const rechts = item.mapToItem(karten, item.width, 0).x
+            if (rechts > karten.width + 1)
+                zuBreit.push(pfad + " (" + (item.objectName || item) + ") endet bei " + Math.round(rechts))
+            // A control's own insides (ripple, effects) are its business.
+            if (item.background !== undefined)
+                return
+            for (let i = 0; i < item.children.length; ++i)
+                pruefe(item.children[i], pfad + "/" + i)
+        }
+        for (let i = 0; i < karten.children.length; ++i)
+            pruefe(karten.children[i], "" + i)
+        compare(zuBreit.slice(0, 5).join("; "), "")
     }
 }
