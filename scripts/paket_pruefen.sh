@@ -19,8 +19,8 @@ for datei in usr/bin/kontorello usr/bin/kontorello-cli \
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/metainfo/$id.metainfo.xml; do
     [ -f "$wurzel/$datei" ] || scheitern "$datei fehlt im Paket"
 done
-ls "$wurzel"/usr/lib/*/kontorello/libkontorello_ui.so >/dev/null 2>&1 ||
-    scheitern "die UI-Bibliothek fehlt unter usr/lib/…/kontorello"
+[ -f "$wurzel/usr/lib/kontorello/libkontorello_ui.so" ] ||
+    scheitern "die UI-Bibliothek fehlt unter usr/lib/kontorello"
 
 desktop-file-validate "$wurzel"/usr/share/applications/*.desktop || scheitern "desktop-file-validate"
 appstreamcli validate --no-net "$wurzel/usr/share/metainfo/$id.metainfo.xml" ||
@@ -32,6 +32,12 @@ for typ in application/xml application/pdf; do
     grep -q "^MimeType=.*$typ;" "$pruefen" || scheitern "$typ fehlt in $id.pruefen.desktop"
 done
 grep -q '^Exec=kontorello %f$' "$pruefen" || scheitern "$id.pruefen.desktop übergibt die Datei nicht"
+# What the file manager reads: the MIME cache that dpkg's trigger builds from the entries.
+update-desktop-database "$wurzel/usr/share/applications"
+for typ in application/xml application/pdf; do
+    grep -q "^$typ=.*$id.pruefen.desktop" "$wurzel/usr/share/applications/mimeinfo.cache" ||
+        scheitern "der Dateimanager bietet Kontorello für $typ nicht an"
+done
 
 # Dependencies: computed from the binaries, plus the QML modules loaded at run time.
 abhaengig=$(dpkg-deb -f "$deb" Depends)
