@@ -416,6 +416,55 @@ private slots:
         QCOMPARE(u.letzteMeldung(), QStringLiteral("RE-2026-0001 gesichert: %1.pdf").arg(ziel));
     }
 
+    // The other cases a person issues from the form read back without errors, with their type
+    // and VAT category.
+    void stelltSonderfaelleAus_data() {
+        QTest::addColumn<QString>("steuerfall");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("kategorie");
+        QTest::addColumn<qint64>("brutto");
+        QTest::newRow("Reverse Charge EU") << "euRc"
+                                           << "standard"
+                                           << "380"
+                                           << "AE" << qint64(12000);
+        QTest::newRow("Drittland") << "drittland"
+                                   << "standard"
+                                   << "380"
+                                   << "O" << qint64(12000);
+        QTest::newRow("Gutschrift") << "inland"
+                                    << "gutschrift"
+                                    << "384"
+                                    << "S" << qint64(-14280);
+    }
+    void stelltSonderfaelleAus() {
+        QFETCH(QString, steuerfall);
+        QFETCH(QString, art);
+        QFETCH(QString, typ);
+        QFETCH(QString, kategorie);
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.modell.setze("kLand", steuerfall == "euRc"        ? "AT"
+                                : steuerfall == "drittland" ? "CH"
+                                                            : "DE");
+        u.modell.setze("kUstId", steuerfall == "euRc" ? "ATU12345678" : "");
+        u.modell.setze("steuerfall", steuerfall);
+        u.modell.setze("art", art);
+        u.modell.setze("gsReferenz", "RE-2025-0042");
+        // Export invoices name the seller by tax number: the VAT ID must not appear there.
+        u.modell.setze("fSteuernummer", "22/815/08154");
+        u.stelleAusMitNeuemKunden();
+        QCOMPARE(u.letzteMeldung(), QString());
+        // Reverse charge and export carry a hint for the receiver (amber), never an error.
+        QVERIFY(u.modell.ergebnis()->ampel != Ampel::rot);
+        const auto &gelesen = u.modell.ergebnis()->rechnung;
+        QVERIFY(gelesen);
+        QCOMPARE(gelesen->typCode.value_or(QString()), typ);
+        QCOMPARE(gelesen->steuergruppen.size(), 1);
+        QCOMPARE(gelesen->steuergruppen.at(0).kategorie.value_or(QString()), kategorie);
+        QTEST(u.ablage().rechnungen().at(0).brutto, "brutto");
+    }
+
     // "Per E-Mail an den Kunden": the send dialog gets the hybrid PDF and the invoice's data;
     // its success marks the filed invoice sent.
     void mailAnDenKunden() {
