@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Kontorello.Ui
 
 // Net revenue per month of one year as bars; a bar's tooltip gives net, VAT and count.
@@ -22,13 +23,26 @@ ColumnLayout {
                 required property var modelData
                 width: Math.max(18, (balken.width - 11 * 6) / 12)
                 height: 72
-                Rectangle {
+                // The bar as a vector shape with rounded top corners.
+                Shape {
+                    id: saeule
+                    readonly property real r: Math.min(3, width / 2, height / 2)
                     anchors.bottom: name.top
                     anchors.bottomMargin: 2
                     width: parent.width
                     height: Math.max(2, (parent.height - 18) * monat.modelData.anteil)
-                    radius: 3
-                    color: maus.containsMouse ? Farben.gruen : "#86EFAC"
+                    ShapePath {
+                        strokeWidth: -1
+                        fillColor: maus.containsMouse ? Farben.gruen : "#86EFAC"
+                        startX: 0
+                        startY: saeule.height
+                        PathLine { x: 0; y: saeule.r }
+                        PathArc { x: saeule.r; y: 0; radiusX: saeule.r; radiusY: saeule.r }
+                        PathLine { x: saeule.width - saeule.r; y: 0 }
+                        PathArc { x: saeule.width; y: saeule.r; radiusX: saeule.r; radiusY: saeule.r }
+                        PathLine { x: saeule.width; y: saeule.height }
+                        PathLine { x: 0; y: saeule.height }
+                    }
                 }
                 Label {
                     id: name
