@@ -153,7 +153,8 @@ private slots:
         Lauf l = starte({"sichern", daten, daten + "/sicherungen"});
         QCOMPARE(l.status, 0);
         QVERIFY2(l.aus.contains("1 Verknüpfung nicht gesichert: passwd"), qPrintable(l.aus));
-        const QString paket = QDir(daten + "/sicherungen").entryInfoList(QDir::Files).first().filePath();
+        const QString paket =
+            QDir(daten + "/sicherungen").entryInfoList(QDir::Files).first().filePath();
         const auto inhalt = entpackt(paket);
         for (auto it = inhalt.cbegin(); it != inhalt.cend(); ++it) {
             QVERIFY2(!it.key().startsWith("daten/sicherungen") && !it.key().contains("passwd"),
@@ -163,21 +164,25 @@ private slots:
         QVERIFY(QFile::rename(paket, dir.filePath("sicherung.zip")));
 
         const auto vorher = kontorello::testhilfen::pruefsummen(dir.path());
-        const auto paketAus = [&](const QString &name, const QList<std::pair<QString, QByteArray>> &e) {
+        const auto paketAus = [&](const QString &name,
+                                  const QList<std::pair<QString, QByteArray>> &e) {
             ZipSchreiber z(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
             for (const auto &[n, b] : e)
                 z.hinzufuegen(n, b);
-            kontorello::testhilfen::schreibe(dir.filePath(name), z.fertig());
+            // The writer keeps one entry per name; the second name becomes the first afterwards.
+            kontorello::testhilfen::schreibe(dir.filePath(name),
+                                             z.fertig().replace("indeX.json", "index.json"));
             return dir.filePath(name);
         };
         const QString nurLiesmich = paketAus("liesmich.zip", {{"LIESMICH.txt", "Kontorello"}});
         const QString doppelt =
             paketAus("doppelt.zip", {{"daten/ausgang/index.json", "{}"},
-                                     {"daten/ausgang/index.json", "{\"rechnungen\":[]}"}});
+                                     {"daten/ausgang/indeX.json", "{\"rechnungen\":[]}"}});
         const auto nachPaketen = kontorello::testhilfen::pruefsummen(dir.path());
         for (const auto &[zip, meldung] :
              {std::pair{nurLiesmich, QStringLiteral("keinen Datenbestand")},
-              std::pair{doppelt, QStringLiteral("den Eintrag daten/ausgang/index.json mehrfach")}}) {
+              std::pair{doppelt,
+                        QStringLiteral("den Eintrag daten/ausgang/index.json mehrfach")}}) {
             l = starte({"einlesen", zip, daten, "--ersetzen"});
             QCOMPARE(l.status, 1);
             QVERIFY2(l.fehler.contains(meldung), qPrintable(l.fehler));
@@ -188,7 +193,8 @@ private slots:
         l = starte({"einlesen", dir.filePath("sicherung.zip"), daten, "--ersetzen"});
         QVERIFY2(l.status == 0, qPrintable(l.fehler));
         QVERIFY(!QFileInfo::exists(daten + "/passwd"));
-        QCOMPARE(kontorello::testhilfen::lies(dir.filePath("system/passwd")), QByteArray("root:x:0:0"));
+        QCOMPARE(kontorello::testhilfen::lies(dir.filePath("system/passwd")),
+                 QByteArray("root:x:0:0"));
         QCOMPARE(Ablage::oeffnen(daten + "/ausgang").rechnungen().size(), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList{"daten", "doppelt.zip", "liesmich.zip", "sicherung.zip", "system"}));

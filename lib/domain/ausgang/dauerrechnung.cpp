@@ -141,8 +141,8 @@ Dauerrechnung Dauerrechnung::ausJson(const Json &json) {
     if (const auto aktiv = js::optWahrheitswert(json, "aktiv"))
         d.aktiv = *aktiv;
     if (const Json *a = js::optObjekt(json, "inAusstellung"))
-        d.inAusstellung = Ausstellung{js::ganzzahl<int>(*a, "periode"),
-                                      js::pflichtText(*a, "nummer")};
+        d.inAusstellung =
+            Ausstellung{js::ganzzahl<int>(*a, "periode"), js::pflichtText(*a, "nummer")};
     return d;
 }
 

@@ -22,10 +22,9 @@ namespace {
 
 const QString &sperrDatei = ablageorte::sperrDatei;
 
-const QString *const ablagen[] = {&ablageorte::ausgang,  &ablageorte::entwuerfe,
-                                  &ablageorte::angebote, &ablageorte::dauer,
-                                  &ablageorte::eingang,  &ablageorte::stamm,
-                                  &ablageorte::artikel};
+const QString *const ablagen[] = {
+    &ablageorte::ausgang, &ablageorte::entwuerfe, &ablageorte::angebote, &ablageorte::dauer,
+    &ablageorte::eingang, &ablageorte::stamm,     &ablageorte::artikel};
 
 // Deflate reaches about 1:1000 only on pathological data; real data folders pack far below 1:200.
 constexpr qint64 maxFaktor = 200;
@@ -240,7 +239,8 @@ std::optional<QString> schreibgeschuetzt(const QString &pfad) {
 }
 
 QString unveraendert(const QString &was) {
-    return was + QStringLiteral(" Es wurde nichts zurückgespielt, der Datenordner ist unverändert.");
+    return was +
+           QStringLiteral(" Es wurde nichts zurückgespielt, der Datenordner ist unverändert.");
 }
 
 Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, bool ersetzen,
@@ -273,9 +273,15 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
 
     // 1. Unpack into a folder of its own, beside the data folder; inside it when the data folder
     // is a mount point, since renames cannot cross file systems. The data folder is untouched.
-    QString zwischen = frischerOrdner(ziel + QStringLiteral(".ruecksicherung-XXXXXX"));
-    if (!selbesDateisystem(zwischen, ziel)) {
-        entferne(zwischen);
+    // A mount point's parent may also be read-only.
+    QString zwischen;
+    try {
+        zwischen = frischerOrdner(ziel + QStringLiteral(".ruecksicherung-XXXXXX"));
+    } catch (const SpeicherFehler &) {
+    }
+    if (zwischen.isEmpty() || !selbesDateisystem(zwischen, ziel)) {
+        if (!zwischen.isEmpty())
+            entferne(zwischen);
         zwischen = frischerOrdner(ziel + QStringLiteral("/.ruecksicherung-neu-XXXXXX"));
     }
     int n = 0;
@@ -313,18 +319,16 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
     const auto zurueck = [&](const QString &was) {
         bool ok = true;
         for (auto it = eingezogen.crbegin(); it != eingezogen.crend(); ++it)
-            ok = verschiebe(ziel + QLatin1Char('/') + *it, zwischen + QLatin1Char('/') + *it) &&
-                 ok;
+            ok = verschiebe(ziel + QLatin1Char('/') + *it, zwischen + QLatin1Char('/') + *it) && ok;
         for (auto it = weggeraeumt.crbegin(); it != weggeraeumt.crend(); ++it)
-            ok = verschiebe(beiseite + QLatin1Char('/') + *it, ziel + QLatin1Char('/') + *it) &&
-                 ok;
+            ok = verschiebe(beiseite + QLatin1Char('/') + *it, ziel + QLatin1Char('/') + *it) && ok;
         if (!ok)
             throw SpeicherFehler(
-                was + QStringLiteral(" Beim Zurückstellen ging ebenfalls etwas schief: Die "
-                                     "bisherigen Daten liegen (teils) in %1, die entpackte "
-                                     "Sicherung in %2. Bitte nichts davon löschen.")
-                          .arg(QDir::toNativeSeparators(beiseite),
-                               QDir::toNativeSeparators(zwischen)));
+                was +
+                QStringLiteral(" Beim Zurückstellen ging ebenfalls etwas schief: Die "
+                               "bisherigen Daten liegen (teils) in %1, die entpackte "
+                               "Sicherung in %2. Bitte nichts davon löschen.")
+                    .arg(QDir::toNativeSeparators(beiseite), QDir::toNativeSeparators(zwischen)));
         entferne(beiseite);
         entferne(zwischen);
         throw SpeicherFehler(unveraendert(was));

@@ -112,7 +112,8 @@ Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstel
         return !ziel.isEmpty() && (pfad == ziel || pfad.startsWith(ziel + QLatin1Char('/')));
     };
     if (!basis.isEmpty() && QFileInfo(basis).isDir()) {
-        QDirIterator it(basis, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator it(basis,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString pfad = it.next();
@@ -125,8 +126,7 @@ Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstel
                 e.verknuepfungen << relativ;
                 continue;
             }
-            if (info.isDir() || pfad.endsWith(QLatin1String(".tmp")) ||
-                it.fileName() == sperrDatei)
+            if (info.isDir() || pfad.endsWith(QLatin1String(".tmp")) || it.fileName() == sperrDatei)
                 continue;
             // Sockets and pipes hold no data and would block reading.
             if (!info.isFile())

@@ -174,12 +174,12 @@ private slots:
         const QString ordner = dir.filePath(QStringLiteral("dauer"));
         auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
         bool sperren = false;
-        Ablage ablage = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr,
-                                        [&](const Rechnung &r) {
-                                            if (sperren)
-                                                QDir().mkpath(ordner + "/dauer.json.tmp");
-                                            return erzeugeUbl(r);
-                                        });
+        Ablage ablage =
+            Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr, [&](const Rechnung &r) {
+                if (sperren)
+                    QDir().mkpath(ordner + "/dauer.json.tmp");
+                return erzeugeUbl(r);
+            });
         Dauerrechnungen dauer = Dauerrechnungen::oeffnen(ordner, uhr);
         const Dauerrechnung d =
             dauer.anlegen(Intervall::monatlich, QDate(2025, 3, 1), QStringLiteral("t"), vorlage());
@@ -193,7 +193,8 @@ private slots:
         QVERIFY(QDir(ordner + "/dauer.json.tmp").removeRecursively());
         Dauerrechnungen wieder = Dauerrechnungen::oeffnen(ordner, uhr);
         QCOMPARE(wieder.vorlagen().first().laufIndex, 0);
-        QCOMPARE(wieder.vorlagen().first().inAusstellung->nummer, ablage.rechnungen().first().nummer);
+        QCOMPARE(wieder.vorlagen().first().inAusstellung->nummer,
+                 ablage.rechnungen().first().nummer);
         Ablage ablageWieder = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr);
         QVERIFY_THROWS_EXCEPTION(Zustandsfehler, wieder.stelleFaelligeAus(d.id, ablageWieder));
         QCOMPARE(ablageWieder.rechnungen().size(), 1);

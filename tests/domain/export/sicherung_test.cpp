@@ -152,10 +152,10 @@ private slots:
         QVERIFY(!bytes.contains("root:x"));
         QStringList n = namen(bytes);
         n.sort();
-        QCOMPARE(n, (QStringList{"daten/ausgang/index.json",
+        QCOMPARE(n, (QStringList{"LIESMICH.txt", "daten/ausgang/index.json",
                                  "daten/ausgang/rechnungen/RE-2026-0001.xml",
                                  "daten/ausgang/rechnungen/RE-2026-0002.xml", "daten/logo.bild",
-                                 "daten/stamm/kunden.json", "einstellungen.json", "LIESMICH.txt"}));
+                                 "daten/stamm/kunden.json", "einstellungen.json"}));
         QStringList links = s.verknuepfungen;
         links.sort();
         QCOMPARE(links, (QStringList{"aussen", "kaputt", "logo2.bild", "stamm/passwd"}));
@@ -215,8 +215,8 @@ private slots:
                "nicht eingelesen.";
         const QString keinBestand = "Das Paket enthält keinen Datenbestand — unter daten/ liegt "
                                     "keine der Ablagen. Es wird nicht eingelesen.";
-        QTest::newRow("nur LIESMICH") << zip({{"LIESMICH.txt", "Kontorello – Sicherung\n"}})
-                                      << keinBestand;
+        QTest::newRow("nur LIESMICH")
+            << zip({{"LIESMICH.txt", "Kontorello – Sicherung\n"}}) << keinBestand;
         QTest::newRow("keine Ablage")
             << zip({{"LIESMICH.txt", "x"}, {"daten/a.json", "{}"}, {"daten/ausgangX/b", "1"}})
             << keinBestand;
@@ -321,8 +321,8 @@ private slots:
         }
         QVERIFY2(meldung.contains("Bitte nichts davon löschen."), qPrintable(meldung));
         QStringList alt;
-        for (const QString &name : QDir(daten).entryList({".ruecksicherung-alt-*"},
-                                                         QDir::Dirs | QDir::Hidden))
+        for (const QString &name :
+             QDir(daten).entryList({".ruecksicherung-alt-*"}, QDir::Dirs | QDir::Hidden))
             alt << daten + "/" + name;
         QCOMPARE(alt.size(), 1);
         QVERIFY(meldung.contains(alt.first()));
@@ -342,8 +342,7 @@ private slots:
         schreibe(t.filePath("fremd2/auch.txt"), "auch");
         QVERIFY(QFile::link(t.filePath("fremd"), daten + ".ruecksicherung"));
         QVERIFY(QFile::link(t.filePath("fremd2"), daten + "/verweis"));
-        const auto r =
-            spieleSicherungEin(zip({{"daten/stamm/kunden.json", "{}"}}), daten, true);
+        const auto r = spieleSicherungEin(zip({{"daten/stamm/kunden.json", "{}"}}), daten, true);
         QVERIFY2(r.ok, qPrintable(r.meldung));
         QCOMPARE(lies(t.filePath("fremd/wichtig.txt")), QByteArray("wichtig"));
         QCOMPARE(lies(t.filePath("fremd2/auch.txt")), QByteArray("auch"));
@@ -404,7 +403,7 @@ private slots:
         QTemporaryDir t;
         legeDatenordnerAn(t.filePath("daten"));
         QByteArray bombe =
-            zip({{"LIESMICH.txt", "x"}, {"daten/gross.bin", QByteArray(1000, '\0')}});
+            zip({{"LIESMICH.txt", "x"}, {"daten/ausgang/gross.bin", QByteArray(1000, '\0')}});
         // Raise the declared uncompressed size in the central directory entry to about 4 GB.
         int zentral = -1;
         for (int i = 0; (i = bombe.indexOf("PK\x01\x02", i)) >= 0; i += 4)
@@ -431,8 +430,8 @@ private slots:
             spieleSicherungEin(zip({{"daten/stamm/kunden.json", "{}"}}), t.filePath("leer"), false);
         QCOMPARE(r.meldung,
                  QString("1 Datei zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
-        QCOMPARE(QDir(t.filePath("leer")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                    QDir::Hidden),
+        QCOMPARE(QDir(t.filePath("leer"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"stamm"});
     }
 };
