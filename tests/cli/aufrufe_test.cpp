@@ -1,10 +1,11 @@
 // kontorello-cli run as a user would: the help lists every command with what it does, a call
-// on a machine without desktop session prints only its own output, and the packages carry the
-// filed originals of issued and received invoices.
+// on a machine without desktop session prints only its own output, the packages carry the
+// filed originals of issued and received invoices, and a backup holds the data folder only.
 
 #include "domain/ausgang/ablage.h"
 #include "domain/basis/zip_archiv.h"
 #include "domain/eingang/eingangsablage.h"
+#include "hilfen/dateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +138,66 @@ private slots:
             QString::fromUtf8(pruefer.value("index.csv")).contains(QStringLiteral(";Eingang;")));
         QVERIFY(pruefer.value("MANIFEST.txt")
                     .contains(empfangen.sha256.toLatin1() + "  " + name.toUtf8()));
+    }
+
+    // A backup into a folder inside the data folder with a link to a system file: neither the
+    // folder nor the file gets in. Packages without a store or with a doubled entry are refused
+    // before the data folder changes; the real backup then restores.
+    void sichernUndEinlesen() {
+        QTemporaryDir dir;
+        const QString daten = dir.filePath("daten");
+        QVERIFY(QDir().mkpath(daten));
+        QCOMPARE(starte({"ausstellen", daten, BAUPLAN}).status, 0);
+        kontorello::testhilfen::schreibe(dir.filePath("system/passwd"), "root:x:0:0");
+        QVERIFY(QFile::link(dir.filePath("system/passwd"), daten + "/passwd"));
+        Lauf l = starte({"sichern", daten, daten + "/sicherungen"});
+        QCOMPARE(l.status, 0);
+        QVERIFY2(l.aus.contains("1 Verknüpfung nicht gesichert: passwd"), qPrintable(l.aus));
+        const QString paket =
+            QDir(daten + "/sicherungen").entryInfoList(QDir::Files).first().filePath();
+        const auto inhalt = entpackt(paket);
+        for (auto it = inhalt.cbegin(); it != inhalt.cend(); ++it) {
+            QVERIFY2(!it.key().startsWith("daten/sicherungen") && !it.key().contains("passwd"),
+                     qPrintable(it.key()));
+            QVERIFY(!it.value().contains("root:x"));
+        }
+        QVERIFY(QFile::rename(paket, dir.filePath("sicherung.zip")));
+
+        const auto vorher = kontorello::testhilfen::pruefsummen(dir.path());
+        const auto paketAus = [&](const QString &name,
+                                  const QList<std::pair<QString, QByteArray>> &e) {
+            ZipSchreiber z(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
+            for (const auto &[n, b] : e)
+                z.hinzufuegen(n, b);
+            // The writer keeps one entry per name; the second name becomes the first afterwards.
+            kontorello::testhilfen::schreibe(dir.filePath(name),
+                                             z.fertig().replace("indeX.json", "index.json"));
+            return dir.filePath(name);
+        };
+        const QString nurLiesmich = paketAus("liesmich.zip", {{"LIESMICH.txt", "Kontorello"}});
+        const QString doppelt =
+            paketAus("doppelt.zip", {{"daten/ausgang/index.json", "{}"},
+                                     {"daten/ausgang/indeX.json", "{\"rechnungen\":[]}"}});
+        const auto nachPaketen = kontorello::testhilfen::pruefsummen(dir.path());
+        for (const auto &[zip, meldung] :
+             {std::pair{nurLiesmich, QStringLiteral("keinen Datenbestand")},
+              std::pair{doppelt,
+                        QStringLiteral("den Eintrag daten/ausgang/index.json mehrfach")}}) {
+            l = starte({"einlesen", zip, daten, "--ersetzen"});
+            QCOMPARE(l.status, 1);
+            QVERIFY2(l.fehler.contains(meldung), qPrintable(l.fehler));
+            QCOMPARE(kontorello::testhilfen::pruefsummen(dir.path()), nachPaketen);
+        }
+        QCOMPARE(nachPaketen.size(), vorher.size() + 2);
+
+        l = starte({"einlesen", dir.filePath("sicherung.zip"), daten, "--ersetzen"});
+        QVERIFY2(l.status == 0, qPrintable(l.fehler));
+        QVERIFY(!QFileInfo::exists(daten + "/passwd"));
+        QCOMPARE(kontorello::testhilfen::lies(dir.filePath("system/passwd")),
+                 QByteArray("root:x:0:0"));
+        QCOMPARE(Ablage::oeffnen(daten + "/ausgang").rechnungen().size(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"daten", "doppelt.zip", "liesmich.zip", "sicherung.zip", "system"}));
     }
 };
 

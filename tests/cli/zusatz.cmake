@@ -2,6 +2,7 @@
 # packages it writes, all through the real program.
 add_executable(test_cli_aufrufe ${CMAKE_CURRENT_SOURCE_DIR}/cli/aufrufe_test.cpp)
 target_link_libraries(test_cli_aufrufe PRIVATE kontorello::domain Qt6::Test)
+target_include_directories(test_cli_aufrufe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(test_cli_aufrufe kontorello-cli)
 target_compile_definitions(test_cli_aufrufe PRIVATE
     KONTORELLO_CLI="$<TARGET_FILE:kontorello-cli>"

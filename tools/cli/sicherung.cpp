@@ -26,6 +26,8 @@ int sichern(const QStringList &args) {
         aus(QStringLiteral("%1 Dateien gesichert (%2 MB) — %3")
                 .arg(e.dateien)
                 .arg(domain::megabyteText(e.bytesGesamt), QDir::toNativeSeparators(e.datei)));
+        if (!e.verknuepfungen.isEmpty())
+            aus(e.hinweis());
         return 0;
     } catch (const domain::Fehler &f) {
         fehler(QStringLiteral("Sicherung fehlgeschlagen: %1").arg(f.meldung()));

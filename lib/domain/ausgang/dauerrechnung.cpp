@@ -1,5 +1,7 @@
 #include "domain/ausgang/dauerrechnung.h"
 
+#include "domain/basis/fehler.h"
+
 #include <limits>
 
 namespace kontorello::domain {
@@ -106,6 +108,12 @@ Json Dauerrechnung::alsJson() const {
     j["start"] = js::text(start.toString(Qt::ISODate));
     j["laufIndex"] = laufIndex;
     j["aktiv"] = aktiv;
+    if (inAusstellung) {
+        Json a = Json::object();
+        a["periode"] = inAusstellung->periode;
+        a["nummer"] = js::text(inAusstellung->nummer);
+        j["inAusstellung"] = std::move(a);
+    }
     return j;
 }
 
@@ -132,6 +140,9 @@ Dauerrechnung Dauerrechnung::ausJson(const Json &json) {
         d.laufIndex = *lauf;
     if (const auto aktiv = js::optWahrheitswert(json, "aktiv"))
         d.aktiv = *aktiv;
+    if (const Json *a = js::optObjekt(json, "inAusstellung"))
+        d.inAusstellung =
+            Ausstellung{js::ganzzahl<int>(*a, "periode"), js::pflichtText(*a, "nummer")};
     return d;
 }
 
@@ -196,17 +207,79 @@ QList<Dauerrechnung> Dauerrechnungen::faellige(const QDate &stichtag) const {
     return due;
 }
 
-QByteArray Dauerrechnungen::stelleFaelligeAus(const Dauerrechnung &vorlage, Ablage &ablage) {
-    const int i = vorlage.laufIndex;
-    Rechnung rechnung = rechnungAusBauplanDaten(vorlage.bauplan, uhr_->heute(),
-                                                vorlage.periodeVon(i), vorlage.periodeBis(i));
-    const QByteArray xml = ablage.ausstellenUndAblegen(rechnung);
+qsizetype Dauerrechnungen::stelle(const QString &id) const {
+    for (qsizetype i = 0; i < vorlagen_.size(); ++i) {
+        if (vorlagen_.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+void Dauerrechnungen::abgleichen(const Ablage &ablage) {
+    bool geaendert = false;
     for (Dauerrechnung &d : vorlagen_) {
-        if (d.id == vorlage.id) {
-            d = d.kopie(i + 1);
+        if (!d.inAusstellung)
+            continue;
+        const auto eintrag = ablage.finde(d.inAusstellung->nummer);
+        if (eintrag && eintrag->kunde == d.kundeName && d.laufIndex == d.inAusstellung->periode)
+            d.laufIndex = d.inAusstellung->periode + 1;
+        d.inAusstellung.reset();
+        geaendert = true;
+    }
+    if (geaendert)
+        speichere();
+}
+
+QByteArray Dauerrechnungen::stelleFaelligeAus(const QString &vorlageId, Ablage &ablage) {
+    abgleichen(ablage);
+    // The store's own entry, never a caller's copy that may be periods behind.
+    const qsizetype k = stelle(vorlageId);
+    if (k < 0)
+        throw UngueltigesArgument(
+            QStringLiteral("Die Dauerrechnung %1 gibt es nicht mehr.").arg(vorlageId));
+    const Dauerrechnung vorlage = vorlagen_.at(k);
+    const QDate heute = uhr_->heute();
+    const int i = vorlage.laufIndex;
+    if (!vorlage.aktiv)
+        throw Zustandsfehler(
+            QStringLiteral("Die Dauerrechnung %1 ist pausiert.").arg(vorlage.titel));
+    const QDate von = vorlage.periodeVon(i);
+    if (!von.isValid() || von > heute)
+        throw Zustandsfehler(QStringLiteral("Die Dauerrechnung %1 ist noch nicht fällig, die "
+                                            "nächste Periode beginnt am %2.")
+                                 .arg(vorlage.titel, von.toString(QStringLiteral("dd.MM.yyyy"))));
+    Rechnung rechnung = rechnungAusBauplanDaten(vorlage.bauplan, heute, von, vorlage.periodeBis(i));
+
+    // 1. Note the period and its number: from here on a stop is found again.
+    vorlagen_[k].inAusstellung =
+        Dauerrechnung::Ausstellung{i, ablage.nummernkreis().vorschau(heute.year())};
+    try {
+        speichere();
+    } catch (...) {
+        vorlagen_[k] = vorlage;
+        throw;
+    }
+    // 2. File; on failure the period stays due. A note left on disk names a number that was
+    // not filed and is dropped by the next abgleichen().
+    QByteArray xml;
+    try {
+        xml = ablage.ausstellenUndAblegen(rechnung);
+    } catch (...) {
+        vorlagen_[k] = vorlage;
+        try {
             speichere();
-            break;
+        } catch (const Fehler &) {
         }
+        throw;
+    }
+    // 3. Advance. The invoice is filed whatever happens here: a failed save leaves the note,
+    // and the next abgleichen() completes the step from the archive.
+    vorlagen_[k] = vorlage.kopie(i + 1);
+    try {
+        speichere();
+    } catch (const Fehler &f) {
+        qWarning("Dauerrechnung %s: %s", qPrintable(vorlage.id), qPrintable(f.meldung()));
+        vorlagen_[k].inAusstellung = Dauerrechnung::Ausstellung{i, *rechnung.nummer};
     }
     return xml;
 }

@@ -42,6 +42,15 @@ struct Dauerrechnung {
     int laufIndex = 0; // index of the next period to issue
     bool aktiv = true; // only active templates become due
 
+    // Noted in the store before a period is filed and cleared once the template has advanced:
+    // if the program stops between the two, the archive tells whether that number was filed.
+    struct Ausstellung {
+        int periode = 0;
+        QString nummer; // the number the archive gives next
+        friend bool operator==(const Ausstellung &, const Ausstellung &) = default;
+    };
+    std::optional<Ausstellung> inAusstellung; // "inAusstellung", written only when set
+
     // First and last day of period i, always counted from `start` so clamping never adds up.
     QDate periodeVon(qint64 i) const;
     QDate periodeBis(qint64 i) const;
@@ -68,9 +77,16 @@ public:
                           const Rechnung &rechnung);
     // Active templates, in list order, whose next period starts on or before `stichtag`.
     QList<Dauerrechnung> faellige(const QDate &stichtag) const;
-    // Issues the template's next period dated today and advances it. When issuing fails the
-    // template stays where it was, so the period stays due.
-    QByteArray stelleFaelligeAus(const Dauerrechnung &vorlage, Ablage &ablage);
+    // Issues the next period of the store's own template with that identifier, dated today,
+    // and advances it. An unknown identifier throws UngueltigesArgument, a paused template or one
+    // whose next period starts after today Zustandsfehler. Filing and advancing count as one
+    // step: when filing fails the period stays due; when the template cannot be saved after
+    // filing, the XML is still returned and the next issue or abgleichen() advances it.
+    QByteArray stelleFaelligeAus(const QString &vorlageId, Ablage &ablage);
+    // Completes an issue the program left between filing and saving: a template whose noted
+    // number lies in the archive for its customer advances past that period, any other note is
+    // dropped. Saves only when something changed.
+    void abgleichen(const Ablage &ablage);
 
     const QString &ordner() const { return ordner_; }
     int stand() const { return stand_; }
@@ -81,6 +97,7 @@ private:
         : ordner_(std::move(ordner)), uhr_(std::move(uhr)) {}
     QString pfad() const;
     void speichere() const;
+    qsizetype stelle(const QString &id) const;
 
     QString ordner_;
     std::shared_ptr<const Uhr> uhr_;

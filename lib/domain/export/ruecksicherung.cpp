@@ -9,12 +9,22 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <system_error>
 
 namespace kontorello::domain {
 
 namespace {
 
 const QString &sperrDatei = ablageorte::sperrDatei;
+
+const QString *const ablagen[] = {
+    &ablageorte::ausgang, &ablageorte::entwuerfe, &ablageorte::angebote, &ablageorte::dauer,
+    &ablageorte::eingang, &ablageorte::stamm,     &ablageorte::artikel};
 
 // Deflate reaches about 1:1000 only on pathological data; real data folders pack far below 1:200.
 constexpr qint64 maxFaktor = 200;
@@ -115,6 +125,26 @@ Sicherungsbefund pruefe(const Quelle &q, const QString &datenordner) {
             QStringLiteral("Das Paket enthält Einträge mit unzulässigen Pfaden (%1). Es "
                            "wird nicht eingelesen.")
                 .arg(unsicher.mid(0, 2).join(QStringLiteral(", "))));
+    // Two entries for one file would let the later one win unseen; "a//b" and "a/b" are one file.
+    QSet<QString> gesehen;
+    for (int i : dateien) {
+        const QString name = QDir::cleanPath(eintraege[i].name);
+        if (gesehen.contains(name))
+            return ungueltig(QStringLiteral("Das Paket enthält den Eintrag %1 mehrfach. Es wird "
+                                            "nicht eingelesen.")
+                                 .arg(name));
+        gesehen.insert(name);
+    }
+    // A restore replaces everything, so a package without any store would only empty the folder.
+    const bool datenbestand = std::any_of(dateien.begin(), dateien.end(), [&](int i) {
+        return std::any_of(std::begin(ablagen), std::end(ablagen), [&](const QString *ablage) {
+            return eintraege[i].name.startsWith(QStringLiteral("daten/") + *ablage +
+                                                QLatin1Char('/'));
+        });
+    });
+    if (!datenbestand)
+        return ungueltig(QStringLiteral("Das Paket enthält keinen Datenbestand — unter daten/ "
+                                        "liegt keine der Ablagen. Es wird nicht eingelesen."));
     const qint64 entpackt = q.leser->summeEntpackt();
     if (entpackt > maxFaktor * q.groesse + grundfreibetrag)
         return ungueltig(
@@ -158,22 +188,104 @@ Sicherungsbefund pruefe(const Quelle &q, const QString &datenordner) {
     return b;
 }
 
-Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, bool ersetzen) {
+std::filesystem::path fsPfad(const QString &pfad) {
+    return std::filesystem::path(QFile::encodeName(pfad).toStdString());
+}
+
+// Deletes a file, a link or a folder tree. A link is removed itself: what it points to stays.
+bool entferne(const QString &pfad) {
+    std::error_code fehler;
+    std::filesystem::remove_all(fsPfad(pfad), fehler);
+    return !fehler;
+}
+
+bool benenneUm(const QString &von, const QString &nach) {
+    std::error_code fehler;
+    std::filesystem::rename(fsPfad(von), fsPfad(nach), fehler);
+    return !fehler;
+}
+
+// A folder of its own that did not exist before; `vorlage` ends in "XXXXXX".
+QString frischerOrdner(const QString &vorlage) {
+    QTemporaryDir ordner(vorlage);
+    if (!ordner.isValid())
+        throw SpeicherFehler(QStringLiteral("Der Ordner %1 ließ sich nicht anlegen: %2")
+                                 .arg(QDir::toNativeSeparators(vorlage), ordner.errorString()));
+    ordner.setAutoRemove(false);
+    return ordner.path();
+}
+
+bool selbesDateisystem(const QString &a, const QString &b) {
+    const QStorageInfo x(a);
+    const QStorageInfo y(b);
+    return x.isValid() && y.isValid() && x.rootPath() == y.rootPath() && x.device() == y.device();
+}
+
+// The first folder at or below `pfad` (links not followed) whose entries cannot be deleted.
+std::optional<QString> schreibgeschuetzt(const QString &pfad) {
+    const QFileInfo info(pfad);
+    if (info.isSymLink() || !info.isDir())
+        return std::nullopt;
+    if (!info.isWritable())
+        return pfad;
+    QDirIterator it(pfad, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink() && !it.fileInfo().isWritable())
+            return it.filePath();
+    }
+    return std::nullopt;
+}
+
+QString unveraendert(const QString &was) {
+    return was +
+           QStringLiteral(" Es wurde nichts zurückgespielt, der Datenordner ist unverändert.");
+}
+
+Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, bool ersetzen,
+                                  const Ruecksicherungsschritte &schritte) {
     const Sicherungsbefund befund = pruefe(q, datenordner);
     if (!befund.gueltig)
         return {false, befund.meldung.value_or(QStringLiteral("Paket nicht lesbar."))};
     if (befund.datenVorhanden && !ersetzen)
         return {false, QStringLiteral("Auf diesem Gerät liegen bereits Daten. Das Zurückspielen "
                                       "ersetzt sie vollständig — bitte ausdrücklich bestätigen.")};
+    const auto verschiebe = [&schritte](const QString &von, const QString &nach) {
+        return schritte.verschiebe ? schritte.verschiebe(von, nach) : benenneUm(von, nach);
+    };
 
     const QString ziel = QDir::cleanPath(QDir::fromNativeSeparators(datenordner));
-    const QString zwischen = ziel + QStringLiteral(".ruecksicherung");
-    QDir(zwischen).removeRecursively();
+    json_speicher::legeOrdnerAn(ziel);
+    const auto alles = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList alt = QDir(ziel).entryList(alles, QDir::Name);
+    for (const QString &name : alt) {
+        if (name == sperrDatei)
+            continue;
+        if (const auto ordner = schreibgeschuetzt(ziel + QLatin1Char('/') + name))
+            throw SpeicherFehler(
+                unveraendert(QStringLiteral("Im Ordner %1 lässt sich nichts löschen.")
+                                 .arg(QDir::toNativeSeparators(*ordner))));
+    }
+    if (!QFileInfo(ziel).isWritable())
+        throw SpeicherFehler(unveraendert(QStringLiteral("Der Datenordner %1 ist schreibgeschützt.")
+                                              .arg(QDir::toNativeSeparators(ziel))));
 
-    // 1. Unpack everything beside the data folder; the data folder is not touched yet.
+    // 1. Unpack into a folder of its own, beside the data folder; inside it when the data folder
+    // is a mount point, since renames cannot cross file systems. The data folder is untouched.
+    // A mount point's parent may also be read-only.
+    QString zwischen;
+    try {
+        zwischen = frischerOrdner(ziel + QStringLiteral(".ruecksicherung-XXXXXX"));
+    } catch (const SpeicherFehler &) {
+    }
+    if (zwischen.isEmpty() || !selbesDateisystem(zwischen, ziel)) {
+        if (!zwischen.isEmpty())
+            entferne(zwischen);
+        zwischen = frischerOrdner(ziel + QStringLiteral("/.ruecksicherung-neu-XXXXXX"));
+    }
     int n = 0;
     try {
-        json_speicher::legeOrdnerAn(zwischen);
         const auto &eintraege = q.leser->eintraege();
         for (int i = 0; i < eintraege.size(); ++i) {
             const auto &e = eintraege[i];
@@ -188,36 +300,66 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
             ++n;
         }
     } catch (...) {
-        QDir(zwischen).removeRecursively();
+        entferne(zwischen);
         throw;
     }
 
-    // 2. Empty the data folder (the running program's lock stays), 3. move the new files in.
-    json_speicher::legeOrdnerAn(ziel);
-    const auto alles = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    for (const QFileInfo &alt : QDir(ziel).entryInfoList(alles)) {
-        if (alt.fileName() == sperrDatei)
-            continue;
-        const bool weg = alt.isDir() && !alt.isSymLink() ? QDir(alt.filePath()).removeRecursively()
-                                                         : QFile::remove(alt.filePath());
-        if (!weg)
-            throw SpeicherFehler(QStringLiteral("%1 ließ sich nicht löschen. Die vollständig "
-                                                "entpackte Sicherung liegt in %2.")
-                                     .arg(QDir::toNativeSeparators(alt.filePath()),
-                                          QDir::toNativeSeparators(zwischen)));
+    // 2. Move the old contents aside inside the data folder (the running program's lock stays),
+    // 3. move the new ones in; on any failure everything goes back where it was.
+    QString beiseite;
+    try {
+        beiseite = frischerOrdner(ziel + QStringLiteral("/.ruecksicherung-alt-XXXXXX"));
+    } catch (...) {
+        entferne(zwischen);
+        throw;
     }
-    for (const QFileInfo &neu : QDir(zwischen).entryInfoList(alles)) {
-        if (!QDir().rename(neu.filePath(), ziel + QLatin1Char('/') + neu.fileName()))
+    const QStringList neu = QDir(zwischen).entryList(alles, QDir::Name);
+    QStringList weggeraeumt;
+    QStringList eingezogen;
+    const auto zurueck = [&](const QString &was) {
+        bool ok = true;
+        for (auto it = eingezogen.crbegin(); it != eingezogen.crend(); ++it)
+            ok = verschiebe(ziel + QLatin1Char('/') + *it, zwischen + QLatin1Char('/') + *it) && ok;
+        for (auto it = weggeraeumt.crbegin(); it != weggeraeumt.crend(); ++it)
+            ok = verschiebe(beiseite + QLatin1Char('/') + *it, ziel + QLatin1Char('/') + *it) && ok;
+        if (!ok)
             throw SpeicherFehler(
-                QStringLiteral("%1 ließ sich nicht in den Datenordner verschieben. "
-                               "Die vollständig entpackte Sicherung liegt in %2.")
-                    .arg(neu.fileName(), QDir::toNativeSeparators(zwischen)));
+                was +
+                QStringLiteral(" Beim Zurückstellen ging ebenfalls etwas schief: Die "
+                               "bisherigen Daten liegen (teils) in %1, die entpackte "
+                               "Sicherung in %2. Bitte nichts davon löschen.")
+                    .arg(QDir::toNativeSeparators(beiseite), QDir::toNativeSeparators(zwischen)));
+        entferne(beiseite);
+        entferne(zwischen);
+        throw SpeicherFehler(unveraendert(was));
+    };
+    for (const QString &name : alt) {
+        const QString pfad = ziel + QLatin1Char('/') + name;
+        if (name == sperrDatei || pfad == zwischen || pfad == beiseite)
+            continue;
+        if (!verschiebe(pfad, beiseite + QLatin1Char('/') + name))
+            zurueck(QStringLiteral("%1 ließ sich nicht aus dem Datenordner räumen.")
+                        .arg(QDir::toNativeSeparators(pfad)));
+        weggeraeumt << name;
     }
-    QDir(zwischen).removeRecursively();
-    return {true, QStringLiteral("%1 Datei%2 zurückgespielt. Die Rechnungsnummern laufen lückenlos "
-                                 "weiter.")
-                      .arg(n)
-                      .arg(n == 1 ? QString() : QStringLiteral("en"))};
+    for (const QString &name : neu) {
+        if (!verschiebe(zwischen + QLatin1Char('/') + name, ziel + QLatin1Char('/') + name))
+            zurueck(QStringLiteral("%1 ließ sich nicht in den Datenordner verschieben.")
+                        .arg(QDir::toNativeSeparators(ziel + QLatin1Char('/') + name)));
+        eingezogen << name;
+    }
+
+    // 4. The old contents go last; what cannot be deleted is named, the restore itself stands.
+    entferne(zwischen);
+    QString meldung = QStringLiteral("%1 Datei%2 zurückgespielt. Die Rechnungsnummern laufen "
+                                     "lückenlos weiter.")
+                          .arg(n)
+                          .arg(n == 1 ? QString() : QStringLiteral("en"));
+    if (!entferne(beiseite))
+        meldung += QStringLiteral(" Die alten Daten ließen sich nicht ganz löschen; der Rest liegt "
+                                  "in %1.")
+                       .arg(QDir::toNativeSeparators(beiseite));
+    return {true, meldung};
 }
 
 } // namespace
@@ -255,13 +397,14 @@ Sicherungsbefund pruefeSicherungDatei(const QString &datei, const QString &daten
 }
 
 Ruecksicherungsergebnis spieleSicherungEin(const QByteArray &bytes, const QString &datenordner,
-                                           bool ersetzen) {
-    return spieleEin(oeffneBytes(bytes), datenordner, ersetzen);
+                                           bool ersetzen, const Ruecksicherungsschritte &schritte) {
+    return spieleEin(oeffneBytes(bytes), datenordner, ersetzen, schritte);
 }
 
 Ruecksicherungsergebnis spieleSicherungEinDatei(const QString &datei, const QString &datenordner,
-                                                bool ersetzen) {
-    return spieleEin(oeffneDatei(datei), datenordner, ersetzen);
+                                                bool ersetzen,
+                                                const Ruecksicherungsschritte &schritte) {
+    return spieleEin(oeffneDatei(datei), datenordner, ersetzen, schritte);
 }
 
 } // namespace kontorello::domain

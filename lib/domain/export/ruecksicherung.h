@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <functional>
 #include <optional>
 
 namespace kontorello::domain {
@@ -28,20 +29,33 @@ struct Ruecksicherungsergebnis {
     QString meldung;
 };
 
+// The renames that swap a restored copy into the data folder: the steps that fail on a real disk
+// (a mount point, a folder that may not be moved). Tests hand in one that fails at a chosen
+// point; left empty, the file system renames.
+struct Ruecksicherungsschritte {
+    // Moves a file or folder within one file system; false when it cannot.
+    std::function<bool(const QString &von, const QString &nach)> verschiebe;
+};
+
 // Checks a backup against the current data folder; reads only. An archive whose entries would
-// unpack to far more than its own size (an archive bomb) is refused.
+// unpack to far more than its own size (an archive bomb), one that holds an entry twice and one
+// without any of the program's stores under "daten/" are refused.
 Sicherungsbefund pruefeSicherung(const QByteArray &bytes, const QString &datenordner);
 Sicherungsbefund pruefeSicherungDatei(const QString &datei, const QString &datenordner);
 
 // Replaces the data folder by the backup's "daten/" files. Refuses without `ersetzen` when data
-// exist. The files are unpacked beside the data folder first and swapped in only when all of
-// them were written, so a failing disk never leaves a half-restored folder behind. Throws
-// SpeicherFehler when the swap itself fails (the message says where the unpacked copy lies).
+// exist. The files are unpacked into a new folder first (beside the data folder, or inside it
+// when that is a mount point); then the old contents are moved aside inside the data folder,
+// the new ones moved in, and the old ones deleted last. Any failure before that last step moves
+// everything back and throws SpeicherFehler, leaving the data folder as it was. Nothing reached
+// through a symbolic link is ever deleted.
 Ruecksicherungsergebnis spieleSicherungEin(const QByteArray &bytes, const QString &datenordner,
-                                           bool ersetzen);
+                                           bool ersetzen,
+                                           const Ruecksicherungsschritte &schritte = {});
 // The same for a backup file, streamed entry by entry; the file itself is only read.
 Ruecksicherungsergebnis spieleSicherungEinDatei(const QString &datei, const QString &datenordner,
-                                                bool ersetzen);
+                                                bool ersetzen,
+                                                const Ruecksicherungsschritte &schritte = {});
 
 // False for empty names, absolute names, backslashes, colons and "." or ".." segments.
 bool pfadIstSicher(const QString &pfad);

@@ -41,6 +41,18 @@ QString Sicherungsergebnis::dateiname() const {
         .arg(zeitpunkt.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString Sicherungsergebnis::hinweis() const {
+    if (verknuepfungen.isEmpty())
+        return QString();
+    const qsizetype n = verknuepfungen.size();
+    QString namen = verknuepfungen.mid(0, 3).join(QStringLiteral(", "));
+    if (n > 3)
+        namen += QStringLiteral(" …");
+    return QStringLiteral("%1 Verknüpfung%2 nicht gesichert: %3")
+        .arg(n)
+        .arg(n == 1 ? QString() : QStringLiteral("en"), namen);
+}
+
 QString megabyteText(qint64 bytes) {
     // Tenths of a megabyte, rounded half up, in integers so the text never depends on a locale.
     const qint64 zehntel = (bytes * 10 + 524288) / 1048576;
@@ -92,22 +104,39 @@ Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstel
     json_speicher::legeOrdnerAn(zielordner);
     e.datei = QDir(zielordner).filePath(e.dateiname());
     ZipSchreiber zip(e.datei, zeitpunkt);
-    const QString basis = QDir::cleanPath(QDir::fromNativeSeparators(datenordner));
-    if (QFileInfo(basis).isDir()) {
-        QDirIterator it(basis, QDir::Files | QDir::Hidden | QDir::System,
+    // Walked from its real path, so every path below is real too (links are not followed) and
+    // the target folder is recognised by its own real path.
+    const QString basis = QFileInfo(datenordner).canonicalFilePath();
+    const QString ziel = QFileInfo(zielordner).canonicalFilePath();
+    const auto imZiel = [&ziel](const QString &pfad) {
+        return !ziel.isEmpty() && (pfad == ziel || pfad.startsWith(ziel + QLatin1Char('/')));
+    };
+    if (!basis.isEmpty() && QFileInfo(basis).isDir()) {
+        QDirIterator it(basis,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString pfad = it.next();
-            if (pfad.endsWith(QLatin1String(".tmp")) || it.fileName() == sperrDatei)
-                continue;
-            if (!it.fileInfo().isReadable())
-                throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.")
-                                         .arg(QDir::toNativeSeparators(pfad)));
+            const QFileInfo info = it.fileInfo();
             const QString relativ =
                 pfad.mid(basis.size() + 1).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (imZiel(pfad))
+                continue;
+            if (info.isSymLink()) {
+                e.verknuepfungen << relativ;
+                continue;
+            }
+            if (info.isDir() || pfad.endsWith(QLatin1String(".tmp")) || it.fileName() == sperrDatei)
+                continue;
+            // Sockets and pipes hold no data and would block reading.
+            if (!info.isFile())
+                continue;
+            if (!info.isReadable())
+                throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.")
+                                         .arg(QDir::toNativeSeparators(pfad)));
             zip.hinzufuegenDatei(QStringLiteral("daten/") + relativ, pfad);
             ++e.dateien;
-            e.bytesGesamt += it.fileInfo().size();
+            e.bytesGesamt += info.size();
         }
     }
     const std::string text = einstellungen.dump(2, ' ', false, Json::error_handler_t::replace);

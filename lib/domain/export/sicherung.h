@@ -15,9 +15,14 @@ struct Sicherungsergebnis {
     int dateien = 0;        // data files packed
     qint64 bytesGesamt = 0; // their total size
     QDateTime zeitpunkt;    // local time the backup was made
+    // Symbolic links in the data folder, relative to it with "/": left out, since what they
+    // point to lies outside the data folder.
+    QStringList verknuepfungen;
 
     // "Kontorello-Sicherung_JJJJ-MM-TT.zip"
     QString dateiname() const;
+    // "1 Verknüpfung nicht gesichert: logo.bild" for the links left out; empty without any.
+    QString hinweis() const;
 };
 
 // The remembered backup folder and moment; each none when unknown or unreadable.
@@ -30,8 +35,10 @@ struct Sicherungsstand {
 // "LIESMICH.txt", into "{zielordner}/{dateiname}". Files are streamed from disk into the archive,
 // which is written beside the target and renamed over it when complete, so even a large data
 // folder needs little memory and a failure leaves no half file under the final name (an earlier
-// backup of the same day is replaced). Temporary ".tmp" files and the instance lock are left
-// out. Throws SpeicherFehler when a file cannot be read or the archive cannot be written.
+// backup of the same day is replaced). Temporary ".tmp" files, the instance lock, a target
+// folder inside the data folder (earlier backups) and anything reached through a symbolic link
+// are left out; the links are listed in the result. Throws SpeicherFehler when a file cannot be
+// read or the archive cannot be written.
 Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstellungen,
                                  const QDateTime &zeitpunkt, const QString &zielordner);
 

@@ -113,6 +113,11 @@ Bauplan bauplanVon(const Rechnung &r) {
     j["kleinunternehmer"] = r.kleinunternehmer;
     j["waehrung"] = js::text(r.waehrung);
     j["leistungsdatum"] = js::text(iso(r.leistungsdatum.value_or(r.datum)));
+    // The service period is part of what was filed; blueprints from before simply lack it.
+    if (r.leistungVon)
+        j["leistungVon"] = js::text(iso(*r.leistungVon));
+    if (r.leistungBis)
+        j["leistungBis"] = js::text(iso(*r.leistungBis));
     j["zahlungszielTage"] = r.zahlungszielTage;
     if (r.iban)
         j["iban"] = js::text(*r.iban);
@@ -156,9 +161,14 @@ Rechnung rechnungAusBauplanDaten(const Bauplan &bauplan, const std::optional<QDa
             positionen.append(positionAus(z));
         r.setzePositionen(std::move(positionen));
         r.datum = datum ? *datum : js::datum(bauplan, "datum");
-        r.leistungVon = leistungVon;
-        r.leistungBis = leistungBis;
-        if (!leistungVon)
+        if (leistungVon || leistungBis) {
+            r.leistungVon = leistungVon;
+            r.leistungBis = leistungBis;
+        } else {
+            r.leistungVon = js::optDatum(bauplan, "leistungVon");
+            r.leistungBis = js::optDatum(bauplan, "leistungBis");
+        }
+        if (!r.leistungVon && !r.leistungBis)
             r.leistungsdatum = js::optDatum(bauplan, "leistungsdatum");
         r.leitwegId = js::optText(bauplan, "leitwegId");
         r.kaeuferReferenz = js::optText(bauplan, "kaeuferReferenz");

@@ -89,16 +89,6 @@ const QStringList swatchNamen{QStringLiteral("Grün"),      QStringLiteral("Blau
                               QStringLiteral("Anthrazit"), QStringLiteral("Bordeaux"),
                               QStringLiteral("Waldgrün"),  QStringLiteral("Kupfer")};
 
-// The invoice a template just issued, rebuilt from the archive. The blueprint leaves out the
-// service period, so it is put back: the PDF must state the period the XML states.
-Rechnung ausDauer(const Dauerrechnung &vorlage, const Ablage &ablage) {
-    Rechnung r = rechnungAusBauplan(ablage.rechnungen().constLast());
-    r.leistungsdatum.reset();
-    r.leistungVon = vorlage.periodeVon(vorlage.laufIndex);
-    r.leistungBis = vorlage.periodeBis(vorlage.laufIndex);
-    return r;
-}
-
 } // namespace
 
 ErstellenModell::ErstellenModell(QObject *parent)
@@ -208,13 +198,22 @@ void ErstellenModell::ladeListen() {
                                    QStringLiteral("%1 · gespeichert %2").arg(x.id, x.gespeichert)}};
     entwuerfe_.setzeZeilen(zeilen);
     zeilen.clear();
-    if (auto d = speicher_->appDauerrechnungen())
+    if (auto d = speicher_->appDauerrechnungen()) {
+        // An issue the program left between filing and saving is completed before listing.
+        if (auto a = speicher_->appAblage()) {
+            try {
+                d.speicher->abgleichen(*a.speicher);
+            } catch (const std::exception &e) {
+                melde(fehlerText(e));
+            }
+        }
         for (const Dauerrechnung &v : d.speicher->faellige(heute()))
             zeilen << QVariantMap{
                 {QStringLiteral("id"), v.id},
                 {QStringLiteral("titel"), v.titel},
                 {QStringLiteral("periode"),
                  QStringLiteral("Periode ab %1").arg(datumKurz(v.periodeVon(v.laufIndex)))}};
+    }
     faellige_.setzeZeilen(zeilen);
     zeilen.clear();
     if (f_.art == Rechnungsart::schluss && f_.kunde) {
@@ -666,8 +665,8 @@ void ErstellenModell::stelleAus(Rechnung r) {
             const Dauerrechnung vorlage = dauer->anlegen(
                 f_.intervall, heute(),
                 QStringLiteral("%1 · %2").arg(r.kaeufer.name, bezeichnung(f_.intervall)), r);
-            xml = dauer->stelleFaelligeAus(vorlage, *ablage);
-            ausgestellt = ausDauer(vorlage, *ablage);
+            xml = dauer->stelleFaelligeAus(vorlage.id, *ablage);
+            ausgestellt = rechnungAusBauplan(ablage->rechnungen().constLast());
         } else {
             xml = ablage->ausstellenUndAblegen(r);
             ausgestellt = r;
@@ -706,16 +705,9 @@ void ErstellenModell::stelleDauerAus(const QString &vorlageId) {
     beschaeftigt_ = true;
     aenderung();
     try {
-        // A copy: issuing replaces the template in the store's list.
-        const QList<Dauerrechnung> vorlagen = dauer->vorlagen();
-        for (const Dauerrechnung &v : vorlagen) {
-            if (v.id != vorlageId)
-                continue;
-            const QByteArray xml = dauer->stelleFaelligeAus(v, *ablage);
-            ausgestellt_ = ausDauer(v, *ablage);
-            ergebnis_ = liesEingang(xml, QStringLiteral("dauer.xml"));
-            break;
-        }
+        const QByteArray xml = dauer->stelleFaelligeAus(vorlageId, *ablage);
+        ausgestellt_ = rechnungAusBauplan(ablage->rechnungen().constLast());
+        ergebnis_ = liesEingang(xml, QStringLiteral("dauer.xml"));
     } catch (const std::exception &e) {
         melde(QStringLiteral("Ausstellen hat nicht geklappt: %1").arg(fehlerText(e)));
     }
@@ -1265,9 +1257,12 @@ void ErstellenModell::sichereIn(const QString &pfadOderUrl) {
                 merkeSicherung(*einstellungen_, ziel, s->zeitpunkt);
                 sicherungZuletzt_ = s->zeitpunkt;
                 sicherungOrdner_ = ziel;
-                melde(QStringLiteral("%1 Dateien gesichert (%2 MB) — %3")
-                          .arg(s->dateien)
-                          .arg(megabyteText(s->bytesGesamt), s->dateiname()));
+                QString text = QStringLiteral("%1 Dateien gesichert (%2 MB) — %3")
+                                   .arg(s->dateien)
+                                   .arg(megabyteText(s->bytesGesamt), s->dateiname());
+                if (!s->verknuepfungen.isEmpty())
+                    text += QStringLiteral(". ") + s->hinweis();
+                melde(text);
             } catch (const std::exception &e) {
                 melde(QStringLiteral("Sicherung fehlgeschlagen: %1").arg(fehlerText(e)));
             }

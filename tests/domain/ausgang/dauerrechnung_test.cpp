@@ -1,6 +1,9 @@
 #include "domain/ausgang/dauerrechnung.h"
+#include "domain/basis/fehler.h"
+#include "domain/rechnung/generator_cii.h"
 #include "hilfen/dateien.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,7 +119,7 @@ private slots:
             const auto due = dauer.faellige(heute);
             QCOMPARE(due.size(), 1);
             QCOMPARE(due.first().laufIndex, i);
-            dauer.stelleFaelligeAus(due.first(), ablage);
+            dauer.stelleFaelligeAus(due.first().id, ablage);
         }
         QVERIFY(dauer.faellige(heute).isEmpty());
         QCOMPARE(ablage.rechnungen().size(), 4);
@@ -138,8 +141,8 @@ private slots:
             Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
         const Dauerrechnung d =
             dauer.anlegen(Intervall::monatlich, QDate(2025, 1, 31), QStringLiteral("t"), vorlage());
-        dauer.stelleFaelligeAus(d, ablage);
-        const QByteArray xml = dauer.stelleFaelligeAus(dauer.vorlagen().first(), ablage);
+        dauer.stelleFaelligeAus(d.id, ablage);
+        const QByteArray xml = dauer.stelleFaelligeAus(d.id, ablage);
         QVERIFY(xml.contains("<cbc:IssueDate>2025-03-03</cbc:IssueDate>"));
         QVERIFY(xml.contains("<cbc:StartDate>2025-02-28</cbc:StartDate>"));
         QVERIFY(xml.contains("<cbc:EndDate>2025-03-30</cbc:EndDate>"));
@@ -155,9 +158,147 @@ private slots:
             Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
         const Dauerrechnung d =
             dauer.anlegen(Intervall::monatlich, QDate(2025, 3, 1), QStringLiteral("t"), vorlage());
-        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, dauer.stelleFaelligeAus(d, ablage));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, dauer.stelleFaelligeAus(d.id, ablage));
         QCOMPARE(dauer.vorlagen().first().laufIndex, 0);
         QCOMPARE(dauer.faellige(QDate(2025, 3, 3)).size(), 1);
+        const Dauerrechnungen wieder =
+            Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
+        QCOMPARE(wieder.vorlagen(), dauer.vorlagen());
+    }
+
+    // The store cannot be saved after the invoice was filed (its temporary name is blocked the
+    // moment the XML is made): the XML still comes back, and neither this store nor one opened
+    // anew from disk bills the period again.
+    void speichernNachAblageScheitert() {
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath(QStringLiteral("dauer"));
+        auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
+        bool sperren = false;
+        Ablage ablage =
+            Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr, [&](const Rechnung &r) {
+                if (sperren)
+                    QDir().mkpath(ordner + "/dauer.json.tmp");
+                return erzeugeUbl(r);
+            });
+        Dauerrechnungen dauer = Dauerrechnungen::oeffnen(ordner, uhr);
+        const Dauerrechnung d =
+            dauer.anlegen(Intervall::monatlich, QDate(2025, 3, 1), QStringLiteral("t"), vorlage());
+        sperren = true;
+        const QByteArray xml = dauer.stelleFaelligeAus(d.id, ablage);
+        QVERIFY(xml.contains("<cbc:StartDate>2025-03-01</cbc:StartDate>"));
+        QCOMPARE(ablage.rechnungen().size(), 1);
+        QVERIFY(dauer.faellige(QDate(2025, 3, 3)).isEmpty());
+
+        // The program stops here; the file still names period 0 as next and notes its number.
+        QVERIFY(QDir(ordner + "/dauer.json.tmp").removeRecursively());
+        Dauerrechnungen wieder = Dauerrechnungen::oeffnen(ordner, uhr);
+        QCOMPARE(wieder.vorlagen().first().laufIndex, 0);
+        QCOMPARE(wieder.vorlagen().first().inAusstellung->nummer,
+                 ablage.rechnungen().first().nummer);
+        Ablage ablageWieder = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr);
+        QVERIFY_THROWS_EXCEPTION(Zustandsfehler, wieder.stelleFaelligeAus(d.id, ablageWieder));
+        QCOMPARE(ablageWieder.rechnungen().size(), 1);
+        QCOMPARE(Dauerrechnungen::oeffnen(ordner, uhr).vorlagen().first(), d.kopie(1));
+    }
+
+    // Saving the note before filing fails: nothing is filed and the period stays due.
+    void speichernVorAblageScheitert() {
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath(QStringLiteral("dauer"));
+        auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
+        Ablage ablage = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr);
+        Dauerrechnungen dauer = Dauerrechnungen::oeffnen(ordner, uhr);
+        const Dauerrechnung d =
+            dauer.anlegen(Intervall::monatlich, QDate(2025, 3, 1), QStringLiteral("t"), vorlage());
+        QVERIFY(QDir().mkpath(ordner + "/dauer.json.tmp"));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, dauer.stelleFaelligeAus(d.id, ablage));
+        QVERIFY(ablage.rechnungen().isEmpty());
+        QCOMPARE(dauer.vorlagen().first(), d);
+        QVERIFY(QDir(ordner + "/dauer.json.tmp").removeRecursively());
+        dauer.stelleFaelligeAus(d.id, ablage);
+        QCOMPARE(ablage.rechnungen().size(), 1);
+    }
+
+    // A note whose number never reached the archive (filing failed, then the program stopped)
+    // is dropped and the period stays due; one for another customer's invoice changes nothing.
+    void notizOhneRechnungWirdVerworfen() {
+        QTemporaryDir dir;
+        auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
+        Ablage ablage = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr);
+        Rechnung fremd = vorlage();
+        fremd.kaeufer.name = QStringLiteral("Andere KG");
+        ablage.ausstellenUndAblegen(fremd);
+        schreibe(dir.filePath(QStringLiteral("dauer/dauer.json")),
+                 R"({"stand":2,"vorlagen":[)"
+                 R"({"id":"DA-0001","titel":"t","kundeName":"Kunde AG","bauplan":{},)"
+                 R"("intervall":"monatlich","start":"2025-03-01",)"
+                 R"("inAusstellung":{"periode":0,"nummer":"RE-2025-0099"}},)"
+                 R"({"id":"DA-0002","titel":"u","kundeName":"Kunde AG","bauplan":{},)"
+                 R"("intervall":"monatlich","start":"2025-03-01",)"
+                 R"("inAusstellung":{"periode":0,"nummer":")" +
+                     ablage.rechnungen().first().nummer.toUtf8() + R"("}}]})");
+        Dauerrechnungen dauer =
+            Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
+        dauer.abgleichen(ablage);
+        for (const Dauerrechnung &d : dauer.vorlagen()) {
+            QCOMPARE(d.laufIndex, 0);
+            QVERIFY(!d.inAusstellung);
+        }
+        QCOMPARE(Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr).vorlagen(),
+                 dauer.vorlagen());
+    }
+
+    // Issuing takes the store's current entry: a caller's copy from before an issue, a paused
+    // template, a period not yet begun and an unknown identifier bill nothing.
+    void nurFaelligeAktuelleVorlage() {
+        QTemporaryDir dir;
+        auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
+        Ablage ablage = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr);
+        Dauerrechnungen dauer =
+            Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
+        const Dauerrechnung veraltet =
+            dauer.anlegen(Intervall::monatlich, QDate(2025, 3, 1), QStringLiteral("t"), vorlage());
+        dauer.stelleFaelligeAus(veraltet.id, ablage);
+        try {
+            dauer.stelleFaelligeAus(veraltet.id, ablage);
+            QFAIL("period 1 begins on 1 April");
+        } catch (const Zustandsfehler &f) {
+            QCOMPARE(f.meldung(), QStringLiteral("Die Dauerrechnung t ist noch nicht fällig, die "
+                                                 "nächste Periode beginnt am 01.04.2025."));
+        }
+        schreibe(dir.filePath(QStringLiteral("dauer/dauer.json")),
+                 R"({"stand":1,"vorlagen":[{"id":"DA-0001","titel":"t","kundeName":"K",)"
+                 R"("bauplan":{},"intervall":"monatlich","start":"2025-01-01","aktiv":false}]})");
+        Dauerrechnungen pausiert =
+            Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
+        QVERIFY_THROWS_EXCEPTION(Zustandsfehler, pausiert.stelleFaelligeAus("DA-0001", ablage));
+        QVERIFY_THROWS_EXCEPTION(UngueltigesArgument,
+                                 pausiert.stelleFaelligeAus("DA-0002", ablage));
+        QCOMPARE(ablage.rechnungen().size(), 1);
+    }
+
+    // A filed recurring invoice rebuilt from the archive (PDF copy, ZUGFeRD, exports) states the
+    // period its filed XML states, in the UBL as in the CII made for the hybrid PDF.
+    void nachbauNenntDenAbgelegtenZeitraum() {
+        QTemporaryDir dir;
+        auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
+        Ablage ablage = Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr);
+        Dauerrechnungen dauer =
+            Dauerrechnungen::oeffnen(dir.filePath(QStringLiteral("dauer")), uhr);
+        const Dauerrechnung d = dauer.anlegen(Intervall::quartalsweise, QDate(2025, 1, 1),
+                                              QStringLiteral("t"), vorlage());
+        const QByteArray xml = dauer.stelleFaelligeAus(d.id, ablage);
+        const Rechnung nachbau = rechnungAusBauplan(ablage.rechnungen().first());
+        QCOMPARE(nachbau.leistungVon, QDate(2025, 1, 1));
+        QCOMPARE(nachbau.leistungBis, QDate(2025, 3, 31));
+        QVERIFY(!nachbau.leistungsdatum);
+        QCOMPARE(erzeugeUbl(nachbau), xml);
+        const QByteArray cii = erzeugeCii(nachbau);
+        const qsizetype periode = cii.indexOf("<ram:BillingSpecifiedPeriod>");
+        QVERIFY(periode > 0);
+        QVERIFY(cii.indexOf(">20250101<", periode) > periode);
+        QVERIFY(cii.indexOf(">20250331<", periode) > periode);
+        QVERIFY(!cii.contains("ActualDeliverySupplyChainEvent"));
     }
 
     void lesenUndStand() {

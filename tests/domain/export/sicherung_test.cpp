@@ -1,6 +1,8 @@
+#include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
 #include "domain/export/ruecksicherung.h"
 #include "domain/export/sicherung.h"
+#include "hilfen/dateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QTest>
 
 using namespace kontorello::domain;
+using kontorello::testhilfen::pruefsummen;
 
 namespace {
 const QDateTime zeitpunkt(QDate(2026, 3, 5), QTime(14, 30));
@@ -115,19 +118,51 @@ private slots:
     }
 
     // The same day twice into the same folder leaves one file, the later one; a backup folder
-    // inside the data folder packs the earlier backup too.
+    // inside the data folder is left out, also when named through a link or a detour.
     void zweimalAmTagImDatenordner() {
         QTemporaryDir t;
         const QString daten = t.filePath("daten");
         legeDatenordnerAn(daten);
+        QVERIFY(QFile::link(daten, t.filePath("verweis")));
         const auto erste = baueSicherung(daten, Json::object(), zeitpunkt, daten + "/sicherungen");
-        const auto zweite =
-            baueSicherung(daten, Json::object(), zeitpunkt.addSecs(60), daten + "/sicherungen");
-        QCOMPARE(zweite.datei, erste.datei);
-        QCOMPARE(zweite.dateien, erste.dateien + 1);
-        QVERIFY(namen(lies(zweite.datei))
-                    .contains("daten/sicherungen/Kontorello-Sicherung_2026-03-05.zip"));
+        const auto zweite = baueSicherung(t.filePath("verweis"), Json::object(),
+                                          zeitpunkt.addSecs(60), daten + "/stamm/../sicherungen");
+        QCOMPARE(QFileInfo(zweite.datei).canonicalFilePath(),
+                 QFileInfo(erste.datei).canonicalFilePath());
+        QCOMPARE(erste.dateien, 5);
+        QCOMPARE(zweite.dateien, 5);
+        for (const QString &name : namen(lies(erste.datei)))
+            QVERIFY2(!name.startsWith("daten/sicherungen"), qPrintable(name));
         QCOMPARE(QDir(daten + "/sicherungen").entryList(QDir::Files).size(), 1);
+    }
+
+    // A link, to a file or a folder outside or inside, is never followed into the archive.
+    void verknuepfungenBleibenDraussen() {
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        schreibe(t.filePath("aussen/geheim.txt"), "root:x:0:0");
+        QVERIFY(QFile::link(t.filePath("aussen/geheim.txt"), daten + "/stamm/passwd"));
+        QVERIFY(QFile::link(t.filePath("aussen"), daten + "/aussen"));
+        QVERIFY(QFile::link(daten + "/logo.bild", daten + "/logo2.bild"));
+        QVERIFY(QFile::link(t.filePath("gibtsnicht"), daten + "/kaputt"));
+        const auto s = baueSicherung(daten, Json::object(), zeitpunkt, t.filePath("ziel"));
+        QCOMPARE(s.dateien, 5);
+        const QByteArray bytes = lies(s.datei);
+        QVERIFY(!bytes.contains("root:x"));
+        QStringList n = namen(bytes);
+        n.sort();
+        QCOMPARE(n, (QStringList{"LIESMICH.txt", "daten/ausgang/index.json",
+                                 "daten/ausgang/rechnungen/RE-2026-0001.xml",
+                                 "daten/ausgang/rechnungen/RE-2026-0002.xml", "daten/logo.bild",
+                                 "daten/stamm/kunden.json", "einstellungen.json"}));
+        QStringList links = s.verknuepfungen;
+        links.sort();
+        QCOMPARE(links, (QStringList{"aussen", "kaputt", "logo2.bild", "stamm/passwd"}));
+        QVERIFY2(s.hinweis().startsWith("4 Verknüpfungen nicht gesichert: "),
+                 qPrintable(s.hinweis()));
+        QVERIFY(s.hinweis().endsWith(" …"));
+        QCOMPARE(Sicherungsergebnis{}.hinweis(), QString());
     }
 
     void sicherungsstand() {
@@ -178,12 +213,25 @@ private slots:
                     {"daten/C:z", "3"}})
             << "Das Paket enthält Einträge mit unzulässigen Pfaden (daten/../x, daten\\y). Es wird "
                "nicht eingelesen.";
+        const QString keinBestand = "Das Paket enthält keinen Datenbestand — unter daten/ liegt "
+                                    "keine der Ablagen. Es wird nicht eingelesen.";
+        QTest::newRow("nur LIESMICH")
+            << zip({{"LIESMICH.txt", "Kontorello – Sicherung\n"}}) << keinBestand;
+        QTest::newRow("keine Ablage")
+            << zip({{"LIESMICH.txt", "x"}, {"daten/a.json", "{}"}, {"daten/ausgangX/b", "1"}})
+            << keinBestand;
+        QTest::newRow("doppelt") << zip({{"daten/stamm/kunden.json", "{\"kunden\":[]}"},
+                                         {"daten/ausgang/index.json", "{}"},
+                                         {"daten/stamm//kunden.json", "{\"kunden\":[1]}"}})
+                                 << "Das Paket enthält den Eintrag daten/stamm/kunden.json "
+                                    "mehrfach. Es wird nicht eingelesen.";
     }
     void pruefungWeistAb() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, meldung);
         QTemporaryDir t;
         legeDatenordnerAn(t.filePath("daten"));
+        const auto vorher = pruefsummen(t.path());
         const auto b = pruefeSicherung(bytes, t.filePath("daten"));
         QVERIFY(!b.gueltig);
         QCOMPARE(b.zusammenfassung(), meldung);
@@ -191,7 +239,115 @@ private slots:
         const auto r = spieleSicherungEin(bytes, t.filePath("daten"), true);
         QVERIFY(!r.ok);
         QCOMPARE(r.meldung, meldung);
-        QCOMPARE(lies(t.filePath("daten/stamm/kunden.json")), QByteArray("{\"kunden\":[]}"));
+        QCOMPARE(pruefsummen(t.path()), vorher);
+    }
+
+    // Any rename of the swap failing (a folder that may not move, a mount point) puts every entry
+    // back: the data folder and its surroundings list the same checksums as before.
+    void fehlschlagBeimTauschStelltZurueck_data() {
+        QTest::addColumn<int>("fehlschlag");
+        QTest::addColumn<QString>("meldung");
+        const QString raus = "ließ sich nicht aus dem Datenordner räumen.";
+        const QString rein = "ließ sich nicht in den Datenordner verschieben.";
+        // Four old entries (the lock stays) are moved aside, then three new ones moved in.
+        QTest::newRow("erstes beiseite") << 1 << raus;
+        QTest::newRow("letztes beiseite") << 4 << raus;
+        QTest::newRow("erstes hinein") << 5 << rein;
+        QTest::newRow("letztes hinein") << 7 << rein;
+    }
+    void fehlschlagBeimTauschStelltZurueck() {
+        QFETCH(int, fehlschlag);
+        QFETCH(QString, meldung);
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        QFile::remove(daten + "/stamm/kunden.json.tmp");
+        schreibe(t.filePath("aussen/bleibt.txt"), "bleibt");
+        QVERIFY(QFile::link(t.filePath("aussen"), daten + "/verweis"));
+        const auto vorher = pruefsummen(t.path());
+        const QByteArray bytes = zip({{"LIESMICH.txt", "x"},
+                                      {"daten/ausgang/index.json", "{\"neu\":1}"},
+                                      {"daten/dauer/dauer.json", "{}"},
+                                      {"daten/stamm/kunden.json", "{\"kunden\":[1]}"}});
+        int aufrufe = 0;
+        Ruecksicherungsschritte schritte;
+        schritte.verschiebe = [&](const QString &von, const QString &nach) {
+            if (++aufrufe == fehlschlag)
+                return false;
+            return QDir().rename(von, nach);
+        };
+        try {
+            spieleSicherungEin(bytes, daten, true, schritte);
+            QFAIL("the swap failed and must say so");
+        } catch (const SpeicherFehler &f) {
+            QVERIFY2(f.meldung().contains(meldung), qPrintable(f.meldung()));
+            QVERIFY2(f.meldung().endsWith("Es wurde nichts zurückgespielt, der Datenordner ist "
+                                          "unverändert."),
+                     qPrintable(f.meldung()));
+        }
+        QCOMPARE(pruefsummen(t.path()), vorher);
+
+        // The same swap without a failure goes through and leaves nothing beside or inside.
+        QVERIFY(spieleSicherungEin(bytes, daten, true).ok);
+        QCOMPARE(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"aussen", "daten"}));
+        QCOMPARE(QDir(daten).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{".kontorello.lock", "ausgang", "dauer", "stamm"}));
+        QCOMPARE(lies(t.filePath("aussen/bleibt.txt")), QByteArray("bleibt"));
+    }
+
+    // When putting back fails too, nothing is deleted and the message says where all of it lies.
+    void zurueckstellenScheitertOhneVerlust() {
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        const QByteArray bytes =
+            zip({{"daten/ausgang/index.json", "{\"neu\":1}"}, {"daten/dauer/dauer.json", "{}"}});
+        int aufrufe = 0;
+        Ruecksicherungsschritte schritte;
+        schritte.verschiebe = [&](const QString &von, const QString &nach) {
+            ++aufrufe;
+            // ausgang, logo.bild, stamm aside; ausgang in; dauer fails; moving the new ausgang
+            // back fails, so the old one cannot return either.
+            if (aufrufe == 5 || aufrufe == 6)
+                return false;
+            return QDir().rename(von, nach);
+        };
+        QString meldung;
+        try {
+            spieleSicherungEin(bytes, daten, true, schritte);
+        } catch (const SpeicherFehler &f) {
+            meldung = f.meldung();
+        }
+        QVERIFY2(meldung.contains("Bitte nichts davon löschen."), qPrintable(meldung));
+        QStringList alt;
+        for (const QString &name :
+             QDir(daten).entryList({".ruecksicherung-alt-*"}, QDir::Dirs | QDir::Hidden))
+            alt << daten + "/" + name;
+        QCOMPARE(alt.size(), 1);
+        QVERIFY(meldung.contains(alt.first()));
+        QCOMPARE(lies(daten + "/logo.bild"), QByteArray(1000, '\x89'));
+        QCOMPARE(lies(daten + "/stamm/kunden.json"), QByteArray("{\"kunden\":[]}"));
+        QCOMPARE(lies(alt.first() + "/ausgang/index.json"), QByteArray("{\"stand\":2}"));
+        QCOMPARE(lies(daten + "/ausgang/index.json"), QByteArray("{\"neu\":1}"));
+    }
+
+    // A link where the old fixed working name lay, and a link inside the data folder: their
+    // targets keep every file.
+    void loeschenFolgtKeinerVerknuepfung() {
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        schreibe(t.filePath("fremd/wichtig.txt"), "wichtig");
+        schreibe(t.filePath("fremd2/auch.txt"), "auch");
+        QVERIFY(QFile::link(t.filePath("fremd"), daten + ".ruecksicherung"));
+        QVERIFY(QFile::link(t.filePath("fremd2"), daten + "/verweis"));
+        const auto r = spieleSicherungEin(zip({{"daten/stamm/kunden.json", "{}"}}), daten, true);
+        QVERIFY2(r.ok, qPrintable(r.meldung));
+        QCOMPARE(lies(t.filePath("fremd/wichtig.txt")), QByteArray("wichtig"));
+        QCOMPARE(lies(t.filePath("fremd2/auch.txt")), QByteArray("auch"));
+        QVERIFY(!QFileInfo::exists(daten + "/verweis"));
+        QVERIFY(QFileInfo(daten + ".ruecksicherung").isSymLink());
     }
 
     void rundreise() {
@@ -247,7 +403,7 @@ private slots:
         QTemporaryDir t;
         legeDatenordnerAn(t.filePath("daten"));
         QByteArray bombe =
-            zip({{"LIESMICH.txt", "x"}, {"daten/gross.bin", QByteArray(1000, '\0')}});
+            zip({{"LIESMICH.txt", "x"}, {"daten/ausgang/gross.bin", QByteArray(1000, '\0')}});
         // Raise the declared uncompressed size in the central directory entry to about 4 GB.
         int zentral = -1;
         for (int i = 0; (i = bombe.indexOf("PK\x01\x02", i)) >= 0; i += 4)
@@ -262,25 +418,21 @@ private slots:
         QVERIFY(QFile::exists(t.filePath("daten/logo.bild")));
     }
 
-    void nurLiesmichOhneDatum() {
+    void ohneLiesmichOhneDatum() {
         QTemporaryDir t;
-        const auto bytes = zip({{"LIESMICH.txt", "Kontorello – Sicherung\n"}});
-        const auto b = pruefeSicherung(bytes, t.filePath("leer"));
-        QVERIFY(b.gueltig);
-        QVERIFY(!b.datenVorhanden);
-        QCOMPARE(b.zusammenfassung(), QString("0 Dateien"));
-        const auto r = spieleSicherungEin(bytes, t.filePath("leer"), false);
-        QVERIFY(r.ok);
-        QCOMPARE(
-            r.meldung,
-            QString("0 Dateien zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
-        QVERIFY(QDir(t.filePath("leer")).isEmpty());
         const auto eine =
             zip({{"daten/a.json", "{}"}, {"daten/ausgang/rechnungen/R1.xml", "<x/>"}});
-        QCOMPARE(pruefeSicherung(eine, t.filePath("leer2")).zusammenfassung(),
-                 QString("2 Dateien · 1 ausgestellte Rechnung"));
-        QVERIFY(spieleSicherungEin(zip({{"daten/a.json", "{}"}}), t.filePath("leer3"), false)
-                    .meldung.startsWith("1 Datei zurückgespielt."));
+        const auto b = pruefeSicherung(eine, t.filePath("leer"));
+        QVERIFY(b.gueltig);
+        QVERIFY(!b.datenVorhanden);
+        QCOMPARE(b.zusammenfassung(), QString("2 Dateien · 1 ausgestellte Rechnung"));
+        const auto r =
+            spieleSicherungEin(zip({{"daten/stamm/kunden.json", "{}"}}), t.filePath("leer"), false);
+        QCOMPARE(r.meldung,
+                 QString("1 Datei zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter."));
+        QCOMPARE(QDir(t.filePath("leer"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"stamm"});
     }
 };
 

@@ -172,6 +172,37 @@ private slots:
         QCOMPARE(zeitraum.leistungBis, std::optional<QDate>(QDate(2025, 6, 30)));
     }
 
+    // A service period is kept under keys of its own, after the date of supply and only when
+    // set; a blueprint filed before it was kept still reads as a single date of supply.
+    void zeitraumWirdMitGespeichert() {
+        Rechnung r = volleRechnung();
+        r.leistungsdatum.reset();
+        r.leistungVon = QDate(2025, 2, 1);
+        r.leistungBis = QDate(2025, 2, 28);
+        const Bauplan b = bauplanVon(r);
+        const QByteArray text = js::alsText(b);
+        QVERIFY2(text.contains(R"("leistungsdatum":"2025-03-05","leistungVon":"2025-02-01",)"
+                               R"("leistungBis":"2025-02-28","zahlungszielTage")"),
+                 text.constData());
+        const Rechnung z = rechnungAusBauplanDaten(b, QDate(2025, 3, 10));
+        QCOMPARE(z.leistungVon, r.leistungVon);
+        QCOMPARE(z.leistungBis, r.leistungBis);
+        QVERIFY(!z.leistungsdatum);
+
+        Bauplan nurEnde = b;
+        nurEnde.erase("leistungVon");
+        const Rechnung ende = rechnungAusBauplanDaten(nurEnde);
+        QVERIFY(!ende.leistungVon && !ende.leistungsdatum);
+        QCOMPARE(ende.leistungBis, r.leistungBis);
+
+        Bauplan alt = b;
+        alt.erase("leistungVon");
+        alt.erase("leistungBis");
+        const Rechnung frueher = rechnungAusBauplanDaten(alt);
+        QVERIFY(!frueher.leistungVon && !frueher.leistungBis);
+        QCOMPARE(frueher.leistungsdatum, std::optional<QDate>(QDate(2025, 3, 5)));
+    }
+
     void fehlerhafterBauplanWirdAbgelehnt_data() {
         QTest::addColumn<QString>("zeiger");
         QTest::addColumn<QString>("wert"); // JSON text; empty removes the key
