@@ -232,8 +232,8 @@ private:
             if (belegt == aus.size()) {
                 if (aus.size() >= grenze)
                     break; // larger than any invoice we accept: treat as not inflatable
-                aus.resize(std::min<qsizetype>(
-                    grenze, std::max<qsizetype>(ANFANG, aus.size() * 2)));
+                aus.resize(
+                    std::min<qsizetype>(grenze, std::max<qsizetype>(ANFANG, aus.size() * 2)));
             }
             zs_.next_out = reinterpret_cast<Bytef *>(aus.data() + belegt);
             zs_.avail_out = static_cast<uInt>(aus.size() - belegt);
@@ -244,11 +244,11 @@ private:
                 if (!QByteArrayView(aus).first(ANFANG).contains(QByteArrayView("<?xml")))
                     break;
             }
-            const bool ende = rc == Z_STREAM_END ||
-                              // input used up without an end marker: a truncated stream
-                              // still yields its bytes
-                              ((rc == Z_OK || rc == Z_BUF_ERROR) && zs_.avail_in == 0 &&
-                               zs_.avail_out > 0);
+            const bool ende =
+                rc == Z_STREAM_END ||
+                // input used up without an end marker: a truncated stream
+                // still yields its bytes
+                ((rc == Z_OK || rc == Z_BUF_ERROR) && zs_.avail_in == 0 && zs_.avail_out > 0);
             if (ende) {
                 aus.truncate(belegt);
                 if (anfangGeprueft || aus.contains("<?xml"))
@@ -340,8 +340,7 @@ std::optional<QByteArray> ersteRechnungImPdf(QByteArrayView daten, Entpacker &en
         const qsizetype von = std::max(vorher, k - UMFELD);
         const QByteArrayView umfeld = daten.sliced(von, k - von);
         qsizetype ende = -1;
-        if (const auto laenge = direkteLaenge(umfeld);
-            laenge && *laenge <= daten.size() - start) {
+        if (const auto laenge = direkteLaenge(umfeld); laenge && *laenge <= daten.size() - start) {
             qsizetype i = start + *laenge;
             while (i < daten.size() && istLeerraum(daten[i]))
                 ++i;
@@ -414,10 +413,9 @@ std::optional<QByteArray> anhangXml(Anhang &a, Entpacker &entpacker) {
         const std::shared_ptr<Buffer> daten = a.strom.getRawStreamData();
         if (!daten)
             return std::nullopt;
-        return pruefeKandidat(
-            QByteArrayView(reinterpret_cast<const char *>(daten->getBuffer()),
-                           static_cast<qsizetype>(daten->getSize())),
-            entpacker);
+        return pruefeKandidat(QByteArrayView(reinterpret_cast<const char *>(daten->getBuffer()),
+                                             static_cast<qsizetype>(daten->getSize())),
+                              entpacker);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -482,8 +480,9 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
     e.bytes = bytes;
 
     if (bytes.size() > maxEingangsgroesse)
-        return einBefund(std::move(e), Quelle::unbekannt, Ampel::rot,
-                         {Sev::fehler, QStringLiteral("GROESSE"), zuGross(bytes.size()), QString()});
+        return einBefund(
+            std::move(e), Quelle::unbekannt, Ampel::rot,
+            {Sev::fehler, QStringLiteral("GROESSE"), zuGross(bytes.size()), QString()});
 
     QByteArray xml;
     std::optional<Quelle> quelle;

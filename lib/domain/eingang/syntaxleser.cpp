@@ -106,7 +106,8 @@ bool istZiffern(const QString &t, qsizetype von, qsizetype anzahl) {
 }
 
 // A calendar date from its parts, as ISO text; none when the day does not exist.
-std::optional<QString> kalenderdatum(const QString &jahr, const QString &monat, const QString &tag) {
+std::optional<QString> kalenderdatum(const QString &jahr, const QString &monat,
+                                     const QString &tag) {
     const QDate d(jahr.toInt(), monat.toInt(), tag.toInt());
     if (!d.isValid())
         return std::nullopt;
@@ -175,8 +176,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
     if (const xmlNode *dok = kind(wurzel, RSM, "ExchangedDocument")) {
         r.nummer = text(dok, {{RAM, "ID"}});
         r.typCode = text(dok, {{RAM, "TypeCode"}});
-        r.datum =
-            ciiDatum(text(dok, {{RAM, "IssueDateTime"}, {UDT, "DateTimeString"}}), "BT-2", r);
+        r.datum = ciiDatum(text(dok, {{RAM, "IssueDateTime"}, {UDT, "DateTimeString"}}), "BT-2", r);
     }
     const xmlNode *tx = kind(wurzel, RSM, "SupplyChainTradeTransaction");
     if (!tx)
@@ -204,12 +204,12 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
         r.waehrung = text(abr, {{RAM, "InvoiceCurrencyCode"}});
         const auto perioden = direkteKinder(abr, RAM, "BillingSpecifiedPeriod");
         if (!perioden.isEmpty()) {
-            r.leistungVon = ciiDatum(
-                text(perioden.first(), {{RAM, "StartDateTime"}, {UDT, "DateTimeString"}}), "BT-73",
-                r);
-            r.leistungBis = ciiDatum(
-                text(perioden.first(), {{RAM, "EndDateTime"}, {UDT, "DateTimeString"}}), "BT-74",
-                r);
+            r.leistungVon =
+                ciiDatum(text(perioden.first(), {{RAM, "StartDateTime"}, {UDT, "DateTimeString"}}),
+                         "BT-73", r);
+            r.leistungBis =
+                ciiDatum(text(perioden.first(), {{RAM, "EndDateTime"}, {UDT, "DateTimeString"}}),
+                         "BT-74", r);
         }
         // Several payment terms may exist; the due date is the first one that gives a date.
         for (const xmlNode *frist : direkteKinder(abr, RAM, "SpecifiedTradePaymentTerms")) {

@@ -303,9 +303,8 @@ void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
             const QString name = QFileInfo(pfad).fileName();
             const Eingangsdatei datei = liesEingangsdatei(pfad);
             if (!datei.gelesen) {
-                unlesbar << (datei.abgewiesen
-                                 ? QStringLiteral("%1 (%2)").arg(name, datei.fehler)
-                                 : name);
+                unlesbar << (datei.abgewiesen ? QStringLiteral("%1 (%2)").arg(name, datei.fehler)
+                                              : name);
                 if (datei.abgewiesen)
                     abweisung = datei.fehler;
                 continue;
