@@ -221,47 +221,44 @@ private:
     std::optional<QByteArray> lauf(QByteArrayView ein, int fensterBits) {
         if (!bereit_ || budget_ <= 0 || inflateReset2(&zs_, fensterBits) != Z_OK)
             return std::nullopt;
-        const qsizetype grenze = std::min(maxEntpackt, budget_);
         zs_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ein.data()));
         zs_.avail_in = static_cast<uInt>(std::min<qsizetype>(ein.size(), UINT_MAX));
-        QByteArray aus;
-        qsizetype belegt = 0;
-        bool anfangGeprueft = false;
-        std::optional<QByteArray> ergebnis;
+        // The first block goes into a fixed buffer: most streams are images or fonts and end
+        // their check there, without any allocation.
+        zs_.next_out = reinterpret_cast<Bytef *>(anfang_);
+        zs_.avail_out = static_cast<uInt>(ANFANG);
+        int rc = ::inflate(&zs_, Z_NO_FLUSH);
+        qsizetype belegt = ANFANG - zs_.avail_out;
+        budget_ -= belegt;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END) ||
+            !QByteArrayView(anfang_, belegt).contains(QByteArrayView("<?xml")))
+            return std::nullopt;
+        QByteArray aus(anfang_, belegt);
+        const qsizetype grenze = std::min(maxEntpackt, budget_ + belegt);
         while (true) {
+            // Input used up without an end marker: a truncated stream still yields its bytes.
+            if (rc == Z_STREAM_END ||
+                ((rc == Z_OK || rc == Z_BUF_ERROR) && zs_.avail_in == 0 && zs_.avail_out > 0)) {
+                aus.truncate(belegt);
+                return aus;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                return std::nullopt; // data, dictionary or memory error
             if (belegt == aus.size()) {
                 if (aus.size() >= grenze)
-                    break; // larger than any invoice we accept: treat as not inflatable
-                aus.resize(
-                    std::min<qsizetype>(grenze, std::max<qsizetype>(ANFANG, aus.size() * 2)));
+                    return std::nullopt; // larger than any invoice we accept
+                aus.resize(std::min<qsizetype>(grenze, aus.size() * 2));
             }
             zs_.next_out = reinterpret_cast<Bytef *>(aus.data() + belegt);
             zs_.avail_out = static_cast<uInt>(aus.size() - belegt);
-            const int rc = ::inflate(&zs_, Z_NO_FLUSH);
-            belegt = aus.size() - zs_.avail_out;
-            if (!anfangGeprueft && belegt >= ANFANG) {
-                anfangGeprueft = true;
-                if (!QByteArrayView(aus).first(ANFANG).contains(QByteArrayView("<?xml")))
-                    break;
-            }
-            const bool ende =
-                rc == Z_STREAM_END ||
-                // input used up without an end marker: a truncated stream
-                // still yields its bytes
-                ((rc == Z_OK || rc == Z_BUF_ERROR) && zs_.avail_in == 0 && zs_.avail_out > 0);
-            if (ende) {
-                aus.truncate(belegt);
-                if (anfangGeprueft || aus.contains("<?xml"))
-                    ergebnis = std::move(aus);
-                break;
-            }
-            if (rc != Z_OK && rc != Z_BUF_ERROR)
-                break; // data, dictionary or memory error
+            rc = ::inflate(&zs_, Z_NO_FLUSH);
+            const qsizetype neu = aus.size() - zs_.avail_out;
+            budget_ -= neu - belegt;
+            belegt = neu;
         }
-        budget_ -= belegt;
-        return ergebnis;
     }
 
+    char anfang_[ANFANG];
     z_stream zs_{};
     bool bereit_ = false;
     qsizetype budget_ = ENTPACKT_GESAMT;
