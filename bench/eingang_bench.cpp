@@ -1,4 +1,6 @@
-// Time per received file: a typical XRechnung, and hybrid PDFs padded to 5 MB with images.
+// Time per received file: a typical XRechnung, hybrid PDFs padded to 5 MB with images, and
+// crafted PDFs full of stream keywords next to ordinary PDFs of the same size (the scan must stay
+// linear: the crafted ones within a small factor of the ordinary ones).
 #include "domain/eingang/eingang.h"
 
 #include <benchmark/benchmark.h>
@@ -74,8 +76,38 @@ void pdfOhneRechnung5Mb(benchmark::State &state) {
     lauf(state, datei, Quelle::pdfOhne);
 }
 
+// Crafted files as a hostile sender would make them, repeated up to the wanted size.
+enum Gebaut { streamZeilen, xmlStroeme, kleineStroeme, gewoehnlich };
+
+QByteArray gebaut(Gebaut art, qsizetype groesse) {
+    if (art == gewoehnlich)
+        return mitBildern(lies("mut-plain-pdf-no-xml.pdf"), groesse);
+    const QByteArray muster = art == streamZeilen ? QByteArray("stream\n")
+                              : art == xmlStroeme ? QByteArray("stream\n<?xml ")
+                                                  : QByteArray("stream\nx\nendstream\n");
+    QByteArray datei = "%PDF-1.4\n";
+    datei.reserve(groesse + 16);
+    while (datei.size() < groesse - 10)
+        datei += muster;
+    return datei + "endstream\n";
+}
+
+void pdfGebaut(benchmark::State &state) {
+    const QByteArray datei =
+        gebaut(static_cast<Gebaut>(state.range(0)), qsizetype(state.range(1)) << 20);
+    lauf(state, datei, Quelle::pdfOhne);
+}
+
+void groessen(benchmark::internal::Benchmark *b) {
+    for (int art : {gewoehnlich, streamZeilen, xmlStroeme, kleineStroeme})
+        for (int mb : {1, 8, 60})
+            b->Args({art, mb});
+    b->ArgNames({"art", "MB"});
+}
+
 } // namespace
 
+BENCHMARK(pdfGebaut)->Apply(groessen)->Unit(benchmark::kMillisecond);
 BENCHMARK(xrechnungUbl)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rechnungCii)->Unit(benchmark::kMicrosecond);
 BENCHMARK(hybridPdf5Mb)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "domain/basis/json_speicher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@ const QString KAPUTT = KORPUS + "mut-ubl-not-wellformed.xml";
 struct Lauf {
     int status;
     QStringList zeilen;
+    QString fehler; // standard error
 };
 
 Lauf starte(const QStringList &argumente) {
@@ -27,7 +29,7 @@ Lauf starte(const QStringList &argumente) {
     QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
     if (!zeilen.isEmpty() && zeilen.last().isEmpty())
         zeilen.removeLast();
-    return {p.exitCode(), zeilen};
+    return {p.exitCode(), zeilen, QString::fromUtf8(p.readAllStandardError())};
 }
 
 // Text of a JSON string, else its compact form: comparable with QCOMPARE.
@@ -122,6 +124,27 @@ private slots:
                               "mut-ubl-not-wellformed.xml: Die Datei enthält keine erkennbare "
                               "Rechnung."}));
         QCOMPARE(QDir(dir.filePath("eingang/belege")).entryList(QDir::Files).size(), 2);
+    }
+
+    // Devices, folders and oversized files are refused before they are read, by both commands.
+    void abgewieseneDateienWerdenNichtGelesen() {
+        QTemporaryDir dir, daten;
+        const QString gross = dir.filePath("gross.xml");
+        QFile f(gross);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(200 * 1024 * 1024)); // sparse
+        f.close();
+        const QString keineDatei = ": Das ist keine gewöhnliche Datei (sondern z. B. ein Ordner, "
+                                   "ein Gerät oder eine Pipe) – geprüft werden nur Dateien.";
+        const QString zuGross =
+            ": Die Datei ist mit 200 MB zu groß – geprüft werden Dateien bis 64 MB.";
+        for (const QStringList &aufruf :
+             {QStringList{"pruefen"}, QStringList{"ablegen", daten.path()}}) {
+            const Lauf l = starte(aufruf + QStringList{"/dev/zero", dir.path(), gross});
+            QCOMPARE(l.status, 2);
+            QVERIFY2(l.fehler.contains("/dev/zero" + keineDatei), qPrintable(l.fehler));
+            QVERIFY(l.fehler.contains(dir.path() + keineDatei));
+            QVERIFY(l.fehler.contains(gross + zuGross));
+        }
     }
 };
 

@@ -2,8 +2,10 @@
 // findings toggle and filing into the received-invoice archive.
 
 #include "app_speicher.h"
+#include "domain/eingang/eingang.h"
 #include "pruefen/pruef_modell.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,14 @@ private slots:
             << QStringList{"weg.xml"} << false << 0 << "Die Datei konnte nicht gelesen werden.";
         QTest::newRow("alle unlesbar") << QStringList{"weg.xml", "fort.pdf"} << false << 0
                                        << "Keine der 2 Dateien konnte gelesen werden.";
+        // Folders, devices and oversized files are refused before reading, with the reason.
+        QTest::newRow("ordner") << QStringList{"mappe"} << false << 0
+                                << "Das ist keine gewöhnliche Datei (sondern z. B. ein Ordner, ein "
+                                   "Gerät oder eine Pipe) – geprüft werden nur Dateien.";
+        QTest::newRow("zu groß neben lesbarer")
+            << QStringList{"a.xml", "riesig.xml"} << true << 0
+            << "1 Datei(en) nicht lesbar: riesig.xml (Die Datei ist mit 65 MB zu groß – geprüft "
+               "werden Dateien bis 64 MB.)";
     }
     void auswahl() {
         QFETCH(QStringList, dateien);
@@ -110,6 +120,9 @@ private slots:
         QFETCH(QString, fehler);
         kopiere(QStringLiteral("beispiel_xrechnung.xml"), QStringLiteral("a.xml"));
         kopiere(QStringLiteral("beispiel_zugferd.pdf"), QStringLiteral("b.pdf"));
+        QVERIFY(QDir(ordner_.path()).mkpath(QStringLiteral("mappe")));
+        QFile riesig(ordner_.filePath(QStringLiteral("riesig.xml")));
+        QVERIFY(riesig.open(QIODevice::WriteOnly) && riesig.resize(maxEingangsgroesse + 1));
         QVariantList urls;
         for (const QString &d : dateien)
             urls << QUrl::fromLocalFile(ordner_.filePath(d));
@@ -230,6 +243,8 @@ private slots:
         m.ladePfad(ordner_.filePath(QStringLiteral("fehlt.xml")));
         QCOMPARE(m.fehler(), QStringLiteral("Die übergebene Datei konnte nicht gelesen werden."));
         QVERIFY(!m.beschaeftigt());
+        m.ladePfad(QStringLiteral("/dev/zero"));
+        QVERIFY(m.fehler().startsWith(QStringLiteral("Das ist keine gewöhnliche Datei")));
         QCOMPARE(m.aktuell()->dateiname, QStringLiteral("RE 1.xml"));
     }
 };

@@ -3,7 +3,6 @@
 #include "domain/basis/ablageorte.h"
 #include "domain/eingang/eingangsablage.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kontorello::cli {
@@ -28,13 +27,13 @@ int ablegen(const QStringList &argumente) {
     }
     int status = 0;
     for (const QString &pfad : argumente.mid(1)) {
-        QFile f(pfad);
-        if (!f.open(QIODevice::ReadOnly)) {
-            fehler(QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString()));
+        const Eingangsdatei datei = liesEingangsdatei(pfad);
+        if (!datei.gelesen) {
+            fehler(QStringLiteral("%1: %2").arg(pfad, datei.fehler));
             status = 2;
             continue;
         }
-        const Eingangsergebnis e = liesEingang(f.readAll(), QFileInfo(pfad).fileName());
+        const Eingangsergebnis e = liesEingang(datei.bytes, QFileInfo(pfad).fileName());
         try {
             const Ablegeergebnis a = ablage->ablegen(e);
             if (a.meldung)

@@ -3,7 +3,6 @@
 #include "domain/basis/json_speicher.h"
 #include "domain/eingang/eingang.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kontorello::cli {
@@ -110,13 +109,13 @@ int pruefen(const QStringList &argumente) {
     }
     int gruen = 0, gelb = 0, rot = 0, unlesbar = 0;
     for (const QString &pfad : dateien) {
-        QFile f(pfad);
-        if (!f.open(QIODevice::ReadOnly)) {
-            fehler(QStringLiteral("%1: Datei nicht lesbar (%2)").arg(pfad, f.errorString()));
+        const Eingangsdatei datei = liesEingangsdatei(pfad);
+        if (!datei.gelesen) {
+            fehler(QStringLiteral("%1: %2").arg(pfad, datei.fehler));
             ++unlesbar;
             continue;
         }
-        const Eingangsergebnis e = liesEingang(f.readAll(), QFileInfo(pfad).fileName());
+        const Eingangsergebnis e = liesEingang(datei.bytes, QFileInfo(pfad).fileName());
         (e.ampel == Ampel::gruen ? gruen : e.ampel == Ampel::amber ? gelb : rot)++;
         if (json) {
             aus(QString::fromUtf8(js::alsText(alsJson(e))));

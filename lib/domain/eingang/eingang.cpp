@@ -1,10 +1,17 @@
 #include "domain/eingang/eingang.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
 #include <zlib.h>
 
 #include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 
 namespace kontorello::domain {
 
@@ -71,13 +78,26 @@ QString Eingangsergebnis::klartext() const {
 
 namespace {
 
-constexpr qsizetype MAX_STROM = 4000000;
 constexpr qsizetype PROBE = 200;
 constexpr qsizetype UMFELD = 400;
+// An inflated stream must show its XML declaration within this many bytes; anything else is
+// left after the first block instead of being inflated in full.
+constexpr qsizetype ANFANG = 4096;
+// Inflated bytes over all streams of one file, so that many small bombs cannot add up.
+constexpr qsizetype ENTPACKT_GESAMT = 2 * maxEntpackt;
+
+// The names the hybrid formats give their invoice, in order of preference, lower case.
+const QStringList &standardnamen() {
+    static const QStringList namen = {QStringLiteral("factur-x.xml"),
+                                      QStringLiteral("zugferd-invoice.xml"),
+                                      QStringLiteral("xrechnung.xml")};
+    return namen;
+}
 
 struct PdfFund {
     std::optional<QByteArray> xml;
     std::optional<QString> name;
+    bool ueberName = false; // found through a standard name, not by guessing
 };
 
 bool istLeerraum(char c) {
@@ -86,6 +106,10 @@ bool istLeerraum(char c) {
 
 bool istBuchstabe(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool istZiffer(char c) {
+    return c >= '0' && c <= '9';
 }
 
 bool istOktal(QChar c) {
@@ -111,13 +135,10 @@ QString pdfNameEntschluesseln(const QString &roh) {
     return aus;
 }
 
-// The name of the embedded XML from the /F and /UF strings: a standard name wins, else the
-// first one ending in ".xml".
-std::optional<QString> xmlNameAusPdf(QByteArrayView daten) {
-    static const QStringList standardnamen = {
-        QStringLiteral("factur-x.xml"), QStringLiteral("zugferd-invoice.xml"),
-        QStringLiteral("xrechnung.xml"), QStringLiteral("order-x.xml")};
-    std::optional<QString> erster;
+// For a file whose structure could not be read: the name of the embedded XML when the /F and
+// /UF strings name exactly one XML file, so that a guessed stream never gets a borrowed name.
+std::optional<QString> einzigerXmlName(QByteArrayView daten) {
+    std::optional<QString> gefunden;
     const qsizetype n = daten.size();
     qsizetype pos = 0;
     while (true) {
@@ -143,12 +164,11 @@ std::optional<QString> xmlNameAusPdf(QByteArrayView daten) {
         pos = zu + 1;
         if (!name.endsWith(QLatin1String(".xml")))
             continue;
-        if (standardnamen.contains(name))
-            return name;
-        if (!erster)
-            erster = name;
+        if (gefunden && *gefunden != name)
+            return std::nullopt;
+        gefunden = name;
     }
-    return erster;
+    return gefunden;
 }
 
 // "<Invoice" or "<prefix:Invoice" followed by whitespace or ">", case-sensitive.
@@ -178,53 +198,74 @@ bool siehtNachRechnungAus(QByteArrayView text) {
     return text.contains(QByteArrayView("CrossIndustryInvoice")) || hatRechnungselement(text);
 }
 
-std::optional<QByteArray> inflate(QByteArrayView ein, int fensterBits) {
-    z_stream zs{};
-    if (inflateInit2(&zs, fensterBits) != Z_OK)
-        return std::nullopt;
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ein.data()));
-    zs.avail_in = static_cast<uInt>(ein.size());
-    QByteArray aus;
-    qsizetype belegt = 0;
-    std::optional<QByteArray> ergebnis;
-    while (true) {
-        if (belegt == aus.size()) {
-            if (aus.size() >= maxEntpackt)
-                break; // larger than any invoice we accept: treat as not inflatable
-            aus.resize(
-                std::min<qsizetype>(maxEntpackt, std::max<qsizetype>(64 * 1024, aus.size() * 2)));
-        }
-        zs.next_out = reinterpret_cast<Bytef *>(aus.data() + belegt);
-        zs.avail_out = static_cast<uInt>(aus.size() - belegt);
-        const int rc = ::inflate(&zs, Z_NO_FLUSH);
-        belegt = aus.size() - zs.avail_out;
-        if (rc == Z_STREAM_END) {
-            aus.truncate(belegt);
-            ergebnis = std::move(aus);
-            break;
-        }
-        if (rc != Z_OK && rc != Z_BUF_ERROR)
-            break; // data, dictionary or memory error
-        if (zs.avail_in == 0 && zs.avail_out > 0) {
+// One zlib state for all streams of a file: reset instead of set up anew per stream, with a
+// cap per stream and a budget for the whole file.
+class Entpacker {
+public:
+    Entpacker() { bereit_ = inflateInit2(&zs_, MAX_WBITS) == Z_OK; }
+    ~Entpacker() {
+        if (bereit_)
+            inflateEnd(&zs_);
+    }
+    Entpacker(const Entpacker &) = delete;
+    Entpacker &operator=(const Entpacker &) = delete;
+
+    // The inflated bytes (zlib-wrapped first, then raw deflate) when they start like XML.
+    std::optional<QByteArray> xml(QByteArrayView ein) {
+        if (auto z = lauf(ein, MAX_WBITS))
+            return z;
+        return lauf(ein, -MAX_WBITS);
+    }
+
+private:
+    std::optional<QByteArray> lauf(QByteArrayView ein, int fensterBits) {
+        if (!bereit_ || budget_ <= 0 || inflateReset2(&zs_, fensterBits) != Z_OK)
+            return std::nullopt;
+        zs_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(ein.data()));
+        zs_.avail_in = static_cast<uInt>(std::min<qsizetype>(ein.size(), UINT_MAX));
+        // The first block goes into a fixed buffer: most streams are images or fonts and end
+        // their check there, without any allocation.
+        zs_.next_out = reinterpret_cast<Bytef *>(anfang_);
+        zs_.avail_out = static_cast<uInt>(ANFANG);
+        int rc = ::inflate(&zs_, Z_NO_FLUSH);
+        qsizetype belegt = ANFANG - zs_.avail_out;
+        budget_ -= belegt;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END) ||
+            !QByteArrayView(anfang_, belegt).contains(QByteArrayView("<?xml")))
+            return std::nullopt;
+        QByteArray aus(anfang_, belegt);
+        const qsizetype grenze = std::min(maxEntpackt, budget_ + belegt);
+        while (true) {
             // Input used up without an end marker: a truncated stream still yields its bytes.
-            aus.truncate(belegt);
-            ergebnis = std::move(aus);
-            break;
+            if (rc == Z_STREAM_END ||
+                ((rc == Z_OK || rc == Z_BUF_ERROR) && zs_.avail_in == 0 && zs_.avail_out > 0)) {
+                aus.truncate(belegt);
+                return aus;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                return std::nullopt; // data, dictionary or memory error
+            if (belegt == aus.size()) {
+                if (aus.size() >= grenze)
+                    return std::nullopt; // larger than any invoice we accept
+                aus.resize(std::min<qsizetype>(grenze, aus.size() * 2));
+            }
+            zs_.next_out = reinterpret_cast<Bytef *>(aus.data() + belegt);
+            zs_.avail_out = static_cast<uInt>(aus.size() - belegt);
+            rc = ::inflate(&zs_, Z_NO_FLUSH);
+            const qsizetype neu = aus.size() - zs_.avail_out;
+            budget_ -= neu - belegt;
+            belegt = neu;
         }
     }
-    inflateEnd(&zs);
-    return ergebnis;
-}
 
-// zlib-wrapped deflate first, then raw deflate.
-std::optional<QByteArray> entpacke(QByteArrayView ein) {
-    if (auto z = inflate(ein, MAX_WBITS))
-        return z;
-    return inflate(ein, -MAX_WBITS);
-}
+    char anfang_[ANFANG];
+    z_stream zs_{};
+    bool bereit_ = false;
+    qsizetype budget_ = ENTPACKT_GESAMT;
+};
 
-std::optional<QByteArray> pruefeKandidat(QByteArrayView daten, qsizetype start, qsizetype ende) {
-    QByteArrayView roh = daten.sliced(start, ende - start);
+// The stream's bytes as invoice XML, stored plain or deflated; none when it is not one.
+std::optional<QByteArray> pruefeKandidat(QByteArrayView roh, Entpacker &entpacker) {
     while (!roh.isEmpty() &&
            (roh.back() == '\t' || roh.back() == '\n' || roh.back() == '\r' || roh.back() == ' '))
         roh.chop(1);
@@ -234,24 +275,52 @@ std::optional<QByteArray> pruefeKandidat(QByteArrayView daten, qsizetype start, 
     if (roh.first(std::min(PROBE, roh.size())).contains(QByteArrayView("<?xml")) &&
         siehtNachRechnungAus(roh))
         return roh.toByteArray();
-    const auto entpackt = entpacke(roh);
+    const auto entpackt = entpacker.xml(roh);
     if (!entpackt || entpackt->size() <= 40)
         return std::nullopt;
-    if (entpackt->contains("<?xml") && siehtNachRechnungAus(*entpackt))
+    if (siehtNachRechnungAus(*entpackt))
         return entpackt;
     return std::nullopt;
 }
 
-// Finds an embedded invoice XML by scanning the PDF's raw bytes; the object structure is not
-// interpreted.
-PdfFund xmlAusPdf(const QByteArray &pdf) {
-    const QByteArrayView daten(pdf);
-    struct Kandidat {
-        qsizetype start, ende;
-    };
-    QList<Kandidat> bevorzugt, andere;
+// A direct "/Length n" in the dictionary before a stream; none when absent or indirect.
+std::optional<qsizetype> direkteLaenge(QByteArrayView kopf) {
+    const qsizetype l = kopf.lastIndexOf(QByteArrayView("/Length"));
+    if (l < 0)
+        return std::nullopt;
+    qsizetype i = l + 7;
+    while (i < kopf.size() && istLeerraum(kopf[i]))
+        ++i;
+    qsizetype wert = 0;
+    const qsizetype ziffernAnfang = i;
+    while (i < kopf.size() && istZiffer(kopf[i]) && i - ziffernAnfang < 12)
+        wert = wert * 10 + (kopf[i++] - '0');
+    if (i == ziffernAnfang)
+        return std::nullopt;
+    // "12 0 R" is a reference to the length, not the length.
+    qsizetype j = i;
+    while (j < kopf.size() && istLeerraum(kopf[j]))
+        ++j;
+    const qsizetype gen = j;
+    while (j < kopf.size() && istZiffer(kopf[j]))
+        ++j;
+    if (j > gen) {
+        while (j < kopf.size() && istLeerraum(kopf[j]))
+            ++j;
+        if (j < kopf.size() && kopf[j] == 'R')
+            return std::nullopt;
+    }
+    return wert;
+}
+
+// Finds the first stream that holds invoice XML by scanning the raw bytes, for files whose
+// object structure cannot be read or names no invoice. Streams marked as embedded files win
+// over others. Each byte is looked at a bounded number of times: a stream ends at its /Length
+// or the next "endstream", and the scan goes on behind that end, so stream data never count as
+// the start of further streams.
+std::optional<QByteArray> ersteRechnungImPdf(QByteArrayView daten, Entpacker &entpacker) {
+    std::optional<QByteArray> andere;
     qsizetype pos = 0;
-    qsizetype naechstesEnde = -2; // -2: not searched yet
     while (true) {
         const qsizetype k = daten.indexOf(QByteArrayView("stream"), pos);
         if (k < 0)
@@ -261,33 +330,133 @@ PdfFund xmlAusPdf(const QByteArray &pdf) {
             ++start;
         if (start < daten.size() && daten[start] == '\n')
             ++start;
+        const qsizetype vorher = pos;
         pos = start;
         if (k >= 3 && daten.sliced(k - 3, 3) == QByteArrayView("end"))
             continue;
-        if (naechstesEnde == -2 || (naechstesEnde >= 0 && naechstesEnde < start))
-            naechstesEnde = daten.indexOf(QByteArrayView("endstream"), start);
-        if (naechstesEnde < 0)
-            break; // no stream after this one can be closed either
-        if (naechstesEnde - start > MAX_STROM)
-            continue;
-        const qsizetype von = std::max<qsizetype>(0, k - UMFELD);
+        const qsizetype von = std::max(vorher, k - UMFELD);
         const QByteArrayView umfeld = daten.sliced(von, k - von);
+        qsizetype ende = -1;
+        if (const auto laenge = direkteLaenge(umfeld); laenge && *laenge <= daten.size() - start) {
+            qsizetype i = start + *laenge;
+            while (i < daten.size() && istLeerraum(daten[i]))
+                ++i;
+            if (daten.sliced(i).startsWith(QByteArrayView("endstream")))
+                ende = start + *laenge;
+        }
+        if (ende < 0)
+            ende = daten.indexOf(QByteArrayView("endstream"), start);
+        if (ende < 0)
+            break; // no stream after this one can be closed either
+        pos = ende;
         const bool eingebettet = umfeld.contains(QByteArrayView("/EmbeddedFile")) ||
                                  umfeld.contains(QByteArrayView("text#2Fxml")) ||
                                  umfeld.contains(QByteArrayView("/XML"));
-        (eingebettet ? bevorzugt : andere).append({start, naechstesEnde});
+        if (!eingebettet && andere)
+            continue;
+        if (auto xml = pruefeKandidat(daten.sliced(start, ende - start), entpacker)) {
+            if (eingebettet)
+                return xml;
+            andere = std::move(xml);
+        }
     }
-    for (const QList<Kandidat> *liste : {&bevorzugt, &andere}) {
-        for (const Kandidat &kd : *liste) {
-            if (auto xml = pruefeKandidat(daten, kd.start, kd.ende)) {
-                PdfFund fund;
-                fund.xml = std::move(xml);
-                fund.name = xmlNameAusPdf(daten).value_or(QStringLiteral("eingebettete XML"));
-                return fund;
+    return andere;
+}
+
+// Embedded files as the PDF names them: the EmbeddedFiles name tree, then /AF of the catalog.
+// None when the object structure cannot be read without repair; the raw scan takes over then.
+struct Anhang {
+    QStringList namen; // lower case: name tree key, /UF, /F
+    QPDFObjectHandle strom;
+};
+
+std::optional<QList<Anhang>> anhaenge(const QByteArray &pdf, QPDF &qpdf) {
+    try {
+        qpdf.setSuppressWarnings(true);
+        qpdf.setAttemptRecovery(false);
+        qpdf.processMemoryFile("eingang", pdf.constData(), static_cast<size_t>(pdf.size()));
+        QList<Anhang> liste;
+        auto aufnehmen = [&](QPDFFileSpecObjectHelper &fs, const std::string &schluessel) {
+            Anhang a;
+            if (!schluessel.empty())
+                a.namen << QString::fromStdString(schluessel).toLower();
+            for (const auto &[art, name] : fs.getFilenames())
+                a.namen << QString::fromStdString(name).toLower();
+            a.strom = fs.getEmbeddedFileStream();
+            if (a.strom.isStream())
+                liste.append(std::move(a));
+        };
+        QPDFEmbeddedFileDocumentHelper baum(qpdf);
+        for (const auto &[schluessel, fs] : baum.getEmbeddedFiles())
+            aufnehmen(*fs, schluessel);
+        QPDFObjectHandle af = qpdf.getRoot().getKey("/AF");
+        if (af.isArray()) {
+            for (int i = 0; i < af.getArrayNItems(); ++i) {
+                QPDFObjectHandle eintrag = af.getArrayItem(i);
+                if (!eintrag.isDictionary())
+                    continue;
+                QPDFFileSpecObjectHelper fs(eintrag);
+                aufnehmen(fs, {});
+            }
+        }
+        return liste;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> anhangXml(Anhang &a, Entpacker &entpacker) {
+    try {
+        const std::shared_ptr<Buffer> daten = a.strom.getRawStreamData();
+        if (!daten)
+            return std::nullopt;
+        return pruefeKandidat(QByteArrayView(reinterpret_cast<const char *>(daten->getBuffer()),
+                                             static_cast<qsizetype>(daten->getSize())),
+                              entpacker);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// The invoice of a hybrid PDF is the embedded file of a standard name. Only when no such name
+// leads to invoice XML is the first invoice-looking embedded file (or stream) taken instead.
+PdfFund xmlAusPdf(const QByteArray &pdf) {
+    Entpacker entpacker;
+    QPDF qpdf;
+    std::optional<QList<Anhang>> liste = anhaenge(pdf, qpdf);
+    if (liste) {
+        for (const QString &standard : standardnamen()) {
+            for (Anhang &a : *liste) {
+                if (!a.namen.contains(standard))
+                    continue;
+                if (auto xml = anhangXml(a, entpacker))
+                    return {std::move(xml), standard, true};
+            }
+        }
+        for (Anhang &a : *liste) {
+            if (auto xml = anhangXml(a, entpacker)) {
+                std::optional<QString> name;
+                for (const QString &n : a.namen) {
+                    if (n.endsWith(QLatin1String(".xml"))) {
+                        name = n;
+                        break;
+                    }
+                }
+                return {std::move(xml), name.value_or(QStringLiteral("eingebettete XML")), false};
             }
         }
     }
+    const QByteArrayView daten(pdf);
+    if (auto xml = ersteRechnungImPdf(daten, entpacker))
+        return {std::move(xml), einzigerXmlName(daten).value_or(QStringLiteral("eingebettete XML")),
+                false};
     return {};
+}
+
+QString zuGross(qint64 groesse) {
+    return QStringLiteral("Die Datei ist mit %1 MB zu groß – geprüft werden Dateien bis %2 MB.")
+        .arg((groesse + 1024 * 1024 - 1) / (1024 * 1024))
+        .arg(maxEingangsgroesse / (1024 * 1024));
 }
 
 Eingangsergebnis einBefund(Eingangsergebnis e, Quelle quelle, Ampel ampel, Befund befund) {
@@ -307,8 +476,14 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
     e.dateiname = dateiname;
     e.bytes = bytes;
 
+    if (bytes.size() > maxEingangsgroesse)
+        return einBefund(
+            std::move(e), Quelle::unbekannt, Ampel::rot,
+            {Sev::fehler, QStringLiteral("GROESSE"), zuGross(bytes.size()), QString()});
+
     QByteArray xml;
     std::optional<Quelle> quelle;
+    std::optional<Befund> hinweisZumAnhang;
     if (bytes.size() >= 5 && bytes.startsWith("%PDF-")) {
         PdfFund fund = xmlAusPdf(bytes);
         if (!fund.xml) {
@@ -325,6 +500,14 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
         }
         quelle = Quelle::pdfZugferd;
         e.xmlName = fund.name;
+        if (!fund.ueberName)
+            hinweisZumAnhang = Befund{
+                Sev::hinweis, QStringLiteral("XML-ANHANG"),
+                QStringLiteral("Das PDF nennt keine eingebettete Rechnung unter einem der üblichen "
+                               "Namen (factur-x.xml, zugferd-invoice.xml, xrechnung.xml). Gelesen "
+                               "wurde die erste eingebettete XML, die wie eine Rechnung aussieht "
+                               "– prüfe, ob es die richtige ist."),
+                QStringLiteral("ZUGFeRD / Factur-X")};
         xml = std::move(*fund.xml);
     } else {
         xml = bytes;
@@ -358,12 +541,51 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
     }
 
     const GeleseneRechnung &r = *e.rechnung;
-    e.befunde = pflicht14(r);
+    e.befunde.clear();
+    if (hinweisZumAnhang)
+        e.befunde.append(*hinweisZumAnhang);
+    e.befunde += pflicht14(r);
     e.befunde += rechenpruefung(r);
     e.befunde += b2gPruefung(r);
     e.befunde += steuerfallPruefung(r);
     e.ampel = ampelAus(e.befunde);
     return e;
+}
+
+Eingangsdatei liesEingangsdatei(const QString &pfad) {
+    Eingangsdatei d;
+    const QFileInfo info(pfad);
+    // Devices, pipes and folders never end or block; they are refused before opening.
+    if (info.exists() && !info.isFile()) {
+        d.fehler = QStringLiteral("Das ist keine gewöhnliche Datei (sondern z. B. ein Ordner, "
+                                  "ein Gerät oder eine Pipe) – geprüft werden nur Dateien.");
+        d.abgewiesen = true;
+        return d;
+    }
+    if (info.size() > maxEingangsgroesse) {
+        d.fehler = zuGross(info.size());
+        d.abgewiesen = true;
+        return d;
+    }
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        d.fehler = QStringLiteral("Datei nicht lesbar (%1)").arg(f.errorString());
+        return d;
+    }
+    // The file may grow after the check; one byte more than allowed is enough to tell.
+    QByteArray bytes = f.read(maxEingangsgroesse + 1);
+    if (bytes.size() > maxEingangsgroesse) {
+        d.fehler = zuGross(bytes.size());
+        d.abgewiesen = true;
+        return d;
+    }
+    if (f.error() != QFileDevice::NoError) {
+        d.fehler = QStringLiteral("Datei nicht lesbar (%1)").arg(f.errorString());
+        return d;
+    }
+    d.bytes = std::move(bytes);
+    d.gelesen = true;
+    return d;
 }
 
 } // namespace kontorello::domain

@@ -33,8 +33,27 @@ struct Eingangsergebnis {
 };
 
 // Reads a received file (UBL or CII XML, or a PDF with an embedded invoice) and runs the checks.
-// Pure and synchronous; bad content never throws but becomes a result with a finding.
+// Pure and synchronous; bad content never throws but becomes a result with a finding. Input
+// above maxEingangsgroesse is not read but refused with a finding. The invoice of a hybrid PDF is
+// the embedded file of a standard name; when none leads to one, the first invoice-looking stream
+// is read and a hint says so.
 Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname);
+
+// Largest received file that is read at all: far above any real invoice (hybrid PDFs with
+// scanned attachments included), far below what would strain memory.
+inline constexpr qint64 maxEingangsgroesse = 64 * 1024 * 1024;
+
+// A received file read from a path, or the German reason why it was not read.
+struct Eingangsdatei {
+    bool gelesen = false;
+    bool abgewiesen = false; // refused for its kind or size, not for a failed open
+    QByteArray bytes;
+    QString fehler; // e.g. "Datei nicht lesbar (…)"; empty when read
+};
+
+// Reads a received file for liesEingang. Anything but a regular file and files above
+// maxEingangsgroesse are refused before reading; never more than that many bytes are read.
+Eingangsdatei liesEingangsdatei(const QString &pfad);
 
 // Upper bound for the output of one inflated PDF stream, so that a deflate bomb cannot
 // exhaust memory.

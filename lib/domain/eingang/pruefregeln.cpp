@@ -54,6 +54,28 @@ std::optional<qint64> positionssumme(const QList<GelesenePosition> &positionen) 
     return summe;
 }
 
+bool ungueltig(const GeleseneRechnung &r, QLatin1String code) {
+    for (const UngueltigesDatum &d : r.ungueltigeDaten) {
+        if (d.code == code)
+            return true;
+    }
+    return false;
+}
+
+QString datumsangabe(const QString &code) {
+    if (code == QLatin1String("BT-2"))
+        return QStringLiteral("Ausstellungsdatum");
+    if (code == QLatin1String("BT-9"))
+        return QStringLiteral("Fälligkeitsdatum");
+    if (code == QLatin1String("BT-72"))
+        return QStringLiteral("Liefer-/Leistungsdatum");
+    if (code == QLatin1String("BT-73"))
+        return QStringLiteral("Beginn des Leistungszeitraums");
+    if (code == QLatin1String("BT-74"))
+        return QStringLiteral("Ende des Leistungszeitraums");
+    return code;
+}
+
 QString satzText(double satz) {
     if (satz == std::floor(satz))
         return QString::number(static_cast<qint64>(satz));
@@ -85,7 +107,9 @@ QList<Befund> pflicht14(const GeleseneRechnung &r) {
                             PARAGRAF14});
     };
     pruefe("BT-1", r.nummer.has_value(), QStringLiteral("Rechnungsnummer"));
-    pruefe("BT-2", r.datum.has_value(), QStringLiteral("Ausstellungsdatum"));
+    // An unreadable date is reported below as such, not as missing.
+    if (!ungueltig(r, QLatin1String("BT-2")))
+        pruefe("BT-2", r.datum.has_value(), QStringLiteral("Ausstellungsdatum"));
     pruefe("BT-27", r.verkaeuferName.has_value(),
            QStringLiteral("Name des leistenden Unternehmers"));
     if (!r.verkaeuferSteuerId && r.verkaeuferLand && *r.verkaeuferLand != QLatin1String("DE")) {
@@ -101,10 +125,24 @@ QList<Befund> pflicht14(const GeleseneRechnung &r) {
                QStringLiteral("USt-IdNr. oder Steuernummer des Leistenden"));
     }
     pruefe("BT-44", r.kaeuferName.has_value(), QStringLiteral("Name des Leistungsempfängers"));
-    pruefe("BT-72", r.lieferdatum || r.leistungVon || r.leistungBis,
-           QStringLiteral("Zeitpunkt oder Zeitraum der Lieferung/Leistung"));
+    const bool leistungszeit = r.lieferdatum || r.leistungVon || r.leistungBis;
+    if (leistungszeit ||
+        !(ungueltig(r, QLatin1String("BT-72")) || ungueltig(r, QLatin1String("BT-73")) ||
+          ungueltig(r, QLatin1String("BT-74"))))
+        pruefe("BT-72", leistungszeit,
+               QStringLiteral("Zeitpunkt oder Zeitraum der Lieferung/Leistung"));
     pruefe("BG-23", !r.steuergruppen.isEmpty(), QStringLiteral("Steuersatz und Steuerbetrag"));
     pruefe("BT-112", r.brutto.has_value(), QStringLiteral("Rechnungsbetrag (brutto)"));
+    for (const UngueltigesDatum &d : r.ungueltigeDaten) {
+        // Long or odd text is shortened; the finding only has to show what was there.
+        QString gezeigt = d.text.left(40);
+        if (d.text.size() > 40)
+            gezeigt += QStringLiteral("…");
+        befunde.append({Sev::fehler, d.code,
+                        QStringLiteral("%1 ist kein gültiges Kalenderdatum: „%2“.")
+                            .arg(datumsangabe(d.code), gezeigt),
+                        d.code == QLatin1String("BT-9") ? EN : PARAGRAF14});
+    }
     return befunde;
 }
 

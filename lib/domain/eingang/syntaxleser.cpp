@@ -3,6 +3,8 @@
 
 #include <libxml/tree.h>
 
+#include <QDate>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -45,10 +47,12 @@ const xmlNode *weiter(const xmlNode *n, const xmlNode *wurzel) {
     return nullptr;
 }
 
-const xmlNode *erstes(const xmlNode *element, const char *ns, const char *name) {
+// The first direct child element of that name: each business term stands at a fixed place in
+// its syntax, so a deeper element of the same name (an order reference's ID) never counts.
+const xmlNode *kind(const xmlNode *element, const char *ns, const char *name) {
     if (!element)
         return nullptr;
-    for (const xmlNode *n = element->children; n; n = weiter(n, element)) {
+    for (const xmlNode *n = element->children; n; n = n->next) {
         if (passt(n, ns, name))
             return n;
     }
@@ -59,7 +63,7 @@ const xmlNode *pfad(const xmlNode *element, std::initializer_list<Schritt> schri
     for (const Schritt &s : schritte) {
         if (!element)
             return nullptr;
-        element = erstes(element, s.ns, s.name);
+        element = kind(element, s.ns, s.name);
     }
     return element;
 }
@@ -93,10 +97,48 @@ QList<const xmlNode *> direkteKinder(const xmlNode *element, const char *ns, con
     return kinder;
 }
 
-std::optional<QString> ciiDatum(const std::optional<QString> &t) {
-    if (!t || t->size() != 8)
+bool istZiffern(const QString &t, qsizetype von, qsizetype anzahl) {
+    for (qsizetype i = von; i < von + anzahl; ++i) {
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A calendar date from its parts, as ISO text; none when the day does not exist.
+std::optional<QString> kalenderdatum(const QString &jahr, const QString &monat,
+                                     const QString &tag) {
+    const QDate d(jahr.toInt(), monat.toInt(), tag.toInt());
+    if (!d.isValid())
         return std::nullopt;
-    return t->mid(0, 4) + QLatin1Char('-') + t->mid(4, 2) + QLatin1Char('-') + t->mid(6, 2);
+    return jahr + QLatin1Char('-') + monat + QLatin1Char('-') + tag;
+}
+
+// UBL dates are YYYY-MM-DD; CII dates (format 102) are YYYYMMDD. An absent date stays empty; a
+// present one that is no valid calendar date is noted under its business term.
+std::optional<QString> ublDatum(const std::optional<QString> &t, const char *code,
+                                GeleseneRechnung &r) {
+    if (!t)
+        return std::nullopt;
+    if (t->size() == 10 && istZiffern(*t, 0, 4) && t->at(4) == QLatin1Char('-') &&
+        istZiffern(*t, 5, 2) && t->at(7) == QLatin1Char('-') && istZiffern(*t, 8, 2)) {
+        if (auto iso = kalenderdatum(t->mid(0, 4), t->mid(5, 2), t->mid(8, 2)))
+            return iso;
+    }
+    r.ungueltigeDaten.append({QString::fromLatin1(code), *t});
+    return std::nullopt;
+}
+
+std::optional<QString> ciiDatum(const std::optional<QString> &t, const char *code,
+                                GeleseneRechnung &r) {
+    if (!t)
+        return std::nullopt;
+    if (t->size() == 8 && istZiffern(*t, 0, 8)) {
+        if (auto iso = kalenderdatum(t->mid(0, 4), t->mid(4, 2), t->mid(6, 2)))
+            return iso;
+    }
+    r.ungueltigeDaten.append({QString::fromLatin1(code), *t});
+    return std::nullopt;
 }
 
 std::optional<double> zahl(const std::optional<QString> &t) {
@@ -131,40 +173,50 @@ std::optional<qint64> cent(const std::optional<QString> &text) {
 GeleseneRechnung parseCii(const XmlDokument &dokument) {
     GeleseneRechnung r;
     const xmlNode *wurzel = dokument.wurzel();
-    if (const xmlNode *dok = erstes(wurzel, RSM, "ExchangedDocument")) {
+    if (const xmlNode *dok = kind(wurzel, RSM, "ExchangedDocument")) {
         r.nummer = text(dok, {{RAM, "ID"}});
         r.typCode = text(dok, {{RAM, "TypeCode"}});
-        r.datum = ciiDatum(text(dok, {{RAM, "IssueDateTime"}, {UDT, "DateTimeString"}}));
+        r.datum = ciiDatum(text(dok, {{RAM, "IssueDateTime"}, {UDT, "DateTimeString"}}), "BT-2", r);
     }
-    const xmlNode *tx = erstes(wurzel, RSM, "SupplyChainTradeTransaction");
+    const xmlNode *tx = kind(wurzel, RSM, "SupplyChainTradeTransaction");
     if (!tx)
         return r;
 
-    if (const xmlNode *agr = erstes(tx, RAM, "ApplicableHeaderTradeAgreement")) {
+    if (const xmlNode *agr = kind(tx, RAM, "ApplicableHeaderTradeAgreement")) {
         r.kaeuferReferenz = text(agr, {{RAM, "BuyerReference"}});
-        if (const xmlNode *v = erstes(agr, RAM, "SellerTradeParty")) {
+        if (const xmlNode *v = kind(agr, RAM, "SellerTradeParty")) {
             r.verkaeuferName = text(v, {{RAM, "Name"}});
             r.verkaeuferSteuerId = text(v, {{RAM, "SpecifiedTaxRegistration"}, {RAM, "ID"}});
             r.verkaeuferLand = text(v, {{RAM, "PostalTradeAddress"}, {RAM, "CountryID"}});
         }
-        if (const xmlNode *k = erstes(agr, RAM, "BuyerTradeParty")) {
+        if (const xmlNode *k = kind(agr, RAM, "BuyerTradeParty")) {
             r.kaeuferName = text(k, {{RAM, "Name"}});
             r.kaeuferSteuerId = text(k, {{RAM, "SpecifiedTaxRegistration"}, {RAM, "ID"}});
         }
     }
-    if (const xmlNode *lief = erstes(tx, RAM, "ApplicableHeaderTradeDelivery")) {
+    if (const xmlNode *lief = kind(tx, RAM, "ApplicableHeaderTradeDelivery")) {
         r.lieferdatum = ciiDatum(text(lief, {{RAM, "ActualDeliverySupplyChainEvent"},
                                              {RAM, "OccurrenceDateTime"},
-                                             {UDT, "DateTimeString"}}));
+                                             {UDT, "DateTimeString"}}),
+                                 "BT-72", r);
     }
-    if (const xmlNode *abr = erstes(tx, RAM, "ApplicableHeaderTradeSettlement")) {
+    if (const xmlNode *abr = kind(tx, RAM, "ApplicableHeaderTradeSettlement")) {
         r.waehrung = text(abr, {{RAM, "InvoiceCurrencyCode"}});
         const auto perioden = direkteKinder(abr, RAM, "BillingSpecifiedPeriod");
         if (!perioden.isEmpty()) {
             r.leistungVon =
-                ciiDatum(text(perioden.first(), {{RAM, "StartDateTime"}, {UDT, "DateTimeString"}}));
+                ciiDatum(text(perioden.first(), {{RAM, "StartDateTime"}, {UDT, "DateTimeString"}}),
+                         "BT-73", r);
             r.leistungBis =
-                ciiDatum(text(perioden.first(), {{RAM, "EndDateTime"}, {UDT, "DateTimeString"}}));
+                ciiDatum(text(perioden.first(), {{RAM, "EndDateTime"}, {UDT, "DateTimeString"}}),
+                         "BT-74", r);
+        }
+        // Several payment terms may exist; the due date is the first one that gives a date.
+        for (const xmlNode *frist : direkteKinder(abr, RAM, "SpecifiedTradePaymentTerms")) {
+            if (const auto t = text(frist, {{RAM, "DueDateDateTime"}, {UDT, "DateTimeString"}})) {
+                r.faelligkeit = ciiDatum(t, "BT-9", r);
+                break;
+            }
         }
         for (const xmlNode *steuer : direkteKinder(abr, RAM, "ApplicableTradeTax")) {
             Steuergruppe g;
@@ -174,8 +226,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
             g.kategorie = text(steuer, {{RAM, "CategoryCode"}});
             r.steuergruppen.append(g);
         }
-        if (const xmlNode *s =
-                erstes(abr, RAM, "SpecifiedTradeSettlementHeaderMonetarySummation")) {
+        if (const xmlNode *s = kind(abr, RAM, "SpecifiedTradeSettlementHeaderMonetarySummation")) {
             r.summePositionen = cent(text(s, {{RAM, "LineTotalAmount"}}));
             r.netto = cent(text(s, {{RAM, "TaxBasisTotalAmount"}}));
             r.ust = cent(text(s, {{RAM, "TaxTotalAmount"}}));
@@ -199,18 +250,25 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
     if (!wurzel)
         return r;
     r.nummer = text(wurzel, {{CBC, "ID"}});
-    r.datum = text(wurzel, {{CBC, "IssueDate"}});
+    r.datum = ublDatum(text(wurzel, {{CBC, "IssueDate"}}), "BT-2", r);
     r.typCode = text(wurzel, {{CBC, "InvoiceTypeCode"}});
     if (!r.typCode)
         r.typCode = text(wurzel, {{CBC, "CreditNoteTypeCode"}});
     r.waehrung = text(wurzel, {{CBC, "DocumentCurrencyCode"}});
     r.kaeuferReferenz = text(wurzel, {{CBC, "BuyerReference"}});
-    r.lieferdatum = text(erstes(wurzel, CAC, "Delivery"), {{CBC, "ActualDeliveryDate"}});
+    // An invoice carries its due date at the root, a credit note in its payment means.
+    if (const auto t = text(wurzel, {{CBC, "DueDate"}}))
+        r.faelligkeit = ublDatum(t, "BT-9", r);
+    else
+        r.faelligkeit =
+            ublDatum(text(wurzel, {{CAC, "PaymentMeans"}, {CBC, "PaymentDueDate"}}), "BT-9", r);
+    r.lieferdatum =
+        ublDatum(text(wurzel, {{CAC, "Delivery"}, {CBC, "ActualDeliveryDate"}}), "BT-72", r);
 
     const auto perioden = direkteKinder(wurzel, CAC, "InvoicePeriod");
     if (!perioden.isEmpty()) {
-        r.leistungVon = text(perioden.first(), {{CBC, "StartDate"}});
-        r.leistungBis = text(perioden.first(), {{CBC, "EndDate"}});
+        r.leistungVon = ublDatum(text(perioden.first(), {{CBC, "StartDate"}}), "BT-73", r);
+        r.leistungBis = ublDatum(text(perioden.first(), {{CBC, "EndDate"}}), "BT-74", r);
     }
     if (const xmlNode *v = pfad(wurzel, {{CAC, "AccountingSupplierParty"}, {CAC, "Party"}})) {
         r.verkaeuferName = text(v, {{CAC, "PartyLegalEntity"}, {CBC, "RegistrationName"}});
@@ -222,14 +280,14 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
         r.kaeuferName = text(k, {{CAC, "PartyLegalEntity"}, {CBC, "RegistrationName"}});
         r.kaeuferSteuerId = text(k, {{CAC, "PartyTaxScheme"}, {CBC, "CompanyID"}});
     }
-    if (const xmlNode *s = erstes(wurzel, CAC, "LegalMonetaryTotal")) {
+    if (const xmlNode *s = kind(wurzel, CAC, "LegalMonetaryTotal")) {
         r.summePositionen = cent(text(s, {{CBC, "LineExtensionAmount"}}));
         r.netto = cent(text(s, {{CBC, "TaxExclusiveAmount"}}));
         r.brutto = cent(text(s, {{CBC, "TaxInclusiveAmount"}}));
         r.vorausbezahlt = cent(text(s, {{CBC, "PrepaidAmount"}}));
         r.zahlbetrag = cent(text(s, {{CBC, "PayableAmount"}}));
     }
-    if (const xmlNode *steuer = erstes(wurzel, CAC, "TaxTotal")) {
+    if (const xmlNode *steuer = kind(wurzel, CAC, "TaxTotal")) {
         r.ust = cent(text(steuer, {{CBC, "TaxAmount"}}));
         for (const xmlNode *sub : direkteKinder(steuer, CAC, "TaxSubtotal")) {
             Steuergruppe g;

@@ -21,11 +21,21 @@ struct GelesenePosition {
     std::optional<qint64> netto; // BT-131, cents
 };
 
+// A date that is present but not a valid calendar date in the syntax's format; the date field
+// itself then stays empty.
+struct UngueltigesDatum {
+    QString code; // business term, e.g. "BT-2"
+    QString text; // as written in the document
+
+    bool operator==(const UngueltigesDatum &) const = default;
+};
+
 // The flat record the checks work on, read from a received CII or UBL document.
 struct GeleseneRechnung {
     std::optional<QString> nummer;             // BT-1
     std::optional<QString> datum;              // BT-2, ISO date
     std::optional<QString> typCode;            // BT-3
+    std::optional<QString> faelligkeit;        // BT-9, ISO date
     std::optional<QString> waehrung;           // BT-5
     std::optional<QString> kaeuferReferenz;    // BT-10
     std::optional<QString> lieferdatum;        // BT-72, ISO date
@@ -44,6 +54,7 @@ struct GeleseneRechnung {
     std::optional<qint64> zahlbetrag;          // BT-115
     QList<Steuergruppe> steuergruppen;         // BG-23
     QList<GelesenePosition> positionen;        // BG-25
+    QList<UngueltigesDatum> ungueltigeDaten;   // dates that could not be read, in reading order
 };
 
 // Amount text to whole cents (point as decimal separator, exponent allowed), rounded half away

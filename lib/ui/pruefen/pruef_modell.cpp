@@ -297,20 +297,26 @@ void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
     try {
         QList<Eingangsergebnis> ergebnisse;
         QStringList unlesbar;
+        QString abweisung; // why a single file was refused
         for (const QVariant &d : dateien) {
             const QString pfad = lokal(d);
             const QString name = QFileInfo(pfad).fileName();
-            QFile datei(pfad);
-            if (!datei.open(QIODevice::ReadOnly)) {
-                unlesbar << name;
+            const Eingangsdatei datei = liesEingangsdatei(pfad);
+            if (!datei.gelesen) {
+                unlesbar << (datei.abgewiesen ? QStringLiteral("%1 (%2)").arg(name, datei.fehler)
+                                              : name);
+                if (datei.abgewiesen)
+                    abweisung = datei.fehler;
                 continue;
             }
-            ergebnisse << liesEingang(datei.readAll(), name);
+            ergebnisse << liesEingang(datei.bytes, name);
         }
         beschaeftigt_ = false;
         if (ergebnisse.isEmpty()) {
             fehler_ = dateien.size() == 1
-                          ? QStringLiteral("Die Datei konnte nicht gelesen werden.")
+                          ? (abweisung.isEmpty()
+                                 ? QStringLiteral("Die Datei konnte nicht gelesen werden.")
+                                 : abweisung)
                           : QStringLiteral("Keine der %1 Dateien konnte gelesen werden.")
                                 .arg(dateien.size());
             emit geaendert();
@@ -341,10 +347,12 @@ void PruefModell::ladePfad(const QString &pfad) {
     beschaeftigt_ = true;
     fehler_.clear();
     const QString lokalerPfad = lokal(pfad);
-    QFile datei(lokalerPfad);
-    if (!datei.open(QIODevice::ReadOnly)) {
+    const Eingangsdatei datei = liesEingangsdatei(lokalerPfad);
+    if (!datei.gelesen) {
         beschaeftigt_ = false;
-        fehler_ = QStringLiteral("Die übergebene Datei konnte nicht gelesen werden.");
+        fehler_ = datei.abgewiesen
+                      ? datei.fehler
+                      : QStringLiteral("Die übergebene Datei konnte nicht gelesen werden.");
         emit geaendert();
         return;
     }
@@ -352,7 +360,7 @@ void PruefModell::ladePfad(const QString &pfad) {
     QString name = lokalerPfad;
     name = name.mid(
         std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/'))) + 1);
-    const Eingangsergebnis e = liesEingang(datei.readAll(), name);
+    const Eingangsergebnis e = liesEingang(datei.bytes, name);
     beschaeftigt_ = false;
     zeige(e);
 }

@@ -209,16 +209,16 @@ private slots:
         const std::optional<QString> keins;
         const QByteArray cii = zlib(CII_XML);
 
-        QTest::newRow("standardname nach anderem xml-namen")
+        // Names that no structure ties to the stream read are not borrowed for it.
+        QTest::newRow("mehrere xml-namen, kein verweis")
             << pdf({"<< /F (anhang.xml) >>\n<< /F (Factur-X.xml) /UF (x.xml) >>\n",
                     strom(EINGEBETTET, cii)})
-            << "pdfZugferd" << std::optional<QString>("factur-x.xml") << "EINGEBETTET-1";
+            << "pdfZugferd" << std::optional<QString>("eingebettete XML") << "EINGEBETTET-1";
         QTest::newRow("nur anderer name, klein geschrieben")
             << pdf({"<< /UF (Meine-Rechnung.XML) /F (bild.png) >>\n", strom(EINGEBETTET, cii)})
             << "pdfZugferd" << std::optional<QString>("meine-rechnung.xml") << "EINGEBETTET-1";
         QTest::newRow("oktal: \\055 ist bindestrich, standardname")
-            << pdf({"<< /F (a.xml) >> << /F\n(ZUGFeRD\\055invoice.xml) >>\n",
-                    strom(EINGEBETTET, cii)})
+            << pdf({"<< /F\n(ZUGFeRD\\055invoice.xml) >>\n", strom(EINGEBETTET, cii)})
             << "pdfZugferd" << std::optional<QString>("zugferd-invoice.xml") << "EINGEBETTET-1";
         QTest::newRow("oktal: \\137 ist unterstrich")
             << pdf({"<< /F (rechnung\\137v2.xml) >>\n", strom(EINGEBETTET, cii)}) << "pdfZugferd"
@@ -244,9 +244,16 @@ private slots:
                           zlib("<?xml version=\"1.0\"?>\n<CreditNote xmlns=\"" KONTORELLO_UBL_XSD
                                "CreditNote-2\"><x/></CreditNote>"))})
             << "pdfOhne" << keins << "";
-        QTest::newRow("strom über 4.000.000 bytes wird nicht angesehen")
-            << pdf({strom(EINGEBETTET, CII_XML + QByteArray(4000001, ' ') + "x")}) << "pdfOhne"
-            << keins << "";
+        // Plain XML is read at any size the file limit allows; only inflating is capped.
+        QTest::newRow("unkomprimierter strom über 4.000.000 bytes")
+            << pdf({strom(EINGEBETTET,
+                          QByteArray(CII_XML).replace("</rsm:ExchangedDocument>",
+                                                      "</rsm:ExchangedDocument><!--" +
+                                                          QByteArray(4000001, ' ') + "-->"))})
+            << "pdfZugferd" << std::optional<QString>("eingebettete XML") << "EINGEBETTET-1";
+        QTest::newRow("stream-wort in strömen beginnt keinen neuen strom")
+            << pdf({strom("<< /Length 12 >>", "stream\n<?xml "), strom(EINGEBETTET, cii)})
+            << "pdfZugferd" << std::optional<QString>("eingebettete XML") << "EINGEBETTET-1";
         QTest::newRow("strom ohne endstream")
             << QByteArray("%PDF-1.4\n<< /Type /EmbeddedFile >>\nstream\n" + CII_XML) << "pdfOhne"
             << keins << "";
@@ -263,8 +270,12 @@ private slots:
         const Eingangsergebnis e = liesEingang(datei, "beleg.pdf");
         QCOMPARE(quelleName(e.quelle), quelle);
         QCOMPARE(e.xmlName, xmlName);
-        if (quelle == "pdfZugferd")
+        if (quelle == "pdfZugferd") {
             QCOMPARE(e.rechnung->nummer.value_or(""), nummer);
+            // None of these files has a readable structure: the stream is a guess, and says so.
+            QCOMPARE(e.befunde.first().code, QString("XML-ANHANG"));
+            QCOMPARE(e.befunde.first().sev, Sev::hinweis);
+        }
         if (quelle == "pdfOhne") {
             QCOMPARE(e.ampel, Ampel::amber);
             QCOMPARE(codes(e), QStringList{"KEINE-ERECHNUNG"});
@@ -280,6 +291,207 @@ private slots:
                              "Originaldatei des Absenders verwenden."));
             QCOMPARE(e.befunde[0].norm, QString());
         }
+    }
+
+    // The invoice of a hybrid PDF is the embedded file its standard name points to, whatever
+    // else is embedded before it; another name is only a fallback with a hint.
+    void hybridNimmtDieRechnungIhresNamens_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("xmlName");
+        QTest::addColumn<bool>("hinweis");
+        QTest::newRow("falsche anhang.xml vor factur-x.xml") << "zwei_anhaenge.pdf"
+                                                             << "factur-x.xml" << false;
+        QTest::newRow("nur /AF, name in gross/klein") << "nur_af.pdf"
+                                                      << "zugferd-invoice.xml" << false;
+        QTest::newRow("standardname ohne rechnung") << "standardname_ohne_rechnung.pdf"
+                                                    << "rechnung.xml" << true;
+    }
+    void hybridNimmtDieRechnungIhresNamens() {
+        QFETCH(QString, datei);
+        QFETCH(QString, xmlName);
+        QFETCH(bool, hinweis);
+        const Eingangsergebnis e =
+            liesEingang(lies(QStringLiteral(TESTDATEN "/eingang/") + datei), datei);
+        QCOMPARE(e.quelle, Quelle::pdfZugferd);
+        QCOMPARE(e.xmlName, std::optional<QString>(xmlName));
+        QCOMPARE(e.klartext(), QString("ECHT-1 · 403.21 EUR"));
+        QVERIFY(e.xml.contains("ECHT-1"));
+        QCOMPARE(codes(e).contains("XML-ANHANG"), hinweis);
+        QCOMPARE(e.ampel, hinweis ? Ampel::amber : Ampel::gruen);
+    }
+
+    // Crafted files with many stream keywords end in one pass; a quadratic scan would not
+    // finish within the test's time-out at these sizes.
+    void gebauteStroemeWerdenEinmalGelesen_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("stream-zeilen") << "viele_stream_zeilen.pdf";
+        QTest::newRow("stream mit xml-anfang") << "viele_xml_stroeme.pdf";
+    }
+    void gebauteStroemeWerdenEinmalGelesen() {
+        QFETCH(QString, datei);
+        const QByteArray klein = lies(QStringLiteral(TESTDATEN "/eingang/") + datei);
+        const QByteArray kopf = "%PDF-1.4\n";
+        const QByteArray muster = klein.mid(kopf.size(), klein.indexOf("endstream") - kopf.size());
+        QByteArray gross = kopf;
+        while (gross.size() < 3 * 1024 * 1024)
+            gross += muster;
+        gross += "endstream\n";
+        for (const QByteArray &d : {klein, gross}) {
+            const Eingangsergebnis e = liesEingang(d, datei);
+            QCOMPARE(e.quelle, Quelle::pdfOhne);
+        }
+    }
+
+    // Every business term is read at its own place: an order's ID or a referenced invoice's
+    // date further down never stand in for the document's own. Impossible dates are errors.
+    void angabenAnIhremPlatz_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QList<QByteArray>>("ersetzungen"); // from, to, from, to, …
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text"); // of the red finding; empty: the file stays green
+        const QString fehlt = "Pflichtangabe fehlt";
+        const QString kalender = "kein gültiges Kalenderdatum";
+        const QByteArray ublNummer = "<cbc:ID>RE-2025-0005</cbc:ID>";
+        const QByteArray ublDatum = "<cbc:IssueDate>2025-03-14</cbc:IssueDate>";
+        const QByteArray ciiDatum = "<udt:DateTimeString format=\"102\">20250314<";
+        auto ublAusstellung = [&](const QByteArray &datum) {
+            return QList<QByteArray>{ublDatum, "<cbc:IssueDate>" + datum + "</cbc:IssueDate>"};
+        };
+        auto ciiAusstellung = [&](const QByteArray &datum) {
+            return QList<QByteArray>{ciiDatum, "<udt:DateTimeString format=\"102\">" + datum + "<"};
+        };
+        QTest::newRow("ubl: nummer nur in der bestellreferenz")
+            << "inland_19_7.ubl.xml"
+            << QList<QByteArray>{ublNummer, "", "<cac:AccountingSupplierParty>",
+                                 "<cac:OrderReference><cbc:ID>PO-4711</cbc:ID></cac:OrderReference>"
+                                 "<cac:AccountingSupplierParty>"}
+            << "BT-1" << fehlt;
+        QTest::newRow("ubl: datum nur in der rechnungsreferenz")
+            << "inland_19_7.ubl.xml"
+            << QList<QByteArray>{ublDatum, "", "<cac:AccountingSupplierParty>",
+                                 "<cac:BillingReference><cac:InvoiceDocumentReference><cbc:ID>R-1"
+                                 "</cbc:ID><cbc:IssueDate>2025-01-02</cbc:IssueDate></cac:"
+                                 "InvoiceDocumentReference></cac:BillingReference>"
+                                 "<cac:AccountingSupplierParty>"}
+            << "BT-2" << fehlt;
+        QTest::newRow("ubl: summen nur verschachtelt")
+            << "inland_19_7.ubl.xml"
+            << QList<QByteArray>{"<cac:LegalMonetaryTotal>", "<cac:X><cac:LegalMonetaryTotal>",
+                                 "</cac:LegalMonetaryTotal>", "</cac:LegalMonetaryTotal></cac:X>"}
+            << "BT-112" << fehlt;
+        QTest::newRow("cii: nummer nur in einer notiz")
+            << "inland_19_7.cii.xml"
+            << QList<QByteArray>{"<ram:ID>RE-2025-0005</ram:ID>",
+                                 "<ram:IncludedNote><ram:ID>RE-2025-0005</ram:ID>"
+                                 "</ram:IncludedNote>"}
+            << "BT-1" << fehlt;
+        QTest::newRow("ubl: 30. februar")
+            << "inland_19_7.ubl.xml" << ublAusstellung("2025-02-30") << "BT-2" << kalender;
+        QTest::newRow("ubl: kein datum")
+            << "inland_19_7.ubl.xml" << ublAusstellung("kein-datum") << "BT-2" << kalender;
+        QTest::newRow("ubl: fünfstelliges jahr")
+            << "inland_19_7.ubl.xml" << ublAusstellung("99999-12-31") << "BT-2" << kalender;
+        QTest::newRow("cii: 30. februar")
+            << "inland_19_7.cii.xml" << ciiAusstellung("20250230") << "BT-2" << kalender;
+        QTest::newRow("cii: iso statt format 102")
+            << "inland_19_7.cii.xml" << ciiAusstellung("2025-03-14") << "BT-2" << kalender;
+        QTest::newRow("ubl: fälligkeit monat 13")
+            << "inland_19_7.ubl.xml"
+            << QList<QByteArray>{"<cbc:DueDate>2025-03-28<", "<cbc:DueDate>2025-13-01<"} << "BT-9"
+            << kalender;
+        QTest::newRow("cii: fälligkeit 29.2. ohne schaltjahr")
+            << "inland_19_7.cii.xml" << QList<QByteArray>{">20250328<", ">20250229<"} << "BT-9"
+            << kalender;
+        QTest::newRow("ubl: lieferdatum 31. april")
+            << "inland_19_7.ubl.xml" << QList<QByteArray>{">2025-03-10<", ">2025-04-31<"} << "BT-72"
+            << kalender;
+        QTest::newRow("cii: lieferdatum 29.2. ohne schaltjahr")
+            << "inland_19_7.cii.xml" << QList<QByteArray>{">20250310<", ">20250229<"} << "BT-72"
+            << kalender;
+        QTest::newRow("ubl: zeitraumende 32. märz")
+            << "inland_19_7.ubl.xml"
+            << QList<QByteArray>{"<cac:Delivery>",
+                                 "<cac:InvoicePeriod><cbc:StartDate>2025-03-01</cbc:StartDate>"
+                                 "<cbc:EndDate>2025-03-32</cbc:EndDate></cac:InvoicePeriod>"
+                                 "<cac:Delivery>"}
+            << "BT-74" << kalender;
+        QTest::newRow("ubl: schalttag gilt")
+            << "inland_19_7.ubl.xml" << ublAusstellung("2024-02-29") << "BT-2"
+            << "";
+        QTest::newRow("cii: schalttag gilt")
+            << "inland_19_7.cii.xml" << ciiAusstellung("20240229") << "BT-2"
+            << "";
+    }
+    void angabenAnIhremPlatz() {
+        QFETCH(QString, datei);
+        QFETCH(QList<QByteArray>, ersetzungen);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QByteArray xml = lies(QStringLiteral(TESTDATEN "/golden/") + datei);
+        for (qsizetype i = 0; i + 1 < ersetzungen.size(); i += 2) {
+            QVERIFY2(xml.contains(ersetzungen[i]), ersetzungen[i].constData());
+            xml.replace(ersetzungen[i], ersetzungen[i + 1]);
+        }
+        const Eingangsergebnis e = liesEingang(xml, datei);
+        QVERIFY(e.rechnung);
+        QVERIFY(!e.xml.isEmpty());
+        QStringList gefunden;
+        for (const Befund &b : e.befunde) {
+            if (b.code == code)
+                gefunden << sevName(b.sev) + ": " + b.text;
+        }
+        if (text.isEmpty()) {
+            QCOMPARE(e.ampel, Ampel::gruen);
+            return;
+        }
+        // One finding per term: an unreadable date is not also reported as missing.
+        QCOMPARE(gefunden.size(), 1);
+        QVERIFY2(gefunden.first().startsWith("fehler: ") && gefunden.first().contains(text),
+                 qPrintable(gefunden.first()));
+        QCOMPARE(e.ampel, Ampel::rot);
+        QVERIFY(!e.klartext().contains("PO-4711"));
+    }
+
+    // Files are read from a path only when they are regular and within the size limit.
+    void eingangsdateiWirdBegrenztGelesen() {
+        QTemporaryDir ordner;
+        QVERIFY(ordner.isValid());
+        const QString klein = ordner.filePath("r.xml");
+        const QString gross = ordner.filePath("gross.xml");
+        {
+            QFile f(klein);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("<Invoice/>") == 10);
+            QFile g(gross);
+            QVERIFY(g.open(QIODevice::WriteOnly));
+            QVERIFY(g.resize(maxEingangsgroesse + 1)); // sparse, costs no disk space
+        }
+        const Eingangsdatei gelesen = liesEingangsdatei(klein);
+        QVERIFY(gelesen.gelesen && gelesen.fehler.isEmpty());
+        QCOMPARE(gelesen.bytes, QByteArray("<Invoice/>"));
+
+        struct Fall {
+            QString pfad;
+            bool abgewiesen;
+            QString anfang;
+        };
+        const QList<Fall> faelle = {
+            {gross, true, "Die Datei ist mit 65 MB zu groß – geprüft werden Dateien bis 64 MB."},
+            {"/dev/zero", true, "Das ist keine gewöhnliche Datei"},
+            {ordner.path(), true, "Das ist keine gewöhnliche Datei"},
+            {ordner.filePath("fehlt.xml"), false, "Datei nicht lesbar ("},
+        };
+        for (const Fall &f : faelle) {
+            const Eingangsdatei d = liesEingangsdatei(f.pfad);
+            QVERIFY2(!d.gelesen && d.bytes.isEmpty(), qPrintable(f.pfad));
+            QCOMPARE(d.abgewiesen, f.abgewiesen);
+            QVERIFY2(d.fehler.startsWith(f.anfang), qPrintable(d.fehler));
+        }
+
+        // Bytes handed over directly (a mail attachment) meet the same limit.
+        const Eingangsergebnis e = liesEingang(QByteArray(maxEingangsgroesse + 1, ' '), "x.xml");
+        QCOMPARE(e.quelle, Quelle::unbekannt);
+        QCOMPARE(codes(e), QStringList{"GROESSE"});
+        QCOMPARE(e.ampel, Ampel::rot);
     }
 
     void xmlArtNachWurzel_data() {

@@ -2,12 +2,16 @@
 // the verdict its content calls for.
 
 #include "domain/eingang/eingang.h"
+#include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/zugferd.h"
+#include "hilfen/rechnungen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
 
 class RueckpruefungTest : public QObject {
     Q_OBJECT
@@ -53,6 +57,35 @@ private slots:
                 befunde << b.code + ": " + b.text;
         QCOMPARE(quelleName(e.quelle), quelle);
         QVERIFY2(ampelName(e.ampel) == ampel, qPrintable(befunde.join(" | ")));
+    }
+
+    // A long invoice puts several megabytes of XML into the PDF; it must read back whole.
+    void grosseHybridRechnungLiestSichZurueck() {
+        Rechnung r;
+        r.verkaeufer = verkaeufer();
+        r.kaeufer = kaeufer();
+        r.datum = QDate(2025, 3, 14);
+        r.leistungsdatum = QDate(2025, 3, 10);
+        r.kaeuferReferenz = "Bestellung 4711";
+        r.nummer = "RE-2025-4500";
+        QList<Position> positionen;
+        for (int i = 0; i < 4500; ++i)
+            positionen << pos(QStringLiteral("Position %1 ").arg(i) + QString(200, QChar('x')),
+                              1000, 1234 + i, 1900);
+        r.setzePositionen(positionen);
+        const QByteArray xml = erzeugeCii(r);
+        QVERIFY2(xml.size() > 4000000, qPrintable(QString::number(xml.size())));
+        QFile sicht(QStringLiteral(TESTDATEN "/zugferd/sicht_pdfa.pdf"));
+        QVERIFY(sicht.open(QIODevice::ReadOnly));
+        const QByteArray pdf = baueZugferd(sicht.readAll(), xml);
+
+        const Eingangsergebnis e = liesEingang(pdf, "gross.pdf");
+        QCOMPARE(e.quelle, Quelle::pdfZugferd);
+        QCOMPARE(e.xmlName, std::optional<QString>("factur-x.xml"));
+        QCOMPARE(e.xml, xml);
+        QCOMPARE(e.rechnung->nummer, std::optional<QString>("RE-2025-4500"));
+        QCOMPARE(e.rechnung->positionen.size(), 4500);
+        QCOMPARE(e.ampel, Ampel::gruen);
     }
 };
 
