@@ -1,6 +1,7 @@
 #include "domain/rechnung/bauplan.h"
 
 #include "domain/ausgang/ablage.h"
+#include "domain/rechnung/ausstellbar.h"
 
 #include <limits>
 
@@ -187,6 +188,8 @@ Rechnung rechnungAusBauplanDaten(const Bauplan &bauplan, const std::optional<QDa
             for (const Json &z : *a)
                 r.anzahlungen.append(anzahlungAus(z));
         }
+        // Control characters from a hand-edited or foreign blueprint never reach a document.
+        entferneSteuerzeichen(r);
         return r;
     } catch (const js::Aufbaufehler &e) {
         // A blueprint is an argument to rebuilding, wherever it was kept.

@@ -1,11 +1,17 @@
 #include "domain/rechnung/xml_schreiber.h"
 
+#include "domain/basis/zeichen.h"
+
 namespace kontorello::domain {
 
 QString escapeText(const QString &text) {
     QString aus;
     aus.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // Characters XML 1.0 cannot carry, not even as references, are left out.
+        if (!xmlZeichen(text, i))
+            continue;
         switch (c.unicode()) {
         case '&':
             aus += QLatin1String("&amp;");
@@ -26,7 +32,10 @@ QString escapeText(const QString &text) {
 QString escapeAttribut(const QString &wert) {
     QString aus;
     aus.reserve(wert.size());
-    for (const QChar c : wert) {
+    for (qsizetype i = 0; i < wert.size(); ++i) {
+        const QChar c = wert.at(i);
+        if (!xmlZeichen(wert, i))
+            continue;
         switch (c.unicode()) {
         case '&':
             aus += QLatin1String("&amp;");

@@ -37,7 +37,9 @@ struct Xe {
 // the root; empty elements are written "<name />".
 QByteArray serialisiere(const Xe &wurzel, const QString &namensraeume);
 
-// Escaping of character content and of attribute values.
+// Escaping of character content and of attribute values. Characters that XML 1.0 does not
+// allow (control characters other than tab and line breaks, U+FFFE, U+FFFF, unpaired
+// surrogates) are dropped, so the document is well-formed whatever text it is given.
 QString escapeText(const QString &text);
 QString escapeAttribut(const QString &wert);
 

@@ -1,6 +1,7 @@
 #include "domain/rechnung/xml_schreiber.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace kontorello::domain;
 
@@ -31,6 +32,25 @@ private slots:
         QCOMPARE(serialisiere(wurzel, ""),
                  QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n<Name>M\xc3\xbcller &amp; "
                             "S\xc3\xb6hne \xe2\x82\xac</Name>"));
+    }
+
+    // Whatever text it is given, the document parses: what XML 1.0 cannot carry is left out,
+    // tab and line breaks stay, a surrogate pair stays.
+    void nurZeichenDieXmlTraegt() {
+        const QString text = QStringLiteral("a") + QChar(0x0000) + QChar(0x0001) + QChar(0x0007) +
+                             QChar(0x000B) + QChar(0x001F) + QChar(0xFFFE) + QChar(0xFFFF) +
+                             QChar(0xD800) + QStringLiteral("b\t\n") + QChar(0xDC00) +
+                             QStringLiteral("c\U0001F600d") + QChar(0xD83D);
+        Xe wurzel("W", text, QString("a"), text);
+        const QByteArray xml = serialisiere(wurzel, "");
+        QCOMPARE(xml, QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n"
+                                 "<W a=\"ab&#09;&#10;c\xf0\x9f\x98\x80"
+                                 "d\">ab\t\nc\xf0\x9f\x98\x80"
+                                 "d</W>"));
+        QXmlStreamReader leser(xml);
+        while (!leser.atEnd())
+            leser.readNext();
+        QVERIFY2(!leser.hasError(), qPrintable(leser.errorString()));
     }
 };
 
