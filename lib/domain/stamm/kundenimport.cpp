@@ -1,5 +1,7 @@
 #include "domain/stamm/kundenimport.h"
 
+#include "domain/basis/zeichen.h"
+
 #include <QHash>
 #include <QStringDecoder>
 
@@ -12,15 +14,64 @@ namespace {
 const QString ZU_GROSS = QStringLiteral(
     "Die Datei ist zu groß für eine Kundenliste (mehr als 32 MB) und wurde nicht gelesen.");
 
-// Strict UTF-8; files from older spreadsheet programs fall back to ISO 8859-1.
-QString dekodiere(const QByteArray &bytes) {
+// Windows-1252 differs from ISO 8859-1 only in 0x80–0x9F; the five unassigned bytes keep
+// their C1 code point and are stripped with the other control characters.
+constexpr std::array<char16_t, 32> CP1252_80_9F{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString windows1252(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text.append(b >= 0x80 && b <= 0x9F ? QChar(CP1252_80_9F[b - 0x80]) : QChar(b));
+    }
+    return text;
+}
+
+std::optional<QString> strengUtf8(QByteArrayView bytes) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+        return std::nullopt;
+    return text;
+}
+
+// Strict UTF-8. Where that fails, each line on its own: a list mostly in UTF-8 with one line
+// from an older program keeps its other lines intact, and the odd line is read as Windows-1252,
+// what spreadsheet programs on Windows write.
+QString dekodiere(const QByteArray &bytes) {
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    QString text;
+    if (auto ganz = strengUtf8(rest)) {
+        text = std::move(*ganz);
+    } else {
+        text.reserve(rest.size());
+        while (!rest.isEmpty()) {
+            const qsizetype ende = rest.indexOf('\n');
+            const QByteArrayView zeile = ende < 0 ? rest : rest.first(ende + 1);
+            rest = rest.sliced(zeile.size());
+            const auto utf8 = strengUtf8(zeile);
+            text += utf8 ? *utf8 : windows1252(zeile);
+        }
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
+}
+
+// A field value for a single-line customer field: line breaks become blanks, control
+// characters go.
+QString einzeilig(const QString &wert) {
+    QString t = wert;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(u'\r', u' ');
+    t.replace(u'\n', u' ');
+    return ohneSteuerzeichen(t).trimmed();
 }
 
 QStringList zeilenAus(const QString &text) {
@@ -53,6 +104,34 @@ void setzeErkannt(Importbefund &befund, const QString &feld, const QString &kopf
 
 // --- CSV ---
 
+// The records of a CSV text as RFC 4180 reads them: a line break inside quotes belongs to the
+// field. A quote left open to the end of the file is a typing error, not one giant field; from
+// the record where it opened the text is split at every line break instead.
+QStringList datensaetzeAus(const QString &text) {
+    QStringList saetze;
+    qsizetype anfang = 0;
+    bool inAnfuehrung = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"') {
+            inAnfuehrung = !inAnfuehrung;
+            continue;
+        }
+        if (inAnfuehrung || (c != u'\n' && c != u'\r'))
+            continue;
+        saetze.append(text.mid(anfang, i - anfang));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        anfang = i + 1;
+    }
+    if (inAnfuehrung)
+        saetze.append(zeilenAus(text.mid(anfang)));
+    else if (anfang < n)
+        saetze.append(text.mid(anfang));
+    return saetze;
+}
+
 QChar trennerAus(const QString &kopfzeile) {
     const std::array<QChar, 3> kandidaten{u';', u',', u'\t'};
     QChar bester = u';';
@@ -82,13 +161,13 @@ QStringList zerlegeZeile(const QString &zeile, QChar trenner) {
                 inAnfuehrung = !inAnfuehrung;
             }
         } else if (c == trenner && !inAnfuehrung) {
-            zellen.append(zelle.trimmed());
+            zellen.append(einzeilig(zelle));
             zelle.clear();
         } else {
             zelle.append(c);
         }
     }
-    zellen.append(zelle.trimmed());
+    zellen.append(einzeilig(zelle));
     return zellen;
 }
 
@@ -184,6 +263,78 @@ QString entschluessle(const QString &wert) {
     return ergebnis.trimmed();
 }
 
+// The parameters of a property line in upper case: "ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE"
+// gives {"ADR", "CHARSET=UTF-8", "ENCODING=QUOTED-PRINTABLE"}.
+QStringList parameterAus(const QString &zeile) {
+    const qsizetype doppelpunkt = zeile.indexOf(u':');
+    return (doppelpunkt < 0 ? zeile : zeile.left(doppelpunkt)).toUpper().split(u';');
+}
+
+// vCard 2.1 marks quoted-printable values "ENCODING=QUOTED-PRINTABLE" or just "QUOTED-PRINTABLE".
+bool quotedPrintable(const QStringList &parameter) {
+    for (const QString &p : parameter.mid(1)) {
+        if (p == QLatin1String("QUOTED-PRINTABLE") ||
+            p == QLatin1String("ENCODING=QUOTED-PRINTABLE"))
+            return true;
+    }
+    return false;
+}
+
+int hexwert(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Quoted-printable (RFC 2045) to bytes; a broken escape stays as written.
+QByteArray ausQuotedPrintable(const QByteArray &roh) {
+    QByteArray bytes;
+    bytes.reserve(roh.size());
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        if (roh.at(i) == '=' && i + 2 < roh.size()) {
+            const int hoch = hexwert(roh.at(i + 1));
+            const int tief = hexwert(roh.at(i + 2));
+            if (hoch >= 0 && tief >= 0) {
+                bytes.append(char(hoch * 16 + tief));
+                i += 2;
+                continue;
+            }
+        }
+        bytes.append(roh.at(i));
+    }
+    return bytes;
+}
+
+// Decoded bytes of a value in the named character set: UTF-8 unless the card names another;
+// invalid UTF-8 and the Western sets read as Windows-1252, their superset.
+QString inZeichensatz(const QByteArray &bytes, const QStringList &parameter) {
+    QString zeichensatz;
+    for (const QString &p : parameter.mid(1)) {
+        if (p.startsWith(QLatin1String("CHARSET=")))
+            zeichensatz = p.mid(8);
+    }
+    if (zeichensatz.isEmpty() || zeichensatz == QLatin1String("UTF-8")) {
+        if (auto text = strengUtf8(bytes))
+            return *text;
+        return windows1252(bytes);
+    }
+    if (zeichensatz == QLatin1String("ISO-8859-1") || zeichensatz == QLatin1String("LATIN1") ||
+        zeichensatz == QLatin1String("WINDOWS-1252") || zeichensatz == QLatin1String("CP1252") ||
+        zeichensatz == QLatin1String("US-ASCII"))
+        return windows1252(bytes);
+    QStringDecoder anderer(zeichensatz.toLatin1().constData());
+    if (anderer.isValid()) {
+        QString text = anderer.decode(bytes);
+        if (!anderer.hasError())
+            return text;
+    }
+    return windows1252(bytes);
+}
+
 struct Kontakt {
     QString anzeigename;
     QString organisation;
@@ -245,7 +396,7 @@ Importbefund liesKundenCsv(const QByteArray &bytes) {
         return befund;
     }
     QStringList zeilen;
-    for (const QString &z : zeilenAus(dekodiere(bytes))) {
+    for (const QString &z : datensaetzeAus(dekodiere(bytes))) {
         if (!z.trimmed().isEmpty())
             zeilen.append(z);
     }
@@ -320,15 +471,23 @@ Importbefund liesKundenVcf(const QByteArray &bytes) {
         befund.fehler = ZU_GROSS;
         return befund;
     }
-    // Folded lines continue with a blank or a tab at the start.
+    // Folded lines continue with a blank or a tab at the start; a quoted-printable value ending
+    // in "=" (a soft line break) continues on the next line as it stands.
     QStringList zeilen;
-    for (const QString &z : zeilenAus(dekodiere(bytes))) {
+    const QStringList roh = zeilenAus(dekodiere(bytes));
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        const QString &z = roh.at(i);
         if (z.startsWith(u' ') || z.startsWith(u'\t')) {
             if (!zeilen.isEmpty())
                 zeilen.last().append(QStringView(z).mid(1));
-            continue;
+        } else {
+            zeilen.append(z);
         }
-        zeilen.append(z);
+        while (!zeilen.isEmpty() && zeilen.last().endsWith(u'=') && i + 1 < roh.size() &&
+               quotedPrintable(parameterAus(zeilen.last()))) {
+            zeilen.last().chop(1);
+            zeilen.last().append(roh.at(++i));
+        }
     }
 
     std::optional<Kontakt> offen;
@@ -370,8 +529,12 @@ Importbefund liesKundenVcf(const QByteArray &bytes) {
         const qsizetype doppelpunkt = zeile.indexOf(u':');
         if (doppelpunkt < 0)
             continue;
-        const QString eigenschaft = zeile.left(doppelpunkt).toUpper().section(u';', 0, 0);
-        const QString wert = entschluessle(zeile.mid(doppelpunkt + 1));
+        const QStringList parameter = parameterAus(zeile);
+        const QString &eigenschaft = parameter.first();
+        QString rohwert = zeile.mid(doppelpunkt + 1);
+        if (quotedPrintable(parameter))
+            rohwert = inZeichensatz(ausQuotedPrintable(rohwert.toUtf8()), parameter);
+        const QString wert = ohneSteuerzeichen(entschluessle(rohwert)).trimmed();
         Kontakt &k = *offen;
         if (eigenschaft == QLatin1String("FN")) {
             k.anzeigename = wert;

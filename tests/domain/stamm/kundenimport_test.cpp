@@ -65,6 +65,54 @@ private slots:
         QCOMPARE(b.erkanntAls(QStringLiteral("strasse")), QStringLiteral("Straße"));
     }
 
+    // „ “ € – are Windows-1252, not the C1 controls ISO 8859-1 has in their place.
+    void windows1252Sonderzeichen() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kunden_cp1252_zeichen.csv")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(namen(b), QStringList{QStringLiteral("„Bäckerei“ Müller € GmbH")});
+        QCOMPARE(b.kunden.at(0).strasse, QStringLiteral("Hauptstr. 1 – Hinterhaus"));
+        QCOMPARE(b.erkanntAls(QStringLiteral("strasse")), QStringLiteral("Straße"));
+    }
+
+    // One line from another program does not garble the UTF-8 lines around it.
+    void utf8MitEinerFremdenZeile() {
+        const Importbefund b =
+            liesKunden(lies(QStringLiteral("kunden_utf8_eine_zeile_latin1.csv")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(namen(b), (QStringList{QStringLiteral("Müller GmbH"), QStringLiteral("Schäfer KG"),
+                                        QStringLiteral("Weiß AG")}));
+        QCOMPARE(b.kunden.at(1).ort, QStringLiteral("Köln"));
+        QCOMPARE(b.kunden.at(2).ort, QStringLiteral("Gießen"));
+    }
+
+    // A quoted field spans lines (RFC 4180); the customer fields keep one line.
+    void felderUeberMehrereZeilen() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kunden_mehrzeilig.csv")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(b.kunden.size(), 2);
+        QCOMPARE(b.kunden.at(0).name, QStringLiteral("Müller GmbH Abteilung Einkauf"));
+        QCOMPARE(b.kunden.at(0).strasse, QStringLiteral("Hauptstr. 1"));
+        QCOMPARE(b.kunden.at(0).ort, QStringLiteral("Berlin"));
+        QCOMPARE(b.kunden.at(1).name, QStringLiteral("Schmidt"));
+        QCOMPARE(b.kunden.at(1).strasse, QStringLiteral("Weg 2 Hinterhaus"));
+        QCOMPARE(b.kunden.at(1).ort, QStringLiteral("Ham\"burg\""));
+        QVERIFY(b.probleme.isEmpty());
+    }
+
+    // vCard 2.1: quoted-printable with soft line breaks, in the character set the card names.
+    void vcard21QuotedPrintable() {
+        const Importbefund b = liesKunden(lies(QStringLiteral("kunden_qp.vcf")));
+        QVERIFY(b.gueltig());
+        QCOMPARE(namen(b),
+                 (QStringList{QStringLiteral("Müller GmbH"), QStringLiteral("Schäfer Bau")}));
+        const Kunde &m = b.kunden.at(0);
+        QCOMPARE(m.strasse, QStringLiteral("Hauptstraße 1"));
+        QCOMPARE(m.ort, QStringLiteral("München"));
+        QCOMPARE(m.plz, QStringLiteral("80331"));
+        QCOMPARE(m.land, QStringLiteral("DE"));
+        QCOMPARE(m.email, std::optional<QString>(QStringLiteral("info@mueller.de")));
+    }
+
     void tabulatorMitEnglischenKoepfen() {
         const Importbefund b = liesKunden(lies(QStringLiteral("kunden_tab.txt")));
         QVERIFY(b.gueltig());
@@ -107,6 +155,16 @@ private slots:
             << QStringList{"B", "D"};
         QTest::newRow("gleicher Kopf zweimal zählt nur einmal")
             << QByteArray("Ort;Name;Ort\nKiel;A;Bonn\n") << QStringList{"A"} << QStringList{"Kiel"};
+        QTest::newRow("Zeilenwechsel in Anführung gehört zur Zelle")
+            << QByteArray("Name;Ort\n\"A\nB\";Ulm\nC;Kiel\n") << QStringList{"A B", "C"}
+            << QStringList{"Ulm", "Kiel"};
+        QTest::newRow("offene Anführung verschluckt nicht den Rest")
+            << QByteArray("Name;Ort\nA;Bonn\n\"B;Köln\nC;Kiel\n") << QStringList{"A", "B;Köln", "C"}
+            << QStringList{"Bonn", "", "Kiel"};
+        QTest::newRow("Steuerzeichen fallen weg")
+            << QByteArray("Name;Ort\nM\x01\xC3\xBCller\x7F \xC2\x84GmbH;Ber\x1b"
+                          "lin\n")
+            << QStringList{"Müller GmbH"} << QStringList{"Berlin"};
     }
 
     void csvZeilen() {
@@ -234,6 +292,12 @@ private slots:
         QTest::newRow("Faltung ohne Vorgängerzeile wird verworfen")
             << QByteArray(" BEGIN:VCARD\nBEGIN:VCARD\nFN:A\n\tB\nEND:VCARD") << QStringList{"AB"}
             << QStringList{} << QString();
+        QTest::newRow("Steuerzeichen im Namen")
+            << QByteArray("BEGIN:VCARD\nFN:E\x01va\x1b\nEND:VCARD\n") << QStringList{"Eva"}
+            << QStringList{} << QString();
+        QTest::newRow("kaputtes Quoted-Printable bleibt stehen")
+            << QByteArray("BEGIN:VCARD\nFN;QUOTED-PRINTABLE:A=ZZ=3D=4\nEND:VCARD\n")
+            << QStringList{"A=ZZ==4"} << QStringList{} << QString();
     }
 
     void vcardEinzelfaelle() {
