@@ -761,6 +761,14 @@ QString satzText(int satzBp) {
     return s + QStringLiteral(" %");
 }
 
+bool logoUnlesbar(const std::optional<QByteArray> &logo) {
+    return logo && !Logo::aus(logo);
+}
+
+QString logoFehltMeldung() {
+    return QStringLiteral("Das Logo ließ sich nicht lesen und fehlt auf dem PDF.");
+}
+
 QString einheitText(const QString &code) {
     return einheitKlartext(code);
 }

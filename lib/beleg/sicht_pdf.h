@@ -24,6 +24,13 @@ QByteArray baueSichtPdf(const domain::Rechnung &rechnung, const std::optional<QB
                         const domain::Belegdesign &design = {},
                         const std::optional<Angebotssicht> &alsAngebot = std::nullopt);
 
+// True when logo bytes are given that the page cannot draw (no image it can decode, or one
+// too large to decode): baueSichtPdf then leaves the logo out, and callers say so with
+// logoFehltMeldung().
+bool logoUnlesbar(const std::optional<QByteArray> &logo);
+// "Das Logo ließ sich nicht lesen und fehlt auf dem PDF."
+QString logoFehltMeldung();
+
 // Printed forms: 1900 → "19 %", 550 → "5.50 %"; a unit code as a word ("C62" → "Stück").
 QString satzText(int satzBp);
 QString einheitText(const QString &code);

@@ -58,6 +58,8 @@ int betriebspruefung(const QStringList &argumente) {
             erzeugePrueferExport(eintraege, unternehmenFuerExport(profil.name), QDate(jahr, 1, 1),
                                  QDate(jahr, 12, 31), Uhr().jetzt());
         json_speicher::schreibeDatei(argumente.at(2), e.bytes, Schreibart::ErsetzenUeberTemp);
+        if (beleg::logoUnlesbar(logo))
+            fehler(beleg::logoFehltMeldung());
         QString zeile =
             QStringLiteral("%1 Belege, %2 Prüfsummen bestätigt").arg(e.belege).arg(e.bestaetigt);
         if (!e.abweichungen.isEmpty())

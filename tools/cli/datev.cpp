@@ -84,6 +84,8 @@ int datev(const QStringList &argumente) {
                 return beleg::baueSichtPdf(r, logo, design);
             });
         json_speicher::schreibeDatei(pfade.at(1), paket.bytes, Schreibart::ErsetzenUeberTemp);
+        if (beleg::logoUnlesbar(logo))
+            fehler(beleg::logoFehltMeldung());
         aus(QStringLiteral("%1 Rechnungen, %2 Buchungszeilen")
                 .arg(paket.anzahlRechnungen)
                 .arg(paket.anzahlBuchungen));

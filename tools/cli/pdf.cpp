@@ -1,6 +1,7 @@
 #include "befehle.h"
 
 #include "beleg/sicht_pdf.h"
+#include "domain/rechnung/ausstellbar.h"
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/belegdesign.h"
 #include "domain/rechnung/generator_cii.h"
@@ -164,6 +165,10 @@ int erzeuge(const QStringList &argumente, bool hybrid) {
         if (auftrag->typ)
             r.typ = *ausCode(*auftrag->typ);
         r.referenzAuf = auftrag->referenz;
+        pruefeAusstellbar(r);
+        // Decoded once here, so the page does not try the broken image a second time.
+        if (beleg::logoUnlesbar(logo))
+            logo.reset();
         pdf = beleg::baueSichtPdf(r, logo, design, auftrag->angebot);
         if (hybrid)
             pdf = baueZugferd(pdf, erzeugeCii(r));
@@ -182,6 +187,9 @@ int erzeuge(const QStringList &argumente, bool hybrid) {
                    .arg(auftrag->ziel, ziel.errorString()));
         return 1;
     }
+    // The page is complete without the logo; the user still needs to know it is missing.
+    if (auftrag->logo && !logo)
+        fehler(beleg::logoFehltMeldung());
     return 0;
 }
 
