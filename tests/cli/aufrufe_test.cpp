@@ -3,6 +3,7 @@
 // filed originals of issued and received invoices, and a backup holds the data folder only.
 
 #include "domain/ausgang/ablage.h"
+#include "domain/basis/json_speicher.h"
 #include "domain/basis/zip_archiv.h"
 #include "domain/eingang/eingangsablage.h"
 #include "hilfen/dateien.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <functional>
 
 using namespace kontorello::domain;
 
@@ -43,6 +46,24 @@ QMap<QString, QByteArray> entpackt(const QString &pfad) {
     for (const ZipEintrag &e : *liste)
         m.insert(e.name, e.inhalt);
     return m;
+}
+
+// The small blueprint with one change made by `aendern`, written to `pfad`.
+QString bauplanMit(const QString &pfad, const std::function<void(Json &)> &aendern) {
+    const QByteArray text = lies(BAUPLAN);
+    Json j = Json::parse(text.constBegin(), text.constEnd());
+    aendern(j);
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly) || f.write(json_speicher::alsText(j)) < 0)
+        qFatal("cannot write %s", qPrintable(pfad));
+    return pfad;
+}
+
+bool wohlgeformt(const QByteArray &xml) {
+    QXmlStreamReader leser(xml);
+    while (!leser.atEnd())
+        leser.readNext();
+    return !leser.hasError();
 }
 
 } // namespace
@@ -102,6 +123,95 @@ private slots:
         const Lauf gespraechig = starte({QStringLiteral("version")}, true);
         QVERIFY2(gespraechig.fehler.contains(QStringLiteral("XDG_RUNTIME_DIR")),
                  qPrintable(gespraechig.fehler));
+    }
+
+    // Every command that turns a blueprint into an invoice refuses the same nonsense with the
+    // same message naming the field, and files nothing.
+    void unsinnWirdVerweigert_data() {
+        // A key of the blueprint ("satz" and "kat" of its one line) and its new JSON value.
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QByteArray>("wert");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("keine Positionen") << "positionen" << QByteArray("[]")
+                                          << QStringLiteral("Positionen: Die Rechnung braucht");
+        QTest::newRow("Satz negativ")
+            << "satz" << QByteArray("-1900")
+            << QStringLiteral("Position 1 („Leistung“), USt-Satz: -19,00 % liegt nicht");
+        QTest::newRow("Satz riesig")
+            << "satz" << QByteArray("2147483647")
+            << QStringLiteral("USt-Satz: 21.474.836,47 % liegt nicht zwischen 0 und 100 %");
+        QTest::newRow("AE mit 19 %")
+            << "kat" << QByteArray("\"AE\"") << QStringLiteral("Die Kategorie AE verlangt 0 %");
+        QTest::newRow("Zahlungsziel 2^31-1")
+            << "zahlungszielTage" << QByteArray("2147483647")
+            << QStringLiteral("Zahlungsziel: 2147483647 Tage liegen nicht zwischen 0 und 3650");
+        QTest::newRow("Währung leer")
+            << "waehrung" << QByteArray("\"\"")
+            << QStringLiteral("Währung: „“ ist kein Währungscode nach ISO 4217");
+        QTest::newRow("Währung erfunden")
+            << "waehrung" << QByteArray("\"EUX\"") << QStringLiteral("Währung: „EUX“ ist kein");
+    }
+
+    void unsinnWirdVerweigert() {
+        QFETCH(QString, feld);
+        QFETCH(QByteArray, wert);
+        QFETCH(QString, meldung);
+        const auto aendern = [&](Json &j) {
+            Json &ziel = feld == QLatin1String("satz") || feld == QLatin1String("kat")
+                             ? j["positionen"][0]
+                             : j;
+            ziel[feld.toStdString()] = Json::parse(wert.constBegin(), wert.constEnd());
+        };
+        QTemporaryDir dir;
+        const QString bauplan = bauplanMit(dir.filePath("bauplan.json"), aendern);
+        const QString daten = dir.filePath("daten");
+        QVERIFY(QDir().mkpath(daten));
+        for (const QStringList &argumente :
+             {QStringList{"ubl", bauplan}, QStringList{"cii", bauplan},
+              QStringList{"zugferd", bauplan, dir.filePath("r.pdf")},
+              QStringList{"ausstellen", daten, bauplan}}) {
+            const Lauf l = starte(argumente);
+            QVERIFY2(l.status == 1, qPrintable(argumente.first()));
+            QVERIFY2(l.fehler.contains(meldung), qPrintable(argumente.first() + u' ' + l.fehler));
+            QCOMPARE(l.aus, QString());
+        }
+        QVERIFY(!QFile::exists(dir.filePath("r.pdf")));
+        QVERIFY(QDir(daten).isEmpty());
+    }
+
+    // Control characters in a blueprint never reach the XML: it stays well-formed.
+    void steuerzeichenImBauplan() {
+        QTemporaryDir dir;
+        const QString bauplan = bauplanMit(dir.filePath("bauplan.json"), [](Json &j) {
+            j["kaeufer"]["name"] = std::string("Kunde\x01 A\0G", 10);
+            j["verkaeufer"]["ustId"] = "DE\x07"
+                                       "123456789";
+        });
+        for (const char *syntax : {"ubl", "cii"}) {
+            const Lauf l = starte({QString::fromLatin1(syntax), bauplan});
+            QCOMPARE(l.status, 0);
+            QVERIFY2(wohlgeformt(l.aus.toUtf8()), syntax);
+            QVERIFY(l.aus.contains(QStringLiteral("Kunde AG")));
+            QVERIFY(l.aus.contains(QStringLiteral("DE123456789")));
+        }
+    }
+
+    // A logo the page cannot decode is left out, and the call says so.
+    void unlesbaresLogoWirdGemeldet() {
+        QTemporaryDir dir;
+        const QString logo = dir.filePath("logo.png");
+        QFile f(logo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\nkaputt");
+        f.close();
+        const Lauf l =
+            starte({QStringLiteral("zugferd"), BAUPLAN, dir.filePath("r.pdf"), "--logo", logo});
+        QCOMPARE(l.status, 0);
+        // The image library may say more on stderr; the last line is ours.
+        QVERIFY2(l.fehler.endsWith(
+                     QStringLiteral("Das Logo ließ sich nicht lesen und fehlt auf dem PDF.\n")),
+                 qPrintable(l.fehler));
+        QVERIFY(QFile::exists(dir.filePath("r.pdf")));
     }
 
     // Issue, receive, then both packages: every call quiet, the originals carried unchanged.

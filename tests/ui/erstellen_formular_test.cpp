@@ -104,6 +104,10 @@ private slots:
             << Aenderung([](Formular &f) { f.kName = QStringLiteral(" "); }) << false << "" << 0
             << qint64(0) << ""
             << "" << qint64(0);
+        QTest::newRow("inland mit 0 % ist nullbesteuert")
+            << Aenderung([](Formular &f) { f.positionen[0].satzBp = 0; }) << true << "Z" << 0
+            << qint64(1500) << "380"
+            << "EUR" << qint64(12000);
         QTest::newRow("leere zweite zeile wird übersprungen")
             << Aenderung([](Formular &f) { f.positionen << PositionsEingabe{}; }) << true << "S"
             << 1900 << qint64(1500) << "380"
@@ -242,6 +246,22 @@ private slots:
             << std::optional<QString>(
                    "Schlussrechnung: bitte mindestens eine Anzahlung zum Verrechnen auswählen "
                    "(oder Rechnungsart „Rechnung\" nutzen).");
+        // The refusals the CLI gives for a blueprint, word for word.
+        QTest::newRow("zahlungsziel über zehn jahre")
+            << Aenderung([](Formular &f) { f.zahlungszielTage = 3651; })
+            << std::optional<QString>(
+                   "Zahlungsziel: 3651 Tage liegen nicht zwischen 0 und 3650 Tagen.");
+        QTest::newRow("drittland in erfundener währung")
+            << Aenderung([](Formular &f) {
+                   f.steuerfall = Steuerfall::drittland;
+                   f.waehrung = QStringLiteral("EUX");
+               })
+            << std::optional<QString>("Währung: „EUX“ ist kein Währungscode nach ISO 4217 "
+                                      "(etwa EUR).");
+        QTest::newRow("steuersatz über 100 %")
+            << Aenderung([](Formular &f) { f.positionen[0].satzBp = 10100; })
+            << std::optional<QString>("Position 1 („Beratung“), USt-Satz: 101,00 % liegt nicht "
+                                      "zwischen 0 und 100 %.");
     }
 
     void pruefeVorAusstellen() {

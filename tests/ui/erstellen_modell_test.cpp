@@ -535,6 +535,43 @@ private slots:
         QCOMPARE(u.letzteMeldung(), QStringLiteral("Als Vorlage gespeichert."));
     }
 
+    // A form the generator must refuse ends in the same notice the CLI gives, with no question
+    // and nothing filed; control characters never get into the form.
+    void unsinnWirdNichtAusgestellt() {
+        Umgebung u;
+        u.kunde(QStringLiteral("Muster\x01 GmbH\x1b"));
+        QCOMPARE(u.modell.formular().kName, QStringLiteral("Muster GmbH"));
+        u.modell.setzeZeile(0, "bezeichnung", QStringLiteral("Bera\x07tung"));
+        u.modell.setze("zahlungszielTage", 4000);
+        u.modell.ausstellen();
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("Zahlungsziel: 4000 Tage liegen nicht zwischen 0 und 3650 Tagen."));
+        QCOMPARE(u.frageArt(), QString());
+        QVERIFY(u.ablage().rechnungen().isEmpty());
+        u.modell.setze("zahlungszielTage", 30);
+        u.stelleAusMitNeuemKunden();
+        QCOMPARE(u.ablage().rechnungen().size(), 1);
+        QCOMPARE(u.modell.ausgestellt()->positionen().first().bez, QStringLiteral("Beratung"));
+    }
+
+    // A stored logo the page cannot decode is left off the PDF, and the screen says so.
+    void unlesbaresLogoWirdGemeldet() {
+        Umgebung u;
+        Verkaeuferprofil::speichereLogo(u.ordner.path(), QByteArray("\x89PNG\r\n\x1a\nkaputt"));
+        const QString meldung =
+            QStringLiteral("Das Logo ließ sich nicht lesen und fehlt auf dem PDF.");
+        u.kunde("Muster GmbH");
+        u.modell.vorschau();
+        QCOMPARE(u.geoeffnet.size(), 1);
+        QCOMPARE(u.letzteMeldung(), meldung);
+        u.stelleAusMitNeuemKunden();
+        const QString ziel = u.ordner.filePath("kopie");
+        u.modell.sichereNach(QUrl::fromLocalFile(ziel).toString());
+        QVERIFY(QFile::exists(ziel + ".pdf"));
+        QCOMPARE(u.letzteMeldung(),
+                 QStringLiteral("RE-2026-0001 gesichert: %1.pdf — %2").arg(ziel, meldung));
+    }
+
     void logoWirdGeprueft() {
         Umgebung u;
         const QString kaputt = u.ordner.filePath("logo.png");

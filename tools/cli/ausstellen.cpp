@@ -2,6 +2,7 @@
 
 #include "domain/ausgang/ablage.h"
 #include "domain/basis/ablageorte.h"
+#include "domain/rechnung/ausstellbar.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ int ausstellen(const QStringList &argumente) {
     Rechnung rechnung;
     try {
         rechnung = rechnungAusBauplanDaten(*bauplan);
+        pruefeAusstellbar(rechnung);
     } catch (const Fehler &e) {
         fehler(QStringLiteral("%1: %2").arg(argumente.at(1), e.meldung()));
         return 1;

@@ -1,5 +1,6 @@
 #include "befehle.h"
 
+#include "domain/rechnung/ausstellbar.h"
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/generator_ubl.h"
@@ -78,6 +79,7 @@ int erzeuge(const QStringList &argumente, const char *befehl,
         if (typ)
             r.typ = *ausCode(*typ);
         r.referenzAuf = referenz;
+        pruefeAusstellbar(r);
         xml = erzeugeXml(r);
     } catch (const Fehler &e) {
         fehler(QStringLiteral("%1: %2").arg(*datei, e.meldung()));

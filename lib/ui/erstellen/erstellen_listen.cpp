@@ -1,5 +1,7 @@
 #include "erstellen/erstellen_listen.h"
 
+#include "domain/basis/zeichen.h"
+
 namespace kontorello::ui {
 
 ErstellenListe::ErstellenListe(QStringList rollen, QObject *parent)
@@ -37,14 +39,15 @@ bool PositionenModell::setze(int i, const QString &feld, const QVariant &wert) {
         return false;
     PositionsEingabe &z = zeilen_[i];
     const PositionsEingabe vorher = z;
+    const QString t = domain::ohneSteuerzeichen(wert.toString());
     if (feld == QLatin1String("bezeichnung"))
-        z.bezeichnung = wert.toString();
+        z.bezeichnung = t;
     else if (feld == QLatin1String("menge"))
-        z.menge = wert.toString();
+        z.menge = t;
     else if (feld == QLatin1String("preis"))
-        z.preis = wert.toString();
+        z.preis = t;
     else if (feld == QLatin1String("einheit"))
-        z.einheit = wert.toString();
+        z.einheit = t;
     else if (feld == QLatin1String("satzBp"))
         z.satzBp = wert.toInt();
     if (z == vorher)

@@ -4,6 +4,7 @@
 #include "app_speicher.h"
 #include "beleg/sicht_pdf.h"
 #include "domain/basis/format.h"
+#include "domain/basis/zeichen.h"
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/generator_cii.h"
@@ -400,7 +401,7 @@ QVariantMap ErstellenModell::zustand() const {
 }
 
 void ErstellenModell::setze(const QString &feld, const QVariant &wert) {
-    const QString t = wert.toString();
+    const QString t = ohneSteuerzeichen(wert.toString());
     Formular &f = f_;
     bool listen = false;
     if (feld == QLatin1String("fName"))
@@ -782,9 +783,12 @@ void ErstellenModell::vorschau() {
     beschaeftigt_ = true;
     aenderung();
     try {
-        if (const auto r = fuerVorschau())
+        if (const auto r = fuerVorschau()) {
             oeffneVorschau(beleg::baueSichtPdf(*r, logo(), design_),
                            vorschauDateiname(code(r->typ)));
+            if (beleg::logoUnlesbar(logo()))
+                melde(beleg::logoFehltMeldung());
+        }
     } catch (const std::exception &e) {
         melde(fehlerText(e));
     }
@@ -822,8 +826,12 @@ void ErstellenModell::sichereNach(const QString &pfadOderUrl) {
                 throw SpeicherFehler(QStringLiteral("%1 ließ sich nicht schreiben: %2")
                                          .arg(QDir::toNativeSeparators(pfad), datei.errorString()));
         }
-        melde(QStringLiteral("%1 gesichert: %2")
-                  .arg(ausgestellt_->nummer.value_or(QString()), QDir::toNativeSeparators(pfad)));
+        // One notice: a second would replace the confirmation at once.
+        melde(QStringLiteral("%1 gesichert: %2%3")
+                  .arg(ausgestellt_->nummer.value_or(QString()), QDir::toNativeSeparators(pfad),
+                       beleg::logoUnlesbar(logo())
+                           ? QStringLiteral(" — ") + beleg::logoFehltMeldung()
+                           : QString()));
     } catch (const std::exception &e) {
         melde(fehlerText(e));
     }
@@ -839,6 +847,8 @@ void ErstellenModell::teileZugferd() {
         if (teilen_)
             teilen_->teileDatei(pfad, QStringLiteral("application/pdf"),
                                 QStringLiteral("Rechnung %1 (ZUGFeRD)").arg(nr));
+        if (beleg::logoUnlesbar(logo()))
+            melde(beleg::logoFehltMeldung());
     } catch (const std::exception &e) {
         melde(fehlerText(e));
     }
@@ -856,6 +866,8 @@ QVariantMap ErstellenModell::versandDaten() {
     try {
         const QString pfad =
             plattform::legeTemporaerAb(QStringLiteral("%1_zugferd.pdf").arg(nr), zugferdPdf());
+        if (beleg::logoUnlesbar(logo()))
+            melde(beleg::logoFehltMeldung());
         return {{QStringLiteral("nummer"), nr},
                 {QStringLiteral("brutto"), r.bruttoCent()},
                 {QStringLiteral("datum"), r.datum.toString(Qt::ISODate)},
@@ -1120,6 +1132,8 @@ void ErstellenModell::designVorschau(const QString &fusstext) {
         oeffneVorschau(
             beleg::baueSichtPdf(*r, logo(), designEntwurf_.kopie({.fusstext = fusstext})),
             QStringLiteral("Aussehen_Probe.pdf"));
+        if (beleg::logoUnlesbar(logo()))
+            melde(beleg::logoFehltMeldung());
     } catch (const std::exception &e) {
         melde(fehlerText(e));
     }

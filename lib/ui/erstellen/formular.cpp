@@ -1,6 +1,8 @@
 #include "erstellen/formular.h"
 
 #include "domain/basis/format.h"
+#include "domain/basis/zeichen.h"
+#include "domain/rechnung/ausstellbar.h"
 
 #include <QRegularExpression>
 
@@ -144,7 +146,8 @@ std::optional<Position> alsPosition(const PositionsEingabe &zeile, const QString
     p.einheit = zeile.einheit;
     p.preis = *preis;
     p.satz = ohneSteuer ? 0 : zeile.satzBp;
-    p.kat = kat;
+    // A taxable line at 0 % (say a solar installation) is zero-rated: category S needs a rate.
+    p.kat = kat == QLatin1String("S") && p.satz == 0 ? QStringLiteral("Z") : kat;
     return p;
 }
 
@@ -203,6 +206,8 @@ std::optional<Rechnung> entwurf(const Formular &f, const QDate &heute,
     r.anzahlungen = anzahlungen;
     r.status = Status::entwurf;
     r.setzePositionen(positionen);
+    // Drafts and customers from the stores may predate the cleaning of typed input.
+    entferneSteuerzeichen(r);
     return r;
 }
 
@@ -333,7 +338,8 @@ Formular formularAusDaten(const Json &daten, const Formular &basis,
 }
 
 std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute) {
-    if (!entwurf(f, heute))
+    const std::optional<Rechnung> r = entwurf(f, heute);
+    if (!r)
         return QStringLiteral("Bitte Firmendaten (mit USt-IdNr. oder Steuernummer), Kundenname und "
                               "mindestens eine vollständige Position ausfüllen.");
     if (f.steuerfall == Steuerfall::euRc) {
@@ -350,7 +356,8 @@ std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute
     if (f.art == Rechnungsart::schluss && f.anzahlungen.isEmpty())
         return QStringLiteral("Schlussrechnung: bitte mindestens eine Anzahlung zum Verrechnen "
                               "auswählen (oder Rechnungsart „Rechnung\" nutzen).");
-    return std::nullopt;
+    // The same refusal the CLI gives for a blueprint.
+    return ausstellungsmangel(*r);
 }
 
 QString bestaetigungsText(const Rechnung &r) {
