@@ -108,8 +108,16 @@ Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstel
     // the target folder is recognised by its own real path.
     const QString basis = QFileInfo(datenordner).canonicalFilePath();
     const QString ziel = QFileInfo(zielordner).canonicalFilePath();
-    const auto imZiel = [&ziel](const QString &pfad) {
-        return !ziel.isEmpty() && (pfad == ziel || pfad.startsWith(ziel + QLatin1Char('/')));
+    // Only a target inside the data folder is left out; a data folder inside the target (the
+    // usual case of a backup disk holding everything) is of course saved. A target that is the
+    // data folder itself only loses the backups lying at its top.
+    const bool zielDarin = !basis.isEmpty() && ziel.startsWith(basis + QLatin1Char('/'));
+    const auto imZiel = [&](const QString &pfad) {
+        if (zielDarin)
+            return pfad == ziel || pfad.startsWith(ziel + QLatin1Char('/'));
+        return ziel == basis && QFileInfo(pfad).path() == basis &&
+               pfad.section(QLatin1Char('/'), -1)
+                   .startsWith(QLatin1String("Kontorello-Sicherung_"));
     };
     if (!basis.isEmpty() && QFileInfo(basis).isDir()) {
         QDirIterator it(basis,

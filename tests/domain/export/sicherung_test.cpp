@@ -136,6 +136,19 @@ private slots:
         QCOMPARE(QDir(daten + "/sicherungen").entryList(QDir::Files).size(), 1);
     }
 
+    // The other way round, a data folder inside the target folder (a backup disk holding
+    // everything) is saved whole; a backup written into the data folder itself leaves out only
+    // the backups lying there.
+    void datenordnerImZielUndZielGleichDatenordner() {
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        QCOMPARE(baueSicherung(daten, Json::object(), zeitpunkt, t.path()).dateien, 5);
+        baueSicherung(daten, Json::object(), zeitpunkt, daten);
+        const auto zweite = baueSicherung(daten, Json::object(), zeitpunkt.addDays(1), daten);
+        QCOMPARE(zweite.dateien, 5);
+    }
+
     // A link, to a file or a folder outside or inside, is never followed into the archive.
     void verknuepfungenBleibenDraussen() {
         QTemporaryDir t;
