@@ -627,20 +627,22 @@ QByteArray Ablage::ausstellenUndAblegen(Rechnung &rechnung) {
 }
 
 QByteArray Ablage::storniereUndAblege(const AbgelegteRechnung &eintrag) {
-    if (stelle(eintrag.nummer) < 0)
+    // The caller may pass a record of rechnungen(), which the filing below reallocates.
+    const QString nummer = eintrag.nummer;
+    if (stelle(nummer) < 0)
         throw UngueltigesArgument(
-            QStringLiteral("Die Rechnung %1 liegt nicht in der Ablage.").arg(eintrag.nummer));
+            QStringLiteral("Die Rechnung %1 liegt nicht in der Ablage.").arg(nummer));
     Rechnung alt = rechnungAusBauplan(eintrag);
     QByteArray xml;
     // One write for the cancellation and both marks, so the index never shows half of it.
     alsGanzes([&] {
         Rechnung storno = alt.stornieren(nummernkreis_, uhr_->heute());
         xml = stelleAusUndLegeAb(storno);
-        const qsizetype i = stelle(eintrag.nummer);
+        const qsizetype i = stelle(nummer);
         ersetze(i, rechnungen_.at(i).kopie({.storniertDurch = storno.nummer}));
         for (const Anzahlung &a : alt.anzahlungen) {
             const qsizetype j = stelle(a.nummer);
-            if (j >= 0 && rechnungen_.at(j).verrechnetIn == eintrag.nummer)
+            if (j >= 0 && rechnungen_.at(j).verrechnetIn == nummer)
                 ersetze(j, rechnungen_.at(j).kopie({.verrechnungLoeschen = true}));
         }
     });

@@ -23,6 +23,18 @@ const QByteArray ANFANG_DES_INDEX =
     "\"2025-03-05\",\"kunde\":\"Kunde AG\",\"netto\":10000,\"ust\":1900,\"brutto\":11900,"
     "\"typ\":\"380\",\"kundennummer\":\"KD-0001\",\"sha256\":\"";
 
+// Blueprint texts that a careless scan of the index would cut in the wrong place.
+const QByteArray PLAN_MIT_KLAMMERN =
+    "{\"bez\":\"a}\\\"{[\",\"liste\":[{\"x\":\"]\"}],\"leer\":{}}";
+const QByteArray PLAN_MIT_BAUPLAN = "{\"bauplan\":{\"bauplan\":1},\"k\":\"\\\\\"}";
+const QByteArray PLAN_LEER = "{}";
+const QByteArray PLAN_BESCHAEDIGT = "{\"a\":tru}";
+// Closes the first record and adds one whose customer name looks like a blueprint key.
+const QByteArray ZWEITER_EINTRAG =
+    "},{\"nummer\":\"RE-2025-0002\",\"datum\":\"2025-03-05\",\"kunde\":\"\\\"bauplan\\\":{\","
+    "\"netto\":0,\"ust\":0,\"brutto\":0,\"typ\":\"380\",\"sha256\":\"01\","
+    "\"datei\":\"RE-2025-0002.xml\"}]}";
+
 std::shared_ptr<FesteUhr> uhrAm(QDate tag) {
     return std::make_shared<FesteUhr>(QDateTime(tag, QTime(10, 30)));
 }
@@ -507,22 +519,18 @@ private slots:
     void bauplanAlsText_data() {
         QTest::addColumn<QByteArray>("bauplan");
         QTest::addColumn<bool>("lesbar");
-        QTest::newRow("Klammern und Anführungszeichen in Texten")
-            << QByteArray(R"({"bez":"a}\"{[","liste":[{"x":"]"}],"leer":{}})") << true;
-        QTest::newRow("Schlüssel bauplan darin")
-            << QByteArray(R"({"bauplan":{"bauplan":1},"k":"\\"})") << true;
-        QTest::newRow("leeres Objekt") << QByteArray("{}") << true;
-        QTest::newRow("beschädigt") << QByteArray(R"({"a":tru})") << false;
+        QTest::newRow("Klammern und Anführungszeichen in Texten") << PLAN_MIT_KLAMMERN << true;
+        QTest::newRow("Schlüssel bauplan darin") << PLAN_MIT_BAUPLAN << true;
+        QTest::newRow("leeres Objekt") << PLAN_LEER << true;
+        QTest::newRow("beschädigt") << PLAN_BESCHAEDIGT << false;
     }
     void bauplanAlsText() {
         QFETCH(QByteArray, bauplan);
         QFETCH(bool, lesbar);
         QTemporaryDir dir;
-        const QByteArray index =
-            ANFANG_DES_INDEX + "00\",\"datei\":\"RE-2025-0001.xml\",\"bauplan\":" + bauplan +
-            "},{\"nummer\":\"RE-2025-0002\",\"datum\":\"2025-03-05\",\"kunde\":"
-            "\"\\\"bauplan\\\":{\",\"netto\":0,\"ust\":0,\"brutto\":0,\"typ\":\"380\","
-            "\"sha256\":\"01\",\"datei\":\"RE-2025-0002.xml\"}]}";
+        const QByteArray index = ANFANG_DES_INDEX +
+                                 "00\",\"datei\":\"RE-2025-0001.xml\",\"bauplan\":" + bauplan +
+                                 ZWEITER_EINTRAG;
         schreibe(dir.filePath("index.json"), index);
         Ablage ablage = oeffne(dir.path());
         QCOMPARE(ablage.rechnungen().size(), 2);
