@@ -36,8 +36,8 @@ void raeumeVerlassene(const QString &pfad) {
         qint64 pid = 0;
         QString rechner, programm;
         const bool lesbar = info.getLockInfo(&pid, &rechner, &programm);
-        const bool jung = QFileInfo(pfad).lastModified().msecsTo(QDateTime::currentDateTime()) <
-                          1000;
+        const bool jung =
+            QFileInfo(pfad).lastModified().msecsTo(QDateTime::currentDateTime()) < 1000;
         // Removed only while we hold the old file and the name still points to it, so a lock
         // that a parallel start has just created is never taken away.
         if ((lesbar || !jung) && ::stat(name.constData(), &benannt) == 0 &&
@@ -70,8 +70,8 @@ bool Schreibsperre::sperre(const QString &ordner) {
     // A lock of a process that no longer runs is taken over; a living one is never stale.
     neu->setStaleLockTime(0);
     if (!neu->tryLock(0)) {
-        grund_ = neu->error() == QLockFile::LockFailedError ? Grund::belegt
-                                                             : Grund::nichtBeschreibbar;
+        grund_ =
+            neu->error() == QLockFile::LockFailedError ? Grund::belegt : Grund::nichtBeschreibbar;
         return false;
     }
     freigeben();

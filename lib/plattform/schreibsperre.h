@@ -13,9 +13,9 @@ public:
     // Why the last sperre() failed.
     enum class Grund {
         keiner,
-        belegt,             // another running program holds the folder
-        fehlt,              // the folder does not exist (or is no folder)
-        nichtBeschreibbar,  // the folder cannot be written
+        belegt,            // another running program holds the folder
+        fehlt,             // the folder does not exist (or is no folder)
+        nichtBeschreibbar, // the folder cannot be written
     };
 
     // Takes the lock of `ordner`, giving up any lock held before. False when another running

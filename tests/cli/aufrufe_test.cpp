@@ -114,8 +114,8 @@ private slots:
     // A lock file left by a killed run, even a half-written one or QLockFile's removal guard,
     // never keeps the next run out.
     void verlasseneSperreHaeltNichtAuf_data() {
-        QTest::addColumn<QByteArray>("sperre");   // empty: a file without content
-        QTest::addColumn<QByteArray>("rmlock");   // null: none
+        QTest::addColumn<QByteArray>("sperre"); // empty: a file without content
+        QTest::addColumn<QByteArray>("rmlock"); // null: none
         const QByteArray tot = QByteArray::number(beendeterProzess()) + "\nkontorello-cli\n" +
                                QSysInfo::machineHostName().toUtf8() + "\n";
         QTest::newRow("Besitzer beendet") << tot << QByteArray();
@@ -151,11 +151,12 @@ private slots:
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("meldung");
         for (const char *befehl : {"ablegen", "kunden-uebernehmen"}) {
-            QTest::addRow("%s, fehlt", befehl) << befehl << "fehlt" << "existiert nicht";
-            QTest::addRow("%s, Datei statt Ordner", befehl)
-                << befehl << "datei" << "existiert nicht";
-            QTest::addRow("%s, schreibgeschützt", befehl)
-                << befehl << "lesend" << "kann nicht geschrieben werden";
+            QTest::addRow("%s, fehlt", befehl) << befehl << "fehlt"
+                                               << "existiert nicht";
+            QTest::addRow("%s, Datei statt Ordner", befehl) << befehl << "datei"
+                                                            << "existiert nicht";
+            QTest::addRow("%s, schreibgeschützt", befehl) << befehl << "lesend"
+                                                          << "kann nicht geschrieben werden";
         }
     }
     void ordnerFehltOderIstNichtBeschreibbar() {
@@ -172,7 +173,8 @@ private slots:
             if (QFileInfo(ordner).isWritable())
                 QSKIP("this user writes into read-only folders (root)");
         }
-        const QString datei = befehl == QLatin1String("ablegen") ? EMPFANGEN : dir.filePath("k.csv");
+        const QString datei =
+            befehl == QLatin1String("ablegen") ? EMPFANGEN : dir.filePath("k.csv");
         schreibe(dir.filePath("k.csv"), "Name;Ort\nMüller GmbH;Köln\n");
         const Lauf l = starte({befehl, ordner, datei});
         QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -190,7 +190,8 @@ AbgelegteRechnung ausDatei(const QString &pfad, const QString &datei) {
     r.datei = datei;
     r.nummer = gelesen.nummer.value_or(QString());
     if (r.nummer != datei.chopped(4))
-        throw SpeicherFehler(QStringLiteral("die Rechnungsnummer darin passt nicht zum Dateinamen"));
+        throw SpeicherFehler(
+            QStringLiteral("die Rechnungsnummer darin passt nicht zum Dateinamen"));
     const QDate datum = QDate::fromString(gelesen.datum.value_or(QString()), Qt::ISODate);
     if (!datum.isValid())
         throw SpeicherFehler(QStringLiteral("ohne lesbares Rechnungsdatum"));

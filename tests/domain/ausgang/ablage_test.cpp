@@ -24,8 +24,7 @@ const QByteArray ANFANG_DES_INDEX =
     "\"typ\":\"380\",\"kundennummer\":\"KD-0001\",\"sha256\":\"";
 
 // Blueprint texts that a careless scan of the index would cut in the wrong place.
-const QByteArray PLAN_MIT_KLAMMERN =
-    "{\"bez\":\"a}\\\"{[\",\"liste\":[{\"x\":\"]\"}],\"leer\":{}}";
+const QByteArray PLAN_MIT_KLAMMERN = "{\"bez\":\"a}\\\"{[\",\"liste\":[{\"x\":\"]\"}],\"leer\":{}}";
 const QByteArray PLAN_MIT_BAUPLAN = "{\"bauplan\":{\"bauplan\":1},\"k\":\"\\\\\"}";
 const QByteArray PLAN_LEER = "{}";
 const QByteArray PLAN_BESCHAEDIGT = "{\"a\":tru}";
@@ -426,13 +425,16 @@ private slots:
         QTest::addColumn<bool>("storno");
         QTest::addColumn<QString>("grund");
         const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
-        QTest::newRow("XML, Platte voll")
-            << "rechnungen/RE-2025-0002.xml.tmp" << "voll" << false << voll;
-        QTest::newRow("XML, Ordner im Weg")
-            << "rechnungen/RE-2025-0002.xml.tmp" << "ordner" << false << "";
-        QTest::newRow("Index, Platte voll") << "index.json.tmp" << "voll" << false << voll;
-        QTest::newRow("Index, Ordner im Weg") << "index.json.tmp" << "ordner" << false << "";
-        QTest::newRow("Storno, Index voll") << "index.json.tmp" << "voll" << true << voll;
+        QTest::newRow("XML, Platte voll") << "rechnungen/RE-2025-0002.xml.tmp"
+                                          << "voll" << false << voll;
+        QTest::newRow("XML, Ordner im Weg") << "rechnungen/RE-2025-0002.xml.tmp"
+                                            << "ordner" << false << "";
+        QTest::newRow("Index, Platte voll") << "index.json.tmp"
+                                            << "voll" << false << voll;
+        QTest::newRow("Index, Ordner im Weg") << "index.json.tmp"
+                                              << "ordner" << false << "";
+        QTest::newRow("Storno, Index voll") << "index.json.tmp"
+                                            << "voll" << true << voll;
     }
     void fehlgeschlagenesAblegenVerbrauchtKeineNummer() {
         QFETCH(QString, hindernis);

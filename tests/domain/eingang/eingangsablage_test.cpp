@@ -243,9 +243,13 @@ private slots:
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("grund");
         const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
-        QTest::newRow("Beleg, Platte voll") << "belege/EB-0002.xml.tmp" << "voll" << voll;
-        QTest::newRow("Beleg, Ordner im Weg") << "belege/EB-0002.xml.tmp" << "ordner" << "";
-        QTest::newRow("Index, Platte voll") << "index.json.tmp" << "voll" << voll;
+        QTest::newRow("Beleg, Platte voll") << "belege/EB-0002.xml.tmp"
+                                            << "voll" << voll;
+        QTest::newRow("Beleg, Ordner im Weg") << "belege/EB-0002.xml.tmp"
+                                              << "ordner"
+                                              << "";
+        QTest::newRow("Index, Platte voll") << "index.json.tmp"
+                                            << "voll" << voll;
     }
     void vollePlatteLaesstNichtsZurueck() {
         QFETCH(QString, hindernis);
