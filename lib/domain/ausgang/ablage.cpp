@@ -119,9 +119,9 @@ qsizetype ueberspringeLeer(const QByteArray &t, qsizetype i) {
 // in a record of "rechnungen" becomes {} in the returned text, and its raw text goes to
 // `plaene` at the record's position. The rest of the text is parsed as strictly as ever; a
 // blueprint is checked only for its brackets and strings until it is first used.
-QByteArray ohnePlaene(const QByteArray &t, QList<QByteArray> &plaene) {
+QByteArray ohnePlaene(const QByteArray &t, QList<std::pair<qsizetype, qsizetype>> &plaene) {
     QByteArray rest;
-    rest.reserve(t.size() / 4);
+    rest.reserve(t.size() / 3);
     qsizetype kopiertBis = 0;
     int tiefe = 0;
     bool inRechnungen = false; // inside the list under the top-level key "rechnungen"
@@ -145,7 +145,7 @@ QByteArray ohnePlaene(const QByteArray &t, QList<QByteArray> &plaene) {
                     if (blockEnde > 0) {
                         if (plaene.size() <= eintrag)
                             plaene.resize(eintrag + 1);
-                        plaene[eintrag] = t.sliced(start, blockEnde - start);
+                        plaene[eintrag] = {start, blockEnde - start};
                         rest.append(QByteArrayView(t).sliced(kopiertBis, start - kopiertBis));
                         rest.append("{}");
                         kopiertBis = blockEnde;
@@ -219,10 +219,13 @@ AbgelegterBauplan::AbgelegterBauplan(Bauplan bauplan) {
     inhalt_ = std::move(inhalt);
 }
 
-AbgelegterBauplan AbgelegterBauplan::ausText(QByteArray text) {
+AbgelegterBauplan AbgelegterBauplan::ausText(std::shared_ptr<const QByteArray> puffer,
+                                             qsizetype von, qsizetype laenge) {
     AbgelegterBauplan b;
     auto inhalt = std::make_shared<Inhalt>();
-    inhalt->text = std::move(text);
+    // Thousands of blueprints read from one index share its bytes instead of copying them.
+    inhalt->text = QByteArray::fromRawData(puffer->constData() + von, laenge);
+    inhalt->puffer = std::move(puffer);
     b.inhalt_ = std::move(inhalt);
     return b;
 }
@@ -263,7 +266,7 @@ QByteArray AbgelegterBauplan::text() const {
     if (!inhalt_)
         return QByteArrayLiteral("{}");
     if (!inhalt_->text.isEmpty())
-        return inhalt_->text;
+        return QByteArray(inhalt_->text.constData(), inhalt_->text.size()); // a copy that owns
     return js::alsText(inhalt_->wert);
 }
 
@@ -332,8 +335,9 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
         if (!datei.open(QIODevice::ReadOnly))
             throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
                                      .arg(datei.fileName(), datei.errorString()));
-        QList<QByteArray> plaene;
-        const QByteArray rest = ohnePlaene(datei.readAll(), plaene);
+        QList<std::pair<qsizetype, qsizetype>> plaene;
+        const auto text = std::make_shared<const QByteArray>(datei.readAll());
+        const QByteArray rest = ohnePlaene(*text, plaene);
         Json index;
         try {
             index = Json::parse(rest.constBegin(), rest.constEnd());
@@ -368,8 +372,9 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                 for (Json &eintrag : liste) {
                     AbgelegteRechnung r = AbgelegteRechnung::ausJson(std::move(eintrag));
                     const qsizetype i = ablage.rechnungen_.size();
-                    if (i < plaene.size() && !plaene.at(i).isNull())
-                        r.bauplan = AbgelegterBauplan::ausText(plaene.at(i));
+                    if (i < plaene.size() && plaene.at(i).second > 0)
+                        r.bauplan =
+                            AbgelegterBauplan::ausText(text, plaene.at(i).first, plaene.at(i).second);
                     ablage.rechnungen_.append(std::move(r));
                 }
             }

@@ -28,8 +28,10 @@ class AbgelegterBauplan {
 public:
     AbgelegterBauplan() = default;
     AbgelegterBauplan(Bauplan bauplan); // NOLINT: records are filled from a Bauplan
-    // `text` is the compact JSON of an object as it stood in the index.
-    static AbgelegterBauplan ausText(QByteArray text);
+    // The compact JSON of an object as it stood in the index: `laenge` bytes from `von` in
+    // `puffer`, which is shared, not copied.
+    static AbgelegterBauplan ausText(std::shared_ptr<const QByteArray> puffer, qsizetype von,
+                                     qsizetype laenge);
 
     // The tree, built at the first call; a damaged text throws SpeicherFehler.
     const Bauplan &wert() const;
@@ -47,7 +49,8 @@ public:
 
 private:
     struct Inhalt {
-        QByteArray text;
+        std::shared_ptr<const QByteArray> puffer;
+        QByteArray text; // raw view into `puffer`; empty when built from a Bauplan
         mutable std::once_flag gelesen;
         mutable Bauplan wert;
     };
