@@ -373,8 +373,8 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                     AbgelegteRechnung r = AbgelegteRechnung::ausJson(std::move(eintrag));
                     const qsizetype i = ablage.rechnungen_.size();
                     if (i < plaene.size() && plaene.at(i).second > 0)
-                        r.bauplan =
-                            AbgelegterBauplan::ausText(text, plaene.at(i).first, plaene.at(i).second);
+                        r.bauplan = AbgelegterBauplan::ausText(text, plaene.at(i).first,
+                                                               plaene.at(i).second);
                     ablage.rechnungen_.append(std::move(r));
                 }
             }
