@@ -2,10 +2,10 @@
 
 #include "plattform/datenordner.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -20,31 +20,38 @@ namespace kontorello::plattform {
 namespace {
 
 #ifndef Q_OS_WIN
-// Removes the lock file at `pfad` when no living process holds it. A holder keeps an flock on
-// the file for as long as it runs, so the kernel knows the answer even when the file names a
-// reused process id or was cut off empty by a kill. A file younger than a second without a
-// readable owner may be one just being created; it is left alone.
+// Removes the lock file at `pfad` when no living process holds it. A holder takes an flock on
+// the file right after creating it and keeps it while it runs, so the kernel knows the answer
+// even when the file names a reused process id or was left empty by a kill. An empty file may
+// also be one whose creator is between those two steps; it is looked at again a moment later.
 void raeumeVerlassene(const QString &pfad) {
     const QByteArray name = QFile::encodeName(pfad);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return;
-    struct stat offen {};
-    struct stat benannt {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &offen) == 0) {
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        struct stat offen {};
+        struct stat benannt {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &offen) != 0) {
+            ::close(fd);
+            return; // a living holder
+        }
         QLockFile info(pfad);
         qint64 pid = 0;
         QString rechner, programm;
-        const bool lesbar = info.getLockInfo(&pid, &rechner, &programm);
-        const bool jung =
-            QFileInfo(pfad).lastModified().msecsTo(QDateTime::currentDateTime()) < 1000;
+        if (!info.getLockInfo(&pid, &rechner, &programm) && versuch == 0) {
+            ::close(fd);
+            QThread::msleep(50);
+            continue;
+        }
         // Removed only while we hold the old file and the name still points to it, so a lock
         // that a parallel start has just created is never taken away.
-        if ((lesbar || !jung) && ::stat(name.constData(), &benannt) == 0 &&
-            benannt.st_dev == offen.st_dev && benannt.st_ino == offen.st_ino)
+        if (::stat(name.constData(), &benannt) == 0 && benannt.st_dev == offen.st_dev &&
+            benannt.st_ino == offen.st_ino)
             ::unlink(name.constData());
+        ::close(fd);
+        return;
     }
-    ::close(fd);
 }
 #endif
 
