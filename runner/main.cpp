@@ -140,7 +140,7 @@ int main(int argc, char **argv) {
         try {
             const QString ordner = datenordner.datenverzeichnis();
             if (!sperre.sperre(ordner))
-                speicher.sperre(plattform::Schreibsperre::meldungBelegt(ordner));
+                speicher.sperre(sperre.meldung(ordner));
         } catch (const domain::Fehler &e) {
             speicher.sperre(e.meldung());
         }

@@ -176,6 +176,19 @@ bool istCloudOrdner(const QString &pfad) {
     return false;
 }
 
+QString meldungFehlt(const QString &ordner) {
+    return QStringLiteral("Der Datenordner %1 existiert nicht. Bitte prüfe den Pfad oder ob das "
+                          "Laufwerk angeschlossen ist.")
+        .arg(QDir::toNativeSeparators(ordner));
+}
+
+QString meldungNichtBeschreibbar(const QString &ordner) {
+    return QStringLiteral("In den Datenordner %1 kann nicht geschrieben werden (schreibgeschützt "
+                          "oder keine Berechtigung). Bitte gib ihn zum Schreiben frei oder wähle "
+                          "einen anderen Ordner.")
+        .arg(QDir::toNativeSeparators(ordner));
+}
+
 bool loescheBestmoeglich(const QString &ordner, std::chrono::milliseconds pause) {
     for (int versuch = 0; versuch < 5; ++versuch) {
         machBeschreibbar(ordner);

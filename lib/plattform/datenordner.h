@@ -61,6 +61,11 @@ bool istCloudOrdner(const QString &pfad);
 bool loescheBestmoeglich(const QString &ordner,
                          std::chrono::milliseconds pause = std::chrono::milliseconds(400));
 
+// What the user reads when the data folder is missing or cannot be written, instead of being
+// told that another program works with it.
+QString meldungFehlt(const QString &ordner);
+QString meldungNichtBeschreibbar(const QString &ordner);
+
 // The name of the file that keeps a second instance from writing the same folder.
 inline const QString &sperrDateiName = domain::ablageorte::sperrDatei;
 

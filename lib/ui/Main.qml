@@ -39,6 +39,7 @@ ApplicationWindow {
     Connections {
         target: App
         function onStartFertig() { erststart.pruefen() }
+        function onHinweis(text, sekunden) { Hinweise.zeige(text, sekunden) }
     }
 
     Hinweisleiste {}

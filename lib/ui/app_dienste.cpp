@@ -14,6 +14,7 @@ AppDienste::AppDienste(AppSpeicher &speicher, plattform::Datenordner &datenordne
     : QObject(parent), speicher_(speicher), datenordner_(datenordner), teilen_(teilen),
       startArgumente_(std::move(startArgumente)) {
     connect(&speicher_, &AppSpeicher::datenstandChanged, this, &AppDienste::datenstandChanged);
+    connect(&speicher_, &AppSpeicher::hinweis, this, &AppDienste::hinweis);
 }
 
 AppDienste *AppDienste::create(QQmlEngine *qml, QJSEngine *) {

@@ -54,6 +54,8 @@ signals:
     void datenstandChanged();
     void sperrMeldungChanged();
     void startFertig();
+    // A notice of the stores for the window's notice bar.
+    void hinweis(const QString &text, int sekunden);
 
 private:
     AppSpeicher &speicher_;

@@ -45,7 +45,17 @@ public:
     // The seven stores of the data folder, each in its own subfolder.
     Geoeffnet<domain::Ablage> appAblage() {
         return zugriff<domain::Ablage>(domain::ablageorte::ausgang, [this](const QString &o) {
-            return domain::Ablage::oeffnen(o, uhr_);
+            domain::Ablage ablage = domain::Ablage::oeffnen(o, uhr_);
+            // Invoices taken over from their files are told once, when the archive is opened;
+            // queued, so that the window's notice bar is there to show them.
+            if (!ablage.hinweise().isEmpty())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, text = ablage.hinweise().join(QLatin1Char('\n'))] {
+                        emit hinweis(text, 12);
+                    },
+                    Qt::QueuedConnection);
+            return ablage;
         });
     }
     Geoeffnet<domain::Entwurfsspeicher> appEntwuerfe() {
@@ -103,6 +113,8 @@ public:
 
 signals:
     void datenstandChanged();
+    // A notice for the bottom of the window, shown for `sekunden`.
+    void hinweis(const QString &text, int sekunden);
 
 private:
     template <typename T, typename Oeffner>

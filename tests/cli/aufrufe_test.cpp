@@ -6,10 +6,12 @@
 #include "domain/basis/json_speicher.h"
 #include "domain/basis/zip_archiv.h"
 #include "domain/eingang/eingangsablage.h"
+#include "domain/stamm/kunden.h"
 #include "hilfen/dateien.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,6 +38,21 @@ QByteArray lies(const QString &pfad) {
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(pfad));
     return f.readAll();
+}
+
+void schreibe(const QString &pfad, const QByteArray &inhalt) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size())
+        qFatal("cannot write %s", qPrintable(pfad));
+}
+
+// The id of a process that has ended.
+qint64 beendeterProzess() {
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
 }
 
 QMap<QString, QByteArray> entpackt(const QString &pfad) {
@@ -94,6 +111,109 @@ class AufrufeTest : public QObject {
     }
 
 private slots:
+    // A lock file left by a killed run, even a half-written one or QLockFile's removal guard,
+    // never keeps the next run out.
+    void verlasseneSperreHaeltNichtAuf_data() {
+        QTest::addColumn<QByteArray>("sperre"); // empty: a file without content
+        QTest::addColumn<QByteArray>("rmlock"); // null: none
+        const QByteArray tot = QByteArray::number(beendeterProzess()) + "\nkontorello-cli\n" +
+                               QSysInfo::machineHostName().toUtf8() + "\n";
+        QTest::newRow("Besitzer beendet") << tot << QByteArray();
+        QTest::newRow("leere Sperrdatei") << QByteArray("") << QByteArray();
+        QTest::newRow("Löschsperre übrig") << tot << QByteArray("");
+        QTest::newRow("beide übrig") << QByteArray("") << tot;
+    }
+    void verlasseneSperreHaeltNichtAuf() {
+        QFETCH(QByteArray, sperre);
+        QFETCH(QByteArray, rmlock);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(".kontorello.lock");
+        schreibe(pfad, sperre);
+        if (!rmlock.isNull())
+            schreibe(pfad + ".rmlock", rmlock);
+        // Older than a moment, as a file left by a run that ended before this one started.
+        for (const QString &p : {pfad, pfad + ".rmlock"}) {
+            QFile f(p);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                              QFileDevice::FileModificationTime);
+        }
+        const Lauf l = starte({"ausstellen", dir.path(), BAUPLAN});
+        QCOMPARE(l.status, 0);
+        QCOMPARE(l.aus, QStringLiteral("RE-2025-0001\n"));
+        QVERIFY(!QFile::exists(pfad));
+        QVERIFY(!QFile::exists(pfad + ".rmlock"));
+    }
+
+    // A folder that is missing or cannot be written is named as such, not as taken.
+    void ordnerFehltOderIstNichtBeschreibbar_data() {
+        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("meldung");
+        for (const char *befehl : {"ablegen", "kunden-uebernehmen"}) {
+            QTest::addRow("%s, fehlt", befehl) << befehl << "fehlt"
+                                               << "existiert nicht";
+            QTest::addRow("%s, Datei statt Ordner", befehl) << befehl << "datei"
+                                                            << "existiert nicht";
+            QTest::addRow("%s, schreibgeschützt", befehl) << befehl << "lesend"
+                                                          << "kann nicht geschrieben werden";
+        }
+    }
+    void ordnerFehltOderIstNichtBeschreibbar() {
+        QFETCH(QString, befehl);
+        QFETCH(QString, art);
+        QFETCH(QString, meldung);
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath("daten");
+        if (art == QLatin1String("datei"))
+            schreibe(ordner, "kein Ordner");
+        if (art == QLatin1String("lesend")) {
+            QVERIFY(QDir().mkpath(ordner));
+            QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner);
+            if (QFileInfo(ordner).isWritable())
+                QSKIP("this user writes into read-only folders (root)");
+        }
+        const QString datei =
+            befehl == QLatin1String("ablegen") ? EMPFANGEN : dir.filePath("k.csv");
+        schreibe(dir.filePath("k.csv"), "Name;Ort\nMüller GmbH;Köln\n");
+        const Lauf l = starte({befehl, ordner, datei});
+        QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(l.status, 2);
+        QVERIFY2(l.fehler.contains(meldung), qPrintable(l.fehler));
+        QVERIFY2(!l.fehler.contains("arbeitet gerade"), qPrintable(l.fehler));
+    }
+
+    // Two imports at once: what each reports as taken over is in the store.
+    void kundenUebernahmeNimmtDieSperre() {
+        QTemporaryDir dir;
+        const int anzahl = 3000;
+        for (const char *wer : {"a", "b"}) {
+            QByteArray csv = "Name;Ort\n";
+            for (int i = 0; i < anzahl; ++i)
+                csv += QByteArray(wer) + "-Kunde " + QByteArray::number(i) + " GmbH;Köln\n";
+            schreibe(dir.filePath(QStringLiteral("%1.csv").arg(wer)), csv);
+        }
+        QList<QProcess *> laeufe;
+        for (const char *wer : {"a", "b"}) {
+            auto *p = new QProcess(this);
+            p->start(QStringLiteral(KONTORELLO_CLI),
+                     {"kunden-uebernehmen", dir.path(),
+                      dir.filePath(QStringLiteral("%1.csv").arg(wer))});
+            laeufe.append(p);
+        }
+        int erwartet = 0;
+        for (QProcess *p : laeufe) {
+            QVERIFY(p->waitForFinished(120000));
+            const QString fehler = QString::fromUtf8(p->readAllStandardError());
+            if (p->exitCode() == 0)
+                erwartet += anzahl;
+            else
+                QVERIFY2(fehler.contains("arbeitet gerade"), qPrintable(fehler));
+        }
+        QVERIFY(erwartet > 0);
+        QCOMPARE(Kundenstamm::oeffnen(dir.filePath("stamm")).kunden().size(), erwartet);
+    }
+
     void hilfeNenntJedenBefehl() {
         const Lauf l = starte({QStringLiteral("--help")});
         QCOMPARE(l.status, 0);

@@ -102,6 +102,37 @@ private slots:
             QVERIFY2(QFileInfo(t.filePath(ordner)).isDir(), ordner);
     }
 
+    // An invoice taken over from its file at opening reaches the notice bar once.
+    void uebernommeneRechnungWirdEinmalGemeldet() {
+        QTemporaryDir t;
+        {
+            domain::Ablage ablage = domain::Ablage::oeffnen(t.filePath("ausgang"));
+            domain::Rechnung r;
+            r.verkaeufer.name = QStringLiteral("Muster GmbH");
+            r.kaeufer.name = QStringLiteral("Kunde AG");
+            r.datum = QDate(2025, 3, 5);
+            domain::Position p;
+            p.bez = QStringLiteral("Leistung");
+            p.menge = 1000;
+            p.preis = 10000;
+            p.satz = 1900;
+            r.setzePositionen({p});
+            ablage.ausstellenUndAblegen(r);
+        }
+        QVERIFY(QFile::remove(t.filePath("ausgang/index.json"))); // as if cut off by a crash
+        AppSpeicher speicher([&] { return t.path(); });
+        QSignalSpy hinweis(&speicher, &AppSpeicher::hinweis);
+        QCOMPARE(speicher.appAblage().speicher->rechnungen().size(), 1);
+        QVERIFY(hinweis.wait(2000));
+        QCOMPARE(hinweis.at(0).at(0).toString(),
+                 QStringLiteral("RE-2025-0001 lag im Archiv, fehlte aber im Verzeichnis und wurde "
+                                "aus der Datei übernommen."));
+        speicher.verwirfZwischenspeicher();
+        QVERIFY(speicher.appAblage());
+        QVERIFY(!hinweis.wait(200));
+        QCOMPARE(hinweis.size(), 1);
+    }
+
     void gesperrterOrdnerOeffnetNichts() {
         QTemporaryDir t;
         AppSpeicher speicher([&] { return t.path(); });

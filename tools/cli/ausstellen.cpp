@@ -45,6 +45,8 @@ int ausstellen(const QStringList &argumente) {
         return 1;
     try {
         Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
+        for (const QString &h : ablage.hinweise())
+            fehler(h);
         ablage.ausstellenUndAblegen(rechnung);
     } catch (const Fehler &e) {
         fehler(QStringLiteral("Ausstellen hat nicht geklappt: %1").arg(e.meldung()));

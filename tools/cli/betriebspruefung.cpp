@@ -46,6 +46,8 @@ int betriebspruefung(const QStringList &argumente) {
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
         const Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
+        for (const QString &h : ablage.hinweise())
+            fehler(h);
         const PdfErzeuger pdf = [&](const Rechnung &r) {
             return beleg::baueSichtPdf(r, logo, design);
         };

@@ -79,6 +79,8 @@ int datev(const QStringList &argumente) {
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
         const Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
+        for (const QString &h : ablage.hinweise())
+            fehler(h);
         const DatevPaket paket =
             datevExportAusAblage(ablage, einstellungen, Uhr().jetzt(), [&](const Rechnung &r) {
                 return beleg::baueSichtPdf(r, logo, design);

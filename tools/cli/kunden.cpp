@@ -78,6 +78,10 @@ int kundenUebernehmen(const QStringList &argumente) {
     const auto befund = liesDatei(argumente.at(1));
     if (!befund)
         return 1;
+    // Two parallel runs would each write their own copy of the store and lose the other's.
+    plattform::Schreibsperre sperre;
+    if (!sperreDatenordner(sperre, argumente.first()))
+        return 2;
     try {
         Kundenstamm stamm =
             Kundenstamm::oeffnen(ablageorte::in(argumente.first(), ablageorte::stamm));

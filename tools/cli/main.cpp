@@ -27,9 +27,12 @@ const std::vector<const Befehl *> &alleBefehle() {
 bool sperreDatenordner(plattform::Schreibsperre &sperre, const QString &ordner) {
     if (sperre.sperre(ordner))
         return true;
-    fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
-                          "überschrieben wird, geht das erst, wenn das Programm beendet ist.")
-               .arg(QDir::toNativeSeparators(ordner)));
+    if (sperre.grund() == plattform::Schreibsperre::Grund::belegt)
+        fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
+                              "überschrieben wird, geht das erst, wenn das Programm beendet ist.")
+                   .arg(QDir::toNativeSeparators(ordner)));
+    else
+        fehler(sperre.meldung(ordner));
     return false;
 }
 

@@ -1,10 +1,17 @@
 #include "domain/ausgang/ablage.h"
 
+#include "domain/eingang/syntaxleser.h"
+#include "domain/eingang/xml_dokument.h"
+
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace kontorello::domain {
 
@@ -54,24 +61,219 @@ Json ohneBauplan(const AbgelegteRechnung &r) {
     return j;
 }
 
-// Same bytes as dumping alsJson(), without first copying the blueprint into a new tree.
+// Same bytes as dumping alsJson(), without building the blueprint's tree.
 QByteArray indexText(const AbgelegteRechnung &r) {
     QByteArray text = js::alsText(ohneBauplan(r));
     if (!r.bauplan.empty()) {
         text.chop(1);
         text += ",\"bauplan\":";
-        text += js::alsText(r.bauplan);
+        text += r.bauplan.text();
         text += '}';
     }
     return text;
 }
 
+// The end of the JSON string whose opening quote is at `i` (the index after its closing quote),
+// or -1 when it does not end.
+qsizetype nachText(const QByteArray &t, qsizetype i) {
+    const char *d = t.constData();
+    const qsizetype n = t.size();
+    for (++i; i < n; ++i) {
+        if (d[i] == '\\')
+            ++i;
+        else if (d[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// The end of the object or list that opens at `i`, or -1.
+qsizetype nachBlock(const QByteArray &t, qsizetype i) {
+    const char *d = t.constData();
+    const qsizetype n = t.size();
+    int tiefe = 0;
+    for (; i < n; ++i) {
+        const char c = d[i];
+        if (c == '"') {
+            i = nachText(t, i);
+            if (i < 0)
+                return -1;
+            --i;
+        } else if (c == '{' || c == '[') {
+            ++tiefe;
+        } else if (c == '}' || c == ']') {
+            if (--tiefe == 0)
+                return i + 1;
+        }
+    }
+    return -1;
+}
+
+qsizetype ueberspringeLeer(const QByteArray &t, qsizetype i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\r' || t[i] == '\t'))
+        ++i;
+    return i;
+}
+
+// Cuts the blueprints out of the index text before it is parsed: every object under "bauplan"
+// in a record of "rechnungen" becomes {} in the returned text, and its raw text goes to
+// `plaene` at the record's position. The rest of the text is parsed as strictly as ever; a
+// blueprint is checked only for its brackets and strings until it is first used.
+QByteArray ohnePlaene(const QByteArray &t, QList<std::pair<qsizetype, qsizetype>> &plaene) {
+    QByteArray rest;
+    rest.reserve(t.size() / 3);
+    qsizetype kopiertBis = 0;
+    int tiefe = 0;
+    bool inRechnungen = false; // inside the list under the top-level key "rechnungen"
+    qsizetype eintrag = -1;
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            const qsizetype ende = nachText(t, i);
+            if (ende < 0)
+                break; // the parser reports the damage
+            const qsizetype doppelpunkt = ueberspringeLeer(t, ende);
+            const bool schluessel = doppelpunkt < n && t[doppelpunkt] == ':';
+            if (schluessel && tiefe == 1) {
+                inRechnungen = QByteArrayView(t).sliced(i, ende - i) == "\"rechnungen\"";
+            } else if (schluessel && tiefe == 3 && inRechnungen &&
+                       QByteArrayView(t).sliced(i, ende - i) == "\"bauplan\"") {
+                const qsizetype start = ueberspringeLeer(t, doppelpunkt + 1);
+                if (start < n && t[start] == '{') {
+                    const qsizetype blockEnde = nachBlock(t, start);
+                    if (blockEnde > 0) {
+                        if (plaene.size() <= eintrag)
+                            plaene.resize(eintrag + 1);
+                        plaene[eintrag] = {start, blockEnde - start};
+                        rest.append(QByteArrayView(t).sliced(kopiertBis, start - kopiertBis));
+                        rest.append("{}");
+                        kopiertBis = blockEnde;
+                        i = blockEnde - 1;
+                        continue;
+                    }
+                }
+            }
+            i = ende - 1;
+        } else if (c == '{' || c == '[') {
+            ++tiefe;
+            if (tiefe == 3 && inRechnungen && c == '{')
+                ++eintrag;
+        } else if (c == '}' || c == ']') {
+            --tiefe;
+        }
+    }
+    rest.append(QByteArrayView(t).sliced(kopiertBis));
+    return rest;
+}
+
+// The record of a filed XML read back with our own reader: the facts the index keeps, without
+// a blueprint. Throws SpeicherFehler with the reason when the file is no invoice of that number.
+AbgelegteRechnung ausDatei(const QString &pfad, const QString &datei) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        throw SpeicherFehler(f.errorString());
+    const QByteArray xml = f.readAll();
+    const std::optional<XmlDokument> dokument = XmlDokument::lies(xml);
+    if (!dokument)
+        throw SpeicherFehler(QStringLiteral("kein gültiges XML"));
+    const QString wurzel = dokument->wurzelName();
+    GeleseneRechnung gelesen;
+    if (wurzel == QLatin1String("Invoice") || wurzel == QLatin1String("CreditNote"))
+        gelesen = parseUbl(*dokument);
+    else if (wurzel == QLatin1String("CrossIndustryInvoice"))
+        gelesen = parseCii(*dokument);
+    else
+        throw SpeicherFehler(QStringLiteral("keine Rechnung"));
+
+    AbgelegteRechnung r;
+    r.datei = datei;
+    r.nummer = gelesen.nummer.value_or(QString());
+    if (r.nummer != datei.chopped(4))
+        throw SpeicherFehler(
+            QStringLiteral("die Rechnungsnummer darin passt nicht zum Dateinamen"));
+    const QDate datum = QDate::fromString(gelesen.datum.value_or(QString()), Qt::ISODate);
+    if (!datum.isValid())
+        throw SpeicherFehler(QStringLiteral("ohne lesbares Rechnungsdatum"));
+    r.datum = datum;
+    const std::optional<Belegart> typ = ausCode(gelesen.typCode.value_or(QString()));
+    if (!typ)
+        throw SpeicherFehler(QStringLiteral("mit unbekanntem Belegtyp"));
+    r.typ = *typ;
+    r.kunde = gelesen.kaeuferName.value_or(QString());
+    r.netto = gelesen.netto.value_or(0);
+    r.ust = gelesen.ust.value_or(0);
+    r.brutto = gelesen.brutto.value_or(r.netto + r.ust);
+    r.referenzAuf = gelesen.vorgaenger;
+    r.kundennummer = gelesen.kaeuferKennung;
+    r.sha256 =
+        QString::fromLatin1(QCryptographicHash::hash(xml, QCryptographicHash::Sha256).toHex());
+    return r;
+}
+
 } // namespace
+
+AbgelegterBauplan::AbgelegterBauplan(Bauplan bauplan) {
+    auto inhalt = std::make_shared<Inhalt>();
+    inhalt->wert = std::move(bauplan);
+    inhalt_ = std::move(inhalt);
+}
+
+AbgelegterBauplan AbgelegterBauplan::ausText(std::shared_ptr<const QByteArray> puffer,
+                                             qsizetype von, qsizetype laenge) {
+    AbgelegterBauplan b;
+    auto inhalt = std::make_shared<Inhalt>();
+    // Thousands of blueprints read from one index share its bytes instead of copying them.
+    inhalt->text = QByteArray::fromRawData(puffer->constData() + von, laenge);
+    inhalt->puffer = std::move(puffer);
+    b.inhalt_ = std::move(inhalt);
+    return b;
+}
+
+const Bauplan &AbgelegterBauplan::wert() const {
+    static const Bauplan leer = Json::object();
+    if (!inhalt_)
+        return leer;
+    if (inhalt_->text.isEmpty())
+        return inhalt_->wert;
+    std::call_once(inhalt_->gelesen, [this] {
+        const QByteArray &t = inhalt_->text;
+        try {
+            inhalt_->wert = Json::parse(t.constBegin(), t.constEnd());
+        } catch (const Json::exception &e) {
+            throw SpeicherFehler(
+                QStringLiteral("Ein Bauplan im Index ist beschädigt: %1").arg(e.what()));
+        }
+    });
+    return inhalt_->wert;
+}
+
+bool AbgelegterBauplan::empty() const {
+    if (!inhalt_)
+        return true;
+    // Every key of an object is a string: a text without a quote holds none.
+    if (!inhalt_->text.isEmpty())
+        return !inhalt_->text.contains('"');
+    return inhalt_->wert.empty();
+}
+
+bool AbgelegterBauplan::is_object() const {
+    // A text is only ever taken from an object.
+    return !inhalt_ || !inhalt_->text.isEmpty() || inhalt_->wert.is_object();
+}
+
+QByteArray AbgelegterBauplan::text() const {
+    if (!inhalt_)
+        return QByteArrayLiteral("{}");
+    if (!inhalt_->text.isEmpty())
+        return QByteArray(inhalt_->text.constData(), inhalt_->text.size()); // a copy that owns
+    return js::alsText(inhalt_->wert);
+}
 
 Json AbgelegteRechnung::alsJson() const {
     Json j = ohneBauplan(*this);
     if (!bauplan.empty())
-        j["bauplan"] = bauplan;
+        j["bauplan"] = bauplan.wert();
     return j;
 }
 
@@ -103,7 +305,7 @@ AbgelegteRechnung AbgelegteRechnung::ausJson(Json j) {
     r.sha256 = js::pflichtText(j, "sha256");
     r.datei = js::pflichtText(j, "datei");
     if (js::optObjekt(j, "bauplan"))
-        r.bauplan = std::move(j["bauplan"]);
+        r.bauplan = AbgelegterBauplan(std::move(j["bauplan"]));
     return r;
 }
 
@@ -128,14 +330,27 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
     js::legeOrdnerAn(ablage.rechnungsOrdner());
 
     QMap<QString, qint64> stand;
-    std::optional<Json> index = js::leseJson(ablage.indexPfad());
-    if (index) {
-        // Read from a mutable tree so that the blueprints move instead of being copied.
+    QFile datei(ablage.indexPfad());
+    if (datei.exists()) {
+        if (!datei.open(QIODevice::ReadOnly))
+            throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
+                                     .arg(datei.fileName(), datei.errorString()));
+        QList<std::pair<qsizetype, qsizetype>> plaene;
+        const auto text = std::make_shared<const QByteArray>(datei.readAll());
+        const QByteArray rest = ohnePlaene(*text, plaene);
+        Json index;
         try {
-            js::objekt(*index, QStringLiteral("Der Index"));
-            if (const Json *format = js::optObjekt(*index, "nummernformat"))
+            index = Json::parse(rest.constBegin(), rest.constEnd());
+        } catch (const Json::parse_error &e) {
+            throw SpeicherFehler(
+                QStringLiteral("Die Datei %1 ist beschädigt (kein gültiges JSON): %2")
+                    .arg(datei.fileName(), QString::fromUtf8(e.what())));
+        }
+        try {
+            js::objekt(index, QStringLiteral("Der Index"));
+            if (const Json *format = js::optObjekt(index, "nummernformat"))
                 ablage.nummernkreis_ = Nummernkreis(Nummernformat::ausJson(*format));
-            if (const Json *s = js::optObjekt(*index, "nummernstand")) {
+            if (const Json *s = js::optObjekt(index, "nummernstand")) {
                 for (const auto &[jahr, nr] : s->items()) {
                     bool ok = false;
                     QString::fromStdString(jahr).toInt(&ok);
@@ -151,11 +366,17 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                             std::numeric_limits<qint64>::max()));
                 }
             }
-            if (js::optListe(*index, "rechnungen")) {
-                Json &liste = (*index)["rechnungen"];
+            if (js::optListe(index, "rechnungen")) {
+                Json &liste = index["rechnungen"];
                 ablage.rechnungen_.reserve(qsizetype(liste.size()));
-                for (Json &eintrag : liste)
-                    ablage.rechnungen_.append(AbgelegteRechnung::ausJson(std::move(eintrag)));
+                for (Json &eintrag : liste) {
+                    AbgelegteRechnung r = AbgelegteRechnung::ausJson(std::move(eintrag));
+                    const qsizetype i = ablage.rechnungen_.size();
+                    if (i < plaene.size() && plaene.at(i).second > 0)
+                        r.bauplan = AbgelegterBauplan::ausText(text, plaene.at(i).first,
+                                                               plaene.at(i).second);
+                    ablage.rechnungen_.append(std::move(r));
+                }
             }
         } catch (const js::Aufbaufehler &e) {
             js::dateiFehler(ablage.indexPfad(), e.meldung());
@@ -170,26 +391,95 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
     const QRegularExpression erkennung = format.erkennung();
     const int gruppeJahr = format.gruppe(Platzhalter::jahr);
     const int gruppeNr = format.gruppe(Platzhalter::nr);
-    if (gruppeJahr > 0 && gruppeNr > 0) {
-        QDirIterator it(ablage.rechnungsOrdner(),
-                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            it.next();
-            const QString datei = it.fileName();
-            if (!datei.endsWith(QLatin1String(".xml")))
-                continue;
+    const bool mitNummer = gruppeJahr > 0 && gruppeNr > 0;
+    QSet<QString> bekannt;
+    bekannt.reserve(ablage.rechnungen_.size());
+    for (const AbgelegteRechnung &r : std::as_const(ablage.rechnungen_))
+        bekannt.insert(r.datei);
+    // Files the index lacks, with year and number for their order.
+    struct Verwaist {
+        int jahr;
+        qint64 nr;
+        QString datei;
+    };
+    QList<Verwaist> verwaist;
+    QDirIterator it(ablage.rechnungsOrdner(),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString datei = it.fileName();
+        // A file the index lists was drawn through the number range, whose state the same
+        // index write stored: only the others can raise it.
+        if (!datei.endsWith(QLatin1String(".xml")) || bekannt.contains(datei))
+            continue;
+        int jahr = 0;
+        qint64 nr = 0;
+        if (mitNummer) {
             const auto treffer = erkennung.match(datei.chopped(4));
-            if (!treffer.hasMatch())
-                continue;
-            const QString jahr = treffer.captured(gruppeJahr);
-            const qint64 nr = treffer.captured(gruppeNr).toLongLong();
-            if (nr > stand.value(jahr, 0))
-                stand.insert(jahr, nr);
+            if (treffer.hasMatch()) {
+                const QString j = treffer.captured(gruppeJahr);
+                jahr = j.toInt();
+                nr = treffer.captured(gruppeNr).toLongLong();
+                if (nr > stand.value(j, 0))
+                    stand.insert(j, nr);
+            }
         }
+        if (istDateiname(datei) && it.fileInfo().isFile())
+            verwaist.append({jahr, nr, datei});
     }
-    for (auto it = stand.cbegin(); it != stand.cend(); ++it)
-        ablage.nummernkreis_.setzeStand(it.key().toInt(), it.value());
+    for (auto st = stand.cbegin(); st != stand.cend(); ++st)
+        ablage.nummernkreis_.setzeStand(st.key().toInt(), st.value());
+    if (!verwaist.isEmpty()) {
+        std::sort(verwaist.begin(), verwaist.end(), [](const Verwaist &a, const Verwaist &b) {
+            return std::tie(a.jahr, a.nr, a.datei) < std::tie(b.jahr, b.nr, b.datei);
+        });
+        QStringList dateien;
+        for (const Verwaist &v : verwaist)
+            dateien.append(v.datei);
+        ablage.uebernimmVerwaiste(dateien);
+    }
     return ablage;
+}
+
+void Ablage::uebernimmVerwaiste(const QStringList &dateien) {
+    bool geaendert = false;
+    for (const QString &datei : dateien) {
+        AbgelegteRechnung r;
+        try {
+            r = ausDatei(rechnungsOrdner() + QLatin1Char('/') + datei, datei);
+        } catch (const SpeicherFehler &e) {
+            // Never renumbered nor deleted: the number stays drawn and the file where it is.
+            hinweise_.append(QStringLiteral("%1 liegt im Archiv, fehlt aber im Verzeichnis und "
+                                            "ließ sich nicht lesen (%2).")
+                                 .arg(datei, e.meldung()));
+            continue;
+        }
+        if (stelle(r.nummer) >= 0) {
+            hinweise_.append(
+                QStringLiteral("%1 liegt im Archiv, die Nummer %2 steht im Verzeichnis aber bei "
+                               "einer anderen Datei.")
+                    .arg(datei, r.nummer));
+            continue;
+        }
+        // A cancellation cut off before its index write still marks the invoice it cancels.
+        if (r.typ == Belegart::korrektur && r.referenzAuf) {
+            const qsizetype i = stelle(*r.referenzAuf);
+            if (i >= 0 && !rechnungen_.at(i).storniertDurch)
+                ersetze(i, rechnungen_.at(i).kopie({.storniertDurch = r.nummer}));
+        }
+        hinweise_.append(QStringLiteral("%1 lag im Archiv, fehlte aber im Verzeichnis und wurde "
+                                        "aus der Datei übernommen.")
+                             .arg(r.nummer));
+        haengeAn(std::move(r));
+        geaendert = true;
+    }
+    if (!geaendert)
+        return;
+    try {
+        speichereIndex();
+    } catch (const SpeicherFehler &) {
+        // A folder that cannot be written still shows the records; the next open repeats this.
+    }
 }
 
 QString Ablage::indexPfad() const {
@@ -232,6 +522,8 @@ void Ablage::haengeAn(AbgelegteRechnung eintrag) {
 }
 
 void Ablage::ersetze(qsizetype i, AbgelegteRechnung eintrag) {
+    if (rueckbau_)
+        rueckbau_->ersetzt.append({i, rechnungen_.at(i)});
     rechnungen_[i] = std::move(eintrag);
     texte_[i].clear();
 }
@@ -265,15 +557,34 @@ void Ablage::speichereIndex() {
     js::schreibeDatei(indexPfad(), inhalt, Schreibart::ErsetzenUeberTemp);
 }
 
-QByteArray Ablage::stelleAusUndLegeAb(Rechnung &rechnung) {
-    // Issue a copy: the caller's draft changes only once its XML is filed.
-    Rechnung neu = rechnung;
-    Nummernkreis kreis = nummernkreis_;
-    const QByteArray xml = neu.ausstellen(kreis, erzeugeXml_);
-    // From here the number counts as drawn, even if filing fails below.
-    nummernkreis_ = std::move(kreis);
+void Ablage::alsGanzes(const std::function<void()> &aenderung) {
+    Rueckbau rueckbau{rechnungen_.size(), nummernkreis_, {}, {}};
+    rueckbau_ = &rueckbau;
+    try {
+        aenderung();
+        speichereIndex();
+    } catch (...) {
+        rueckbau_ = nullptr;
+        for (auto it = rueckbau.ersetzt.crbegin(); it != rueckbau.ersetzt.crend(); ++it) {
+            rechnungen_[it->first] = it->second;
+            texte_[it->first].clear();
+        }
+        rechnungen_.resize(rueckbau.anzahl);
+        texte_.resize(rueckbau.anzahl);
+        nummernkreis_ = std::move(rueckbau.kreis);
+        // Without its index entry a filed XML would hold a number nobody can see.
+        for (const QString &pfad : std::as_const(rueckbau.neueDateien))
+            QFile::remove(pfad);
+        throw;
+    }
+    rueckbau_ = nullptr;
+}
 
-    const QString nummer = *neu.nummer;
+// Runs inside alsGanzes: draws from nummernkreis_ and files the XML; `rechnung` becomes the
+// issued copy.
+QByteArray Ablage::stelleAusUndLegeAb(Rechnung &rechnung) {
+    const QByteArray xml = rechnung.ausstellen(nummernkreis_, erzeugeXml_);
+    const QString nummer = *rechnung.nummer;
     if (!istDateiname(nummer))
         throw UngueltigesArgument(
             QStringLiteral("Die Rechnungsnummer %1 taugt nicht als Dateiname.").arg(nummer));
@@ -283,33 +594,27 @@ QByteArray Ablage::stelleAusUndLegeAb(Rechnung &rechnung) {
     if (stelle(nummer) >= 0 || QFileInfo::exists(pfad))
         throw Zustandsfehler(
             QStringLiteral("Die Rechnungsnummer %1 ist bereits vergeben.").arg(nummer));
-    try {
-        // Written directly: the name is new, and a half-written file is removed below.
-        js::schreibeDatei(pfad, xml, Schreibart::Direkt);
-    } catch (const SpeicherFehler &) {
-        // The file did not exist before; a half-written one must not block or fake the number.
-        QFile::remove(pfad);
-        throw;
-    }
-    rechnung = neu;
+    // Through a temporary name: a crash leaves the whole XML or none under the number.
+    js::schreibeDatei(pfad, xml, Schreibart::NeuUeberTemp);
+    rueckbau_->neueDateien.append(pfad);
 
     AbgelegteRechnung eintrag;
     eintrag.nummer = nummer;
-    eintrag.datum = neu.datum;
-    eintrag.kunde = neu.kaeufer.name;
-    eintrag.netto = neu.nettoCent();
-    eintrag.ust = neu.ustCent();
+    eintrag.datum = rechnung.datum;
+    eintrag.kunde = rechnung.kaeufer.name;
+    eintrag.netto = rechnung.nettoCent();
+    eintrag.ust = rechnung.ustCent();
     eintrag.brutto = eintrag.netto + eintrag.ust;
-    eintrag.typ = neu.typ;
-    eintrag.referenzAuf = neu.referenzAuf;
-    eintrag.kundennummer = neu.kaeufer.kennung;
-    eintrag.sha256 = neu.sha256.value_or(QString());
+    eintrag.typ = rechnung.typ;
+    eintrag.referenzAuf = rechnung.referenzAuf;
+    eintrag.kundennummer = rechnung.kaeufer.kennung;
+    eintrag.sha256 = rechnung.sha256.value_or(QString());
     eintrag.datei = datei;
-    eintrag.bauplan = bauplanVon(neu);
+    eintrag.bauplan = bauplanVon(rechnung);
     haengeAn(std::move(eintrag));
 
-    if (neu.typ != Belegart::korrektur) {
-        for (const Anzahlung &a : neu.anzahlungen) {
+    if (rechnung.typ != Belegart::korrektur) {
+        for (const Anzahlung &a : rechnung.anzahlungen) {
             const qsizetype i = stelle(a.nummer);
             if (i >= 0)
                 ersetze(i, rechnungen_.at(i).kopie({.verrechnetIn = nummer}));
@@ -319,28 +624,34 @@ QByteArray Ablage::stelleAusUndLegeAb(Rechnung &rechnung) {
 }
 
 QByteArray Ablage::ausstellenUndAblegen(Rechnung &rechnung) {
-    const QByteArray xml = stelleAusUndLegeAb(rechnung);
-    speichereIndex();
+    // Issue a copy: the caller's draft changes only once XML and index are on disk.
+    Rechnung neu = rechnung;
+    QByteArray xml;
+    alsGanzes([&] { xml = stelleAusUndLegeAb(neu); });
+    rechnung = std::move(neu);
     return xml;
 }
 
 QByteArray Ablage::storniereUndAblege(const AbgelegteRechnung &eintrag) {
-    if (stelle(eintrag.nummer) < 0)
+    // The caller may pass a record of rechnungen(), which the filing below reallocates.
+    const QString nummer = eintrag.nummer;
+    if (stelle(nummer) < 0)
         throw UngueltigesArgument(
-            QStringLiteral("Die Rechnung %1 liegt nicht in der Ablage.").arg(eintrag.nummer));
+            QStringLiteral("Die Rechnung %1 liegt nicht in der Ablage.").arg(nummer));
     Rechnung alt = rechnungAusBauplan(eintrag);
-    Rechnung storno = alt.stornieren(nummernkreis_, uhr_->heute());
-    const QByteArray xml = stelleAusUndLegeAb(storno);
-
-    const qsizetype i = stelle(eintrag.nummer);
-    ersetze(i, rechnungen_.at(i).kopie({.storniertDurch = storno.nummer}));
-    for (const Anzahlung &a : alt.anzahlungen) {
-        const qsizetype j = stelle(a.nummer);
-        if (j >= 0 && rechnungen_.at(j).verrechnetIn == eintrag.nummer)
-            ersetze(j, rechnungen_.at(j).kopie({.verrechnungLoeschen = true}));
-    }
+    QByteArray xml;
     // One write for the cancellation and both marks, so the index never shows half of it.
-    speichereIndex();
+    alsGanzes([&] {
+        Rechnung storno = alt.stornieren(nummernkreis_, uhr_->heute());
+        xml = stelleAusUndLegeAb(storno);
+        const qsizetype i = stelle(nummer);
+        ersetze(i, rechnungen_.at(i).kopie({.storniertDurch = storno.nummer}));
+        for (const Anzahlung &a : alt.anzahlungen) {
+            const qsizetype j = stelle(a.nummer);
+            if (j >= 0 && rechnungen_.at(j).verrechnetIn == nummer)
+                ersetze(j, rechnungen_.at(j).kopie({.verrechnungLoeschen = true}));
+        }
+    });
     return xml;
 }
 
@@ -348,16 +659,14 @@ void Ablage::markiereBezahlt(const QString &nummer, const std::optional<QDate> &
     const qsizetype i = stelle(nummer);
     if (i < 0 || !datum)
         return;
-    ersetze(i, rechnungen_.at(i).kopie({.bezahltAm = datum}));
-    speichereIndex();
+    alsGanzes([&] { ersetze(i, rechnungen_.at(i).kopie({.bezahltAm = datum})); });
 }
 
 void Ablage::markiereGesendet(const QString &nummer, const std::optional<QDateTime> &zeitpunkt) {
     const qsizetype i = stelle(nummer);
     if (i < 0 || !zeitpunkt)
         return;
-    ersetze(i, rechnungen_.at(i).kopie({.gesendetAm = zeitpunkt}));
-    speichereIndex();
+    alsGanzes([&] { ersetze(i, rechnungen_.at(i).kopie({.gesendetAm = zeitpunkt})); });
 }
 
 QList<AbgelegteRechnung>
@@ -381,8 +690,7 @@ void Ablage::uebernimmNummernkreis(const Nummernformat &format, int jahr, qint64
     for (auto it = bisher.cbegin(); it != bisher.cend(); ++it)
         neu.setzeStand(it.key(), it.value());
     neu.setzeStand(jahr, letzteNummer);
-    nummernkreis_ = std::move(neu);
-    speichereIndex();
+    alsGanzes([&] { nummernkreis_ = std::move(neu); });
 }
 
 } // namespace kontorello::domain

@@ -13,10 +13,49 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace kontorello::domain {
+
+// The blueprint of a filed invoice. Read from the index it stays the raw JSON text until it is
+// first needed: opening an archive of thousands of records builds no JSON tree for them. It
+// reads like a Bauplan; copies share the text and the tree once built.
+class AbgelegterBauplan {
+public:
+    AbgelegterBauplan() = default;
+    AbgelegterBauplan(Bauplan bauplan); // NOLINT: records are filled from a Bauplan
+    // The compact JSON of an object as it stood in the index: `laenge` bytes from `von` in
+    // `puffer`, which is shared, not copied.
+    static AbgelegterBauplan ausText(std::shared_ptr<const QByteArray> puffer, qsizetype von,
+                                     qsizetype laenge);
+
+    // The tree, built at the first call; a damaged text throws SpeicherFehler.
+    const Bauplan &wert() const;
+    operator const Bauplan &() const { return wert(); } // NOLINT: read like a Bauplan
+    // Both answer without building the tree.
+    bool empty() const;
+    bool is_object() const;
+    // Compact JSON as written to the index.
+    QByteArray text() const;
+
+    friend bool operator==(const AbgelegterBauplan &a, const AbgelegterBauplan &b) {
+        return a.wert() == b.wert();
+    }
+    friend bool operator==(const AbgelegterBauplan &a, const Bauplan &b) { return a.wert() == b; }
+
+private:
+    struct Inhalt {
+        std::shared_ptr<const QByteArray> puffer;
+        QByteArray text; // raw view into `puffer`; empty when built from a Bauplan
+        mutable std::once_flag gelesen;
+        mutable Bauplan wert;
+    };
+    std::shared_ptr<const Inhalt> inhalt_; // none: the empty object
+};
 
 // One issued invoice in the archive index: its facts, the later marks and its blueprint.
 struct AbgelegteRechnung {
@@ -44,7 +83,7 @@ struct AbgelegteRechnung {
     std::optional<QDateTime> gesendetAm; // last sending by e-mail, local time
     QString sha256;                      // lower-case hex digest of the filed XML
     QString datei;                       // file name inside "rechnungen"
-    Bauplan bauplan = Json::object();
+    AbgelegterBauplan bauplan;
 
     // The index object, keys in their fixed order.
     Json alsJson() const;
@@ -61,14 +100,18 @@ struct AbgelegteRechnung {
 class Ablage {
 public:
     // Reads "index.json" (missing = empty archive) and raises the number state to the highest
-    // number among the filed XML files, so a lost or stale index never reuses a number. A
-    // damaged index throws SpeicherFehler. `erzeugeXml` makes the filed document.
+    // number among the filed XML files, so a lost or stale index never reuses a number. A filed
+    // XML the index lacks (left by a crash between the two writes) is read back and taken into
+    // the index, in number order, each with a line in hinweise(). A damaged index throws
+    // SpeicherFehler. `erzeugeXml` makes the filed document.
     static Ablage oeffnen(const QString &ordner,
                           std::shared_ptr<const Uhr> uhr = std::make_shared<Uhr>(),
                           Rechnung::XmlErzeuger erzeugeXml = erzeugeUbl);
 
     // Issues the draft (number, XML, hash, frozen), writes the XML once and then the index, and
-    // returns the XML. The caller's invoice is updated once its XML is on disk.
+    // returns the XML. All or nothing: when either write fails, the XML is removed again, the
+    // number stays free and the caller's invoice is untouched; it is updated once both are on
+    // disk.
     QByteArray ausstellenUndAblegen(Rechnung &rechnung);
     // Issues and files the cancellation of a filed invoice, dated today, and releases the down
     // payments that invoice had deducted. Returns the cancellation's XML.
@@ -90,6 +133,8 @@ public:
     const QString &ordner() const { return ordner_; }
     const Nummernkreis &nummernkreis() const { return nummernkreis_; }
     const QList<AbgelegteRechnung> &rechnungen() const { return rechnungen_; }
+    // What opening repaired, one German sentence per invoice taken over from its file.
+    const QStringList &hinweise() const { return hinweise_; }
     std::optional<AbgelegteRechnung> finde(const QString &nummer) const;
     // The filed XML bytes of a record; a file name that leaves "rechnungen" is refused.
     QByteArray gespeicherteXml(const AbgelegteRechnung &eintrag) const;
@@ -105,6 +150,18 @@ private:
     void haengeAn(AbgelegteRechnung eintrag);
     void ersetze(qsizetype stelle, AbgelegteRechnung eintrag);
     void speichereIndex();
+    void uebernimmVerwaiste(const QStringList &dateien);
+
+    // What a change did so far, so that a failed write can take it back.
+    struct Rueckbau {
+        qsizetype anzahl = 0;
+        Nummernkreis kreis;
+        QList<std::pair<qsizetype, AbgelegteRechnung>> ersetzt;
+        QStringList neueDateien;
+    };
+    // Runs `aenderung` and writes the index; if either throws, records, number range and newly
+    // filed files are as before.
+    void alsGanzes(const std::function<void()> &aenderung);
 
     QString ordner_;
     std::shared_ptr<const Uhr> uhr_;
@@ -114,6 +171,8 @@ private:
     // Compact JSON of each record, kept beside it: the index is rewritten after every change,
     // and re-serialising thousands of unchanged records each time would dominate issuing.
     QList<QByteArray> texte_;
+    QStringList hinweise_;
+    Rueckbau *rueckbau_ = nullptr;
 };
 
 } // namespace kontorello::domain

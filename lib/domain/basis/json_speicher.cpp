@@ -12,6 +12,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -19,29 +20,107 @@ namespace kontorello::domain::json_speicher {
 
 namespace {
 
-void syncAufPlatte(QFile &datei) {
-    datei.flush();
-#ifdef Q_OS_WIN
-    _commit(datei.handle());
-#else
-    ::fsync(datei.handle());
-#endif
-}
-
 [[noreturn]] void schreibFehler(const QString &pfad, const QString &grund) {
     throw SpeicherFehler(
         QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(pfad, grund));
 }
 
-void schreibeVoll(QFile &datei, const QByteArray &inhalt, const QString &pfad) {
-    if (datei.write(inhalt) != inhalt.size())
+#ifdef Q_OS_WIN
+void schreibeUndSynchronisiere(const QString &pfad, const QByteArray &inhalt) {
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
         schreibFehler(pfad, datei.errorString());
-    syncAufPlatte(datei);
-    if (datei.error() != QFileDevice::NoError)
+    if (datei.write(inhalt) != inhalt.size() || !datei.flush())
         schreibFehler(pfad, datei.errorString());
+    if (_commit(datei.handle()) != 0)
+        schreibFehler(pfad, grundAus(errno));
+}
+#else
+// Plain POSIX calls: their errno names the real cause (a full disk shows up in write, fsync or
+// close), where a buffered QFile may report only "Unknown error".
+void schreibeUndSynchronisiere(const QString &pfad, const QByteArray &inhalt) {
+    const QByteArray name = QFile::encodeName(pfad);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        schreibFehler(pfad, grundAus(errno));
+    const char *daten = inhalt.constData();
+    qsizetype rest = inhalt.size();
+    while (rest > 0) {
+        const ssize_t n = ::write(fd, daten, size_t(rest));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int fehler = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            schreibFehler(pfad, grundAus(fehler));
+        }
+        daten += n;
+        rest -= n;
+    }
+    if (::fsync(fd) != 0) {
+        const int fehler = errno;
+        ::close(fd);
+        schreibFehler(pfad, grundAus(fehler));
+    }
+    if (::close(fd) != 0)
+        schreibFehler(pfad, grundAus(errno));
+}
+
+// The rename itself is durable only once the folder's entry list is on disk.
+void synchronisiereOrdner(const QString &pfad) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(pfad).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#endif
+
+// Moves the finished temporary file to its name; `ersetzen` allows an existing file there.
+void benenneUm(const QString &temp, const QString &pfad, bool ersetzen) {
+#ifdef Q_OS_WIN
+    // QFile::rename refuses to replace; the Win32 move does it in one step.
+    const DWORD art = MOVEFILE_WRITE_THROUGH | (ersetzen ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(temp).utf16()),
+                     reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(pfad).utf16()), art))
+        schreibFehler(pfad, QStringLiteral("Umbenennen fehlgeschlagen"));
+#else
+    const QByteArray von = QFile::encodeName(temp);
+    const QByteArray nach = QFile::encodeName(pfad);
+    if (ersetzen) {
+        if (::rename(von.constData(), nach.constData()) != 0)
+            schreibFehler(pfad, grundAus(errno));
+    } else {
+        // link fails when the name exists, so a file filed in the meantime is never replaced.
+        if (::link(von.constData(), nach.constData()) != 0)
+            schreibFehler(pfad, grundAus(errno));
+        ::unlink(von.constData());
+    }
+    synchronisiereOrdner(pfad);
+#endif
 }
 
 } // namespace
+
+QString grundAus(int fehlernummer) {
+    switch (fehlernummer) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung zum Schreiben.");
+    case EEXIST:
+        return QStringLiteral("Eine Datei dieses Namens besteht bereits.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(fehlernummer));
+    }
+}
 
 void legeOrdnerAn(const QString &ordner) {
     if (!QDir().mkpath(ordner))
@@ -51,29 +130,18 @@ void legeOrdnerAn(const QString &ordner) {
 
 void schreibeDatei(const QString &pfad, const QByteArray &inhalt, Schreibart art) {
     if (art == Schreibart::Direkt) {
-        QFile datei(pfad);
-        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            schreibFehler(pfad, datei.errorString());
-        schreibeVoll(datei, inhalt, pfad);
+        schreibeUndSynchronisiere(pfad, inhalt);
         return;
     }
     const QString temp = pfad + QStringLiteral(".tmp");
-    {
-        QFile datei(temp);
-        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            schreibFehler(temp, datei.errorString());
-        schreibeVoll(datei, inhalt, temp);
+    try {
+        schreibeUndSynchronisiere(temp, inhalt);
+        benenneUm(temp, pfad, art == Schreibart::ErsetzenUeberTemp);
+    } catch (const SpeicherFehler &) {
+        // A half-written temporary file is of no use to anyone and must not fill the disk.
+        QFile::remove(temp);
+        throw;
     }
-#ifdef Q_OS_WIN
-    // QFile::rename refuses to replace; the Win32 move does it in one step.
-    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(temp).utf16()),
-                     reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(pfad).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        schreibFehler(pfad, QStringLiteral("Umbenennen fehlgeschlagen"));
-#else
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(pfad).constData()) != 0)
-        schreibFehler(pfad, QString::fromLocal8Bit(strerror(errno)));
-#endif
 }
 
 QByteArray alsText(const Json &wert) {

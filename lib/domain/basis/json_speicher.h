@@ -19,7 +19,10 @@ enum class Schreibart {
     // Written to "<datei>.tmp", flushed and synced, then renamed over the file:
     // a crash leaves either the old or the new file.
     ErsetzenUeberTemp,
-    // Overwritten in place and flushed.
+    // Written to "<datei>.tmp", synced, then given the name, which must not exist yet: a
+    // crash leaves the file complete or not at all. For files written once, like filed XML.
+    NeuUeberTemp,
+    // Overwritten in place and synced.
     Direkt,
 };
 
@@ -30,8 +33,13 @@ namespace json_speicher {
 // Creates the folder with missing parents; throws when that is impossible.
 void legeOrdnerAn(const QString &ordner);
 
-// Writes bytes in the given mode.
+// Writes bytes in the given mode. A failure removes the temporary file and throws a
+// SpeicherFehler naming the system's reason (see grundAus).
 void schreibeDatei(const QString &pfad, const QByteArray &inhalt, Schreibart art);
+
+// The German reason for an errno value of a failed write, e.g. "Auf dem Datenträger ist kein
+// Platz mehr." for a full disk; the system's own text for the rarer ones.
+QString grundAus(int fehlernummer);
 
 // Compact UTF-8 JSON in the key order of the value.
 QByteArray alsText(const Json &wert);

@@ -118,6 +118,12 @@ Eingangsablage Eingangsablage::oeffnen(const QString &ordner, std::shared_ptr<co
     QStringList ids;
     for (const Eingangsbeleg &b : ablage.belege_)
         ids.append(b.id);
+    // A stored file the index lacks (left by an older version's crash) keeps its id taken, so
+    // filing never collides with it.
+    for (const QString &datei : QDir(ablage.belegOrdner()).entryList(QDir::Files | QDir::Hidden)) {
+        if (!datei.endsWith(QLatin1String(".tmp")))
+            ids.append(datei.section(QLatin1Char('.'), 0, 0));
+    }
     ablage.stand_ = js::hoechsterStand(PRAEFIX, ids, ablage.stand_);
     return ablage;
 }
@@ -172,8 +178,8 @@ Ablegeergebnis Eingangsablage::ablegen(const Eingangsergebnis &ergebnis) {
     b.id = js::kennung(PRAEFIX, stand_);
     b.datei = b.id + QLatin1Char('.') + endung(ergebnis);
     const QString pfad = belegOrdner() + QLatin1Char('/') + b.datei;
-    // Written directly: the name is new, and a failed index write below removes it again.
-    js::schreibeDatei(pfad, ergebnis.bytes, Schreibart::Direkt);
+    // Through a temporary name, which a failure removes: a full disk leaves no partial copy.
+    js::schreibeDatei(pfad, ergebnis.bytes, Schreibart::NeuUeberTemp);
 
     const GeleseneRechnung leer;
     const GeleseneRechnung &r = ergebnis.rechnung ? *ergebnis.rechnung : leer;

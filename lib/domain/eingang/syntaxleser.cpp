@@ -192,6 +192,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
         if (const xmlNode *k = kind(agr, RAM, "BuyerTradeParty")) {
             r.kaeuferName = text(k, {{RAM, "Name"}});
             r.kaeuferSteuerId = text(k, {{RAM, "SpecifiedTaxRegistration"}, {RAM, "ID"}});
+            r.kaeuferKennung = text(k, {{RAM, "ID"}});
         }
     }
     if (const xmlNode *lief = kind(tx, RAM, "ApplicableHeaderTradeDelivery")) {
@@ -202,6 +203,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
     }
     if (const xmlNode *abr = kind(tx, RAM, "ApplicableHeaderTradeSettlement")) {
         r.waehrung = text(abr, {{RAM, "InvoiceCurrencyCode"}});
+        r.vorgaenger = text(abr, {{RAM, "InvoiceReferencedDocument"}, {RAM, "IssuerAssignedID"}});
         const auto perioden = direkteKinder(abr, RAM, "BillingSpecifiedPeriod");
         if (!perioden.isEmpty()) {
             r.leistungVon =
@@ -264,6 +266,8 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
             ublDatum(text(wurzel, {{CAC, "PaymentMeans"}, {CBC, "PaymentDueDate"}}), "BT-9", r);
     r.lieferdatum =
         ublDatum(text(wurzel, {{CAC, "Delivery"}, {CBC, "ActualDeliveryDate"}}), "BT-72", r);
+    r.vorgaenger =
+        text(wurzel, {{CAC, "BillingReference"}, {CAC, "InvoiceDocumentReference"}, {CBC, "ID"}});
 
     const auto perioden = direkteKinder(wurzel, CAC, "InvoicePeriod");
     if (!perioden.isEmpty()) {
@@ -279,6 +283,7 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
     if (const xmlNode *k = pfad(wurzel, {{CAC, "AccountingCustomerParty"}, {CAC, "Party"}})) {
         r.kaeuferName = text(k, {{CAC, "PartyLegalEntity"}, {CBC, "RegistrationName"}});
         r.kaeuferSteuerId = text(k, {{CAC, "PartyTaxScheme"}, {CBC, "CompanyID"}});
+        r.kaeuferKennung = text(k, {{CAC, "PartyIdentification"}, {CBC, "ID"}});
     }
     if (const xmlNode *s = kind(wurzel, CAC, "LegalMonetaryTotal")) {
         r.summePositionen = cent(text(s, {{CBC, "LineExtensionAmount"}}));

@@ -55,6 +55,8 @@ struct GeleseneRechnung {
     QList<Steuergruppe> steuergruppen;         // BG-23
     QList<GelesenePosition> positionen;        // BG-25
     QList<UngueltigesDatum> ungueltigeDaten;   // dates that could not be read, in reading order
+    std::optional<QString> vorgaenger;         // BT-25, the invoice this one refers to
+    std::optional<QString> kaeuferKennung;     // BT-46
 };
 
 // Amount text to whole cents (point as decimal separator, exponent allowed), rounded half away

@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,17 @@ const QByteArray ANFANG_DES_INDEX =
     "\"nummernstand\":{\"2025\":1},\"rechnungen\":[{\"nummer\":\"RE-2025-0001\",\"datum\":"
     "\"2025-03-05\",\"kunde\":\"Kunde AG\",\"netto\":10000,\"ust\":1900,\"brutto\":11900,"
     "\"typ\":\"380\",\"kundennummer\":\"KD-0001\",\"sha256\":\"";
+
+// Blueprint texts that a careless scan of the index would cut in the wrong place.
+const QByteArray PLAN_MIT_KLAMMERN = "{\"bez\":\"a}\\\"{[\",\"liste\":[{\"x\":\"]\"}],\"leer\":{}}";
+const QByteArray PLAN_MIT_BAUPLAN = "{\"bauplan\":{\"bauplan\":1},\"k\":\"\\\\\"}";
+const QByteArray PLAN_LEER = "{}";
+const QByteArray PLAN_BESCHAEDIGT = "{\"a\":tru}";
+// Closes the first record and adds one whose customer name looks like a blueprint key.
+const QByteArray ZWEITER_EINTRAG =
+    "},{\"nummer\":\"RE-2025-0002\",\"datum\":\"2025-03-05\",\"kunde\":\"\\\"bauplan\\\":{\","
+    "\"netto\":0,\"ust\":0,\"brutto\":0,\"typ\":\"380\",\"sha256\":\"01\","
+    "\"datei\":\"RE-2025-0002.xml\"}]}";
 
 std::shared_ptr<FesteUhr> uhrAm(QDate tag) {
     return std::make_shared<FesteUhr>(QDateTime(tag, QTime(10, 30)));
@@ -58,6 +70,28 @@ QStringList nummern(const QList<AbgelegteRechnung> &liste) {
     for (const AbgelegteRechnung &r : liste)
         n.append(r.nummer);
     return n;
+}
+
+// Puts something in the way of writing `pfad`: "voll" a link to /dev/full (every write ends
+// with ENOSPC, as on a full disk), "ordner" a folder of that name.
+void stelleInDenWeg(const QString &pfad, const QString &art) {
+    QDir().mkpath(pfad.section(u'/', 0, -2));
+    if (art == QLatin1String("voll"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), pfad));
+    else
+        QVERIFY(QDir().mkpath(pfad));
+}
+
+// Every file below the folder with its bytes, to compare a folder before and after.
+QMap<QString, QByteArray> inhalt(const QString &ordner) {
+    QMap<QString, QByteArray> m;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString pfad = it.next();
+        m.insert(pfad.mid(ordner.size()), it.fileInfo().isSymLink() ? "link" : lies(pfad));
+    }
+    return m;
 }
 
 QString sha256(const QByteArray &bytes) {
@@ -382,6 +416,140 @@ private slots:
         QVERIFY(QDir(dir.filePath("rechnungen")).isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("index.json")));
         QCOMPARE(ablage.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0001"));
+    }
+
+    // A write that fails at any step leaves archive, folder and number as before.
+    void fehlgeschlagenesAblegenVerbrauchtKeineNummer_data() {
+        QTest::addColumn<QString>("hindernis"); // relative to the archive folder
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("storno");
+        QTest::addColumn<QString>("grund");
+        const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
+        QTest::newRow("XML, Platte voll") << "rechnungen/RE-2025-0002.xml.tmp"
+                                          << "voll" << false << voll;
+        QTest::newRow("XML, Ordner im Weg") << "rechnungen/RE-2025-0002.xml.tmp"
+                                            << "ordner" << false << "";
+        QTest::newRow("Index, Platte voll") << "index.json.tmp"
+                                            << "voll" << false << voll;
+        QTest::newRow("Index, Ordner im Weg") << "index.json.tmp"
+                                              << "ordner" << false << "";
+        QTest::newRow("Storno, Index voll") << "index.json.tmp"
+                                            << "voll" << true << voll;
+    }
+    void fehlgeschlagenesAblegenVerbrauchtKeineNummer() {
+        QFETCH(QString, hindernis);
+        QFETCH(QString, art);
+        QFETCH(bool, storno);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path());
+        ausgestellt(ablage, entwurf());
+        const auto vorher = inhalt(dir.path());
+        const QList<AbgelegteRechnung> liste = ablage.rechnungen();
+        stelleInDenWeg(dir.filePath(hindernis), art);
+
+        Rechnung r = entwurf(777);
+        try {
+            if (storno)
+                ablage.storniereUndAblege(liste.at(0));
+            else
+                ablage.ausstellenUndAblegen(r);
+            QFAIL("the write did not fail");
+        } catch (const SpeicherFehler &e) {
+            QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
+        }
+        QCOMPARE(r.status, Status::entwurf);
+        QVERIFY(!r.nummer);
+        QVERIFY(ablage.rechnungen() == liste);
+        QCOMPARE(ablage.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0002"));
+        if (art == QLatin1String("ordner"))
+            QVERIFY(QDir(dir.filePath(hindernis)).removeRecursively());
+        QCOMPARE(inhalt(dir.path()), vorher); // no XML, no temporary file left
+
+        // Once the way is clear, the same number is issued, and a reopened archive agrees.
+        QFile::remove(dir.filePath(hindernis));
+        QCOMPARE(ausgestellt(ablage, entwurf(777)), QStringLiteral("RE-2025-0002"));
+        QVERIFY(oeffne(dir.path()).rechnungen() == ablage.rechnungen());
+    }
+
+    // A crash between filing the XML and writing the index: the next opening takes the files
+    // over from themselves, in number order, once.
+    void verwaisteDateienWerdenUebernommen() {
+        QTemporaryDir dir;
+        QByteArray alterIndex;
+        QList<AbgelegteRechnung> vollstaendig;
+        {
+            Ablage ablage = oeffne(dir.path());
+            ausgestellt(ablage, entwurf(10000, Belegart::rechnung, std::nullopt));
+            alterIndex = lies(dir.filePath("index.json"));
+            ablage.storniereUndAblege(ablage.rechnungen().at(0));
+            ausgestellt(ablage, entwurf(25050, Belegart::anzahlung));
+            vollstaendig = ablage.rechnungen();
+        }
+        schreibe(dir.filePath("index.json"), alterIndex);
+        schreibe(dir.filePath("rechnungen/RE-2025-0009.xml"), "<abgebrochen");
+
+        Ablage ablage = oeffne(dir.path());
+        QCOMPARE(ablage.hinweise(),
+                 QStringList({"RE-2025-0002 lag im Archiv, fehlte aber im Verzeichnis und wurde "
+                              "aus der Datei übernommen.",
+                              "RE-2025-0003 lag im Archiv, fehlte aber im Verzeichnis und wurde "
+                              "aus der Datei übernommen.",
+                              "RE-2025-0009.xml liegt im Archiv, fehlt aber im Verzeichnis und "
+                              "ließ sich nicht lesen (kein gültiges XML)."}));
+        QCOMPARE(nummern(ablage.rechnungen()),
+                 QStringList({"RE-2025-0001", "RE-2025-0002", "RE-2025-0003"}));
+        for (int i = 0; i < 3; ++i) {
+            const AbgelegteRechnung &e = ablage.rechnungen().at(i);
+            AbgelegteRechnung erwartet = vollstaendig.at(i);
+            if (i > 0)
+                erwartet.bauplan = Json::object(); // nothing to rebuild it from
+            QVERIFY2(e == erwartet, qPrintable(e.nummer));
+            QCOMPARE(e.sha256, sha256(lies(dir.filePath("rechnungen/" + e.datei))));
+        }
+        QCOMPARE(ablage.rechnungen().at(0).storniertDurch, std::optional<QString>("RE-2025-0002"));
+        QCOMPARE(ablage.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0010"));
+
+        // Told once: the index now lists them, only the unreadable file is mentioned again.
+        const Ablage wieder = oeffne(dir.path());
+        QCOMPARE(wieder.hinweise().size(), 1);
+        QVERIFY(wieder.rechnungen() == ablage.rechnungen());
+    }
+
+    // Blueprints stay text until used; odd but valid texts come back unchanged, a damaged one
+    // is refused when it is needed.
+    void bauplanAlsText_data() {
+        QTest::addColumn<QByteArray>("bauplan");
+        QTest::addColumn<bool>("lesbar");
+        QTest::newRow("Klammern und Anführungszeichen in Texten") << PLAN_MIT_KLAMMERN << true;
+        QTest::newRow("Schlüssel bauplan darin") << PLAN_MIT_BAUPLAN << true;
+        QTest::newRow("leeres Objekt") << PLAN_LEER << true;
+        QTest::newRow("beschädigt") << PLAN_BESCHAEDIGT << false;
+    }
+    void bauplanAlsText() {
+        QFETCH(QByteArray, bauplan);
+        QFETCH(bool, lesbar);
+        QTemporaryDir dir;
+        const QByteArray index = ANFANG_DES_INDEX +
+                                 "00\",\"datei\":\"RE-2025-0001.xml\",\"bauplan\":" + bauplan +
+                                 ZWEITER_EINTRAG;
+        schreibe(dir.filePath("index.json"), index);
+        Ablage ablage = oeffne(dir.path());
+        QCOMPARE(ablage.rechnungen().size(), 2);
+        const AbgelegteRechnung &e = ablage.rechnungen().at(0);
+        QCOMPARE(ablage.rechnungen().at(1).kunde, QStringLiteral("\"bauplan\":{"));
+        QVERIFY(ablage.rechnungen().at(1).bauplan.empty());
+        QCOMPARE(e.bauplan.empty(), bauplan == "{}");
+        if (!lesbar) {
+            QVERIFY_THROWS_EXCEPTION(SpeicherFehler, e.bauplan.wert());
+            return;
+        }
+        QVERIFY(e.bauplan == Json::parse(bauplan.toStdString()));
+        if (e.bauplan.empty())
+            return;
+        // Written back as it was read.
+        ablage.markiereBezahlt(QStringLiteral("RE-2025-0002"), QDate(2025, 4, 1));
+        QVERIFY(lies(dir.filePath("index.json")).contains("\"bauplan\":" + bauplan + "}"));
     }
 
     void dateinameAusDemIndexBleibtImOrdner() {

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -233,6 +234,56 @@ private slots:
                                  ablage.ablegen(ergebnis(Quelle::xmlUbl, "<a/>", "a.xml")));
         QVERIFY(ablage.belege().isEmpty());
         QCOMPARE(ablage.stand(), 1); // a number may be skipped, never reused
+    }
+
+    // A full disk or a folder in the way at either write leaves no copy, no temporary file and
+    // the index as it was, and says why.
+    void vollePlatteLaesstNichtsZurueck_data() {
+        QTest::addColumn<QString>("hindernis");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("grund");
+        const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
+        QTest::newRow("Beleg, Platte voll") << "belege/EB-0002.xml.tmp"
+                                            << "voll" << voll;
+        QTest::newRow("Beleg, Ordner im Weg") << "belege/EB-0002.xml.tmp"
+                                              << "ordner"
+                                              << "";
+        QTest::newRow("Index, Platte voll") << "index.json.tmp"
+                                            << "voll" << voll;
+    }
+    void vollePlatteLaesstNichtsZurueck() {
+        QFETCH(QString, hindernis);
+        QFETCH(QString, art);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        auto ablage = Eingangsablage::oeffnen(dir.path());
+        ablage.ablegen(ergebnis(Quelle::xmlUbl, "<a/>", "a.xml"));
+        const QByteArray index = lies(dir.filePath("index.json"));
+        if (art == QLatin1String("voll"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath(hindernis)));
+        else
+            QVERIFY(QDir().mkpath(dir.filePath(hindernis)));
+        try {
+            ablage.ablegen(ergebnis(Quelle::xmlUbl, QByteArray(200704, 'x'), "b.xml"));
+            QFAIL("the write did not fail");
+        } catch (const SpeicherFehler &e) {
+            QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
+            QVERIFY2(!e.meldung().contains("Unknown error"), qPrintable(e.meldung()));
+        }
+        QCOMPARE(ablage.belege().size(), 1);
+        QCOMPARE(lies(dir.filePath("index.json")), index);
+        QCOMPARE(QDir(dir.filePath("belege")).entryList(QDir::Files | QDir::System),
+                 QStringList{"EB-0001.xml"});
+        QVERIFY(!QFileInfo(dir.filePath("index.json.tmp")).isSymLink());
+    }
+
+    void verwaisteDateiBehaeltIhreKennung() {
+        QTemporaryDir dir;
+        schreibe(dir.filePath("belege/EB-0004.pdf"), "%PDF-1.7 halb");
+        auto ablage = Eingangsablage::oeffnen(dir.path());
+        QCOMPARE(ablage.ablegen(ergebnis(Quelle::xmlUbl, "<a/>", "a.xml")).beleg->id,
+                 QString("EB-0005"));
+        QCOMPARE(lies(dir.filePath("belege/EB-0004.pdf")), QByteArray("%PDF-1.7 halb"));
     }
 
     void aufbewahrungAchtJahreAbJahresende_data() {
