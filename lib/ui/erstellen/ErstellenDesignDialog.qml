@@ -20,6 +20,7 @@ Dialog {
     onOpened: fusstext.text = d.fusstext ?? ""
 
     ScrollView {
+        objectName: "designRollen"
         anchors.fill: parent
         contentWidth: availableWidth
         ColumnLayout {
