@@ -25,6 +25,8 @@ QString einzeilig(const QString &text) {
 
 // The first `n` characters, counting a surrogate pair as one.
 QString vorne(const QString &text, qsizetype n) {
+    if (n <= 0)
+        return {};
     const QList<uint> zeichen = text.toUcs4();
     if (zeichen.size() <= n)
         return text;

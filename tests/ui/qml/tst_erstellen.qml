@@ -208,15 +208,6 @@ TestCase {
         compare(seite.zs.ergebnisDa, false)
     }
 
-    // With KONTORELLO_FOTOS set, the window as the user sees it at this step.
-    function foto(name) {
-        const ordner = testDaten.fotoOrdner()
-        if (ordner !== "") {
-            wait(150)
-            grabImage(test).save(ordner + "/" + name + ".png")
-        }
-    }
-
     function test_6_designUebernehmen() {
         seite.modell.setze("firmaOffen", true)
         klicke("designAendern")
