@@ -12,8 +12,8 @@ qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dia
 qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtquick-shapes
 qml6-module-qt-labs-platform qml6-module-qtcore qml6-module-qt-labs-folderlistmodel
 qtkeychain-qt6-dev libxml2-dev libxml2-utils zlib1g-dev libzip-dev libcurl4-openssl-dev libqpdf-dev
-libgmime-3.0-dev nlohmann-json3-dev libbenchmark-dev
-qpdf poppler-utils fonts-liberation2 xvfb xauth x11-utils xdg-utils
+libgmime-3.0-dev nlohmann-json3-dev libbenchmark-dev libqrencode-dev
+qpdf poppler-utils zbar-tools fonts-liberation2 xvfb xauth x11-utils xdg-utils
 g++-mingw-w64-x86-64 libclang-rt-14-dev
 dbus dbus-x11 gnome-keyring dovecot-imapd python3-aiosmtpd openssl
 dpkg-dev desktop-file-utils appstream

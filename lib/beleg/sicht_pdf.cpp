@@ -1,8 +1,10 @@
 #include "beleg/sicht_pdf.h"
 
+#include "beleg/qrcode.h"
 #include "beleg/schriften.h"
 #include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
+#include "domain/rechnung/girocode.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -597,6 +599,38 @@ QString zahlungszeile(const Beleg &b) {
     return zeilen.join(u'\n');
 }
 
+// The payment line; with the design's switch on and something to pay, the EPC payment code
+// stands at the right beside it with its caption, and the line wraps left of it.
+Einheit zahlungsblock(Maler &m, const Beleg &b, qreal vorlauf) {
+    const QFont f = schrift(b.schriften.normal, 8);
+    const QString text = zahlungszeile(b);
+    std::optional<QrCode> qr;
+    if (b.design.girocode && !b.angebot && !b.vorschau)
+        if (const auto nutzlast = girocodeFuer(b.r))
+            qr = QrCode::aus(*nutzlast);
+    if (!qr)
+        return absatz(m, vorlauf, f, Qt::black, text);
+
+    // About 22 mm square; the four-module quiet zone is kept free above and to the left.
+    constexpr qreal QR_SEITE = 62, UNTERSCHRIFT_B = 100;
+    const qreal ruhe = 4 * QR_SEITE / qr->seite();
+    const QFont unterschriftFont = schrift(b.schriften.normal, 6.5);
+    const QString unterschrift = QStringLiteral("Mit der Banking-App scannen");
+    const qreal textB = BREITE - QR_SEITE - ruhe - 8;
+    const qreal qrH = ruhe + QR_SEITE + 3 + m.hoehe(unterschriftFont, UNTERSCHRIFT_B, unterschrift);
+    const qreal h = vorlauf + std::max(m.hoehe(f, textB, text), qrH);
+    return {
+        h, false,
+        [&m, vorlauf, f, text, textB, unterschriftFont, unterschrift, ruhe, code = *qr](qreal y) {
+            y += vorlauf;
+            m.text(QRectF(LINKS, y, textB, 1e4), Qt::AlignLeft | Qt::AlignTop, f, Qt::black, text);
+            const QRectF ziel(RECHTS - QR_SEITE, y + ruhe, QR_SEITE, QR_SEITE);
+            code.malen(m.painter(), ziel);
+            m.text(QRectF(RECHTS - UNTERSCHRIFT_B, ziel.bottom() + 3, UNTERSCHRIFT_B, 20),
+                   Qt::AlignRight | Qt::AlignTop, unterschriftFont, GRAU, unterschrift);
+        }};
+}
+
 QString schlussnotiz(const Beleg &b) {
     if (b.angebot)
         return b.t("fuss.angebot");
@@ -704,8 +738,7 @@ void malen(QPdfWriter &schreiber, QPainter &p, const Beleg &b) {
     const QFont hinweisFont = schrift(b.schriften.normal, 8, true);
     for (int i = 0; i < hinweise.size(); ++i)
         einheiten.push_back(absatz(m, i == 0 ? 14 : 2, hinweisFont, Qt::black, hinweise[i]));
-    einheiten.push_back(absatz(m, hinweise.isEmpty() ? 14 + 6 : 6, schrift(b.schriften.normal, 8),
-                               Qt::black, zahlungszeile(b)));
+    einheiten.push_back(zahlungsblock(m, b, hinweise.isEmpty() ? 14 + 6 : 6));
 
     // Content that does not fit continues on further pages; the footer sits at the bottom of
     // the last one, so each step checks whether everything left still fits above it.

@@ -7,6 +7,7 @@
 #include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/girocode.h"
 #include "domain/rechnung/zugferd.h"
 #include "hilfen/rechnungen.h"
 
@@ -640,6 +641,77 @@ private slots:
               "<fx:Version>1.0</fx:Version>",
               "<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>"})
             QVERIFY2(meta.contains(QLatin1String(t)), t);
+    }
+
+    // The payment code as a banking app reads it: rendered, rasterised and decoded, byte for
+    // byte the payload; pages that must not carry one decode to nothing.
+    void girocode_data() {
+        QTest::addColumn<Rechnung>("rechnung");
+        QTest::addColumn<Belegdesign>("design");
+        QTest::addColumn<bool>("alsAngebot");
+        QTest::addColumn<bool>("mitCode");
+        const Belegdesign an = Belegdesign{}.kopie({.girocode = true});
+        QTest::newRow("Rechnung") << basis() << an << false << true;
+        Rechnung umlaute = schlussrechnung();
+        umlaute.verkaeufer.name = "Müller & Söhne Grünwald GbR";
+        QTest::newRow("Signal, Umlaute, Schlussrechnung")
+            << umlaute << an.kopie({.layout = Beleglayout::signal}) << false << true;
+        QTest::newRow("lange Rechnung, Folgeseite")
+            << lang() << an.kopie({.layout = Beleglayout::technisch}) << false << true;
+        QTest::newRow("Schalter aus") << basis() << Belegdesign{} << false << false;
+        QTest::newRow("Vorschau") << entwurf() << an << false << false;
+        QTest::newRow("Angebot") << entwurf() << an << true << false;
+        QTest::newRow("Gutschrift") << gutschrift() << an << false << false;
+        QTest::newRow("Storno") << storno() << an << false << false;
+        Rechnung usd = basis();
+        usd.waehrung = "USD";
+        QTest::newRow("USD") << usd << an << false << false;
+    }
+    void girocode() {
+        QFETCH(Rechnung, rechnung);
+        QFETCH(Belegdesign, design);
+        QFETCH(bool, alsAngebot);
+        QFETCH(bool, mitCode);
+        if (QStandardPaths::findExecutable("zbarimg").isEmpty())
+            QSKIP("zbarimg (zbar-tools) fehlt");
+        const auto angebot =
+            alsAngebot
+                ? std::optional<Angebotssicht>(Angebotssicht{"AN-2025-0001", QDate(2025, 4, 4)})
+                : std::nullopt;
+        const QByteArray sicht = baueSichtPdf(rechnung, std::nullopt, design, angebot);
+        const QString name = QStringLiteral("girocode-%1").arg(QTest::currentDataTag());
+        const QString pfad = schreibe(name + ".pdf", sicht);
+        const int n = seiten(pfad);
+        // The code stands beside the payment line, on the last page.
+        const QString png = artefaktOrdner() + u'/' + name;
+        QCOMPARE(starte("pdftoppm", {"-png", "-r", "150", "-f", QString::number(n), "-l",
+                                     QString::number(n), "-singlefile", pfad, png})
+                     .code,
+                 0);
+        // Binary mode hands the bytes over untouched and without a line break after them.
+        QProcess zbar;
+        zbar.start("zbarimg",
+                   {"--raw", "-q", "-Sdisable", "-Sqrcode.enable", "-Sbinary", png + ".png"});
+        QVERIFY(zbar.waitForFinished(60000));
+        const QByteArray gelesen = zbar.readAllStandardOutput();
+        if (!mitCode) {
+            QVERIFY2(gelesen.isEmpty(), gelesen.constData());
+            QVERIFY(!text(pfad).contains("Mit der Banking-App scannen"));
+            return;
+        }
+        const auto nutzlast = girocodeFuer(rechnung);
+        QVERIFY(nutzlast);
+        QVERIFY(nutzlast->startsWith("BCD\n002\n1\nSCT\n"));
+        QCOMPARE(gelesen, *nutzlast);
+        QVERIFY(text(pfad).contains("Mit der Banking-App scannen"));
+
+        // The hybrid PDF around it stays sound, small and vector.
+        const QString hybrid =
+            schreibe(name + "-hybrid.pdf", baueZugferd(sicht, erzeugeCii(rechnung)));
+        QCOMPARE(starte("qpdf", {"--check", hybrid}).code, 0);
+        QVERIFY(starte("pdfdetach", {"-list", hybrid}).aus.contains("1: factur-x.xml"));
+        QVERIFY(!starte("pdfimages", {"-list", hybrid}).aus.contains("image"));
+        QVERIFY2(sicht.size() < 80 * 1024, qPrintable(QString::number(sicht.size())));
     }
 
     void formate_data() {

@@ -495,6 +495,9 @@ private slots:
         u.modell.designWaehlen();
         u.modell.designSetze("layout", 1);
         u.modell.designSetze("farbe", 3);
+        QCOMPARE(u.modell.designDialog().value("girocode").toBool(), false);
+        u.modell.designSetze("girocode", true);
+        QCOMPARE(u.modell.designDialog().value("girocode").toBool(), true);
         u.modell.designVorschau("");
         QCOMPARE(u.letzteMeldung(), QStringLiteral("Für die Vorschau bitte erst Firmendaten, Kunde "
                                                    "und eine Position ausfüllen."));
@@ -504,6 +507,7 @@ private slots:
         QCOMPARE(d.layout, Beleglayout::signal);
         QCOMPARE(d.farbe, 0xFF9F1239u);
         QCOMPARE(d.fusstext, QStringLiteral("Gerichtsstand Hamburg"));
+        QVERIFY(d.girocode);
         QCOMPARE(u.modell.zustand().value("designText").toString(),
                  QStringLiteral("Aussehen: Signal · Serifenlos"));
     }

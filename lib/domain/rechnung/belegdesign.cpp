@@ -50,6 +50,8 @@ Belegdesign Belegdesign::kopie(const Aenderung &a) const {
         d.layout = *a.layout;
     if (a.fusstext)
         d.fusstext = *a.fusstext;
+    if (a.girocode)
+        d.girocode = *a.girocode;
     return d;
 }
 
@@ -72,6 +74,8 @@ Json Belegdesign::alsJson() const {
     j["schrift"] = name(schrift).toStdString();
     j["layout"] = name(layout).toStdString();
     j["fusstext"] = fusstext.toStdString();
+    if (girocode)
+        j["girocode"] = true;
     return j;
 }
 
@@ -105,6 +109,11 @@ Belegdesign Belegdesign::ausJson(const Json &objekt) {
     }
     if (const auto f = optionalerText(objekt, "fusstext"))
         d.fusstext = *f;
+    try {
+        d.girocode = json_speicher::optWahrheitswert(objekt, "girocode").value_or(false);
+    } catch (const json_speicher::Aufbaufehler &) {
+        falscherTyp("girocode");
+    }
     return d;
 }
 

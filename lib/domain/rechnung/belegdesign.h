@@ -23,7 +23,8 @@ struct Belegdesign {
     quint32 farbe = 0xFF16A34A; // ARGB
     Belegschrift schrift = Belegschrift::serifenlos;
     Beleglayout layout = Beleglayout::konservativ;
-    QString fusstext; // free footer text, lines separated by "\n"
+    QString fusstext;      // free footer text, lines separated by "\n"
+    bool girocode = false; // print the EPC payment QR code beside the payment line
 
     // Fields to replace in a copy; absent fields are kept.
     struct Aenderung {
@@ -31,13 +32,15 @@ struct Belegdesign {
         std::optional<Belegschrift> schrift = std::nullopt;
         std::optional<Beleglayout> layout = std::nullopt;
         std::optional<QString> fusstext = std::nullopt;
+        std::optional<bool> girocode = std::nullopt;
     };
     Belegdesign kopie(const Aenderung &aenderung) const;
 
     // At most three trimmed, non-blank lines of the footer text, each cut to 90 characters.
     QStringList fusszeilen() const;
 
-    // The stored object: "farbe", "schrift", "layout", "fusstext".
+    // The stored object: "farbe", "schrift", "layout", "fusstext", and "girocode" only when on,
+    // so a design without the code keeps its stored text.
     Json alsJson() const;
     QString alsText() const;
     // Missing or null keys and unknown names give the defaults ("progressiv" reads as signal);

@@ -20,6 +20,7 @@ Dialog {
     onOpened: fusstext.text = d.fusstext ?? ""
 
     ScrollView {
+        objectName: "designRollen"
         anchors.fill: parent
         contentWidth: availableWidth
         ColumnLayout {
@@ -107,6 +108,21 @@ Dialog {
                 Accessible.name: "Fußtext (bis 3 Zeilen)"
             }
             Label { text: "z. B. Bankverbindung, Steuernummer, Gerichtsstand"; font.pointSize: 9; color: Farben.textGrau }
+            Switch {
+                objectName: "girocode"
+                Layout.fillWidth: true
+                text: "Zahlungs-QR-Code (GiroCode) aufdrucken"
+                checked: dialog.d.girocode ?? false
+                Accessible.name: text
+                onToggled: dialog.modell.designSetze("girocode", checked)
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Neben der Zahlungszeile, wenn eine IBAN angegeben ist und ein Betrag in Euro offen ist."
+                wrapMode: Text.Wrap
+                font.pointSize: 9
+                color: Farben.textGrau
+            }
         }
     }
 

@@ -1107,6 +1107,8 @@ void ErstellenModell::designSetze(const QString &feld, const QVariant &wert) {
         designEntwurf_.schrift = static_cast<Belegschrift>(std::clamp(wert.toInt(), 0, 2));
     else if (feld == QLatin1String("farbe"))
         designEntwurf_.farbe = swatchFarben.value(wert.toInt(), designEntwurf_.farbe);
+    else if (feld == QLatin1String("girocode"))
+        designEntwurf_.girocode = wert.toBool();
     QVariantList farben;
     for (int i = 0; i < swatchFarben.size(); ++i)
         farben << QVariantMap{
@@ -1117,6 +1119,7 @@ void ErstellenModell::designSetze(const QString &feld, const QVariant &wert) {
     designDialog_ = {{QStringLiteral("layout"), static_cast<int>(designEntwurf_.layout)},
                      {QStringLiteral("schrift"), static_cast<int>(designEntwurf_.schrift)},
                      {QStringLiteral("fusstext"), designEntwurf_.fusstext},
+                     {QStringLiteral("girocode"), designEntwurf_.girocode},
                      {QStringLiteral("farben"), farben}};
     emit designDialogChanged();
 }

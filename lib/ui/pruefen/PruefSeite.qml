@@ -12,6 +12,7 @@ Page {
     objectName: "pruefSeite"
     property alias modell: modell
     property alias uebergabeEinstellungen: einstellungen
+    property alias ansicht: ansicht
     property var melder: null
     background: Rectangle { color: Farben.hintergrund }
 
@@ -46,6 +47,16 @@ Page {
     UebergabeEinstellungen {
         id: einstellungen
         parent: Overlay.overlay
+    }
+
+    RechnungsAnsicht {
+        id: ansicht
+        parent: Overlay.overlay
+        modell: seite.modell.ansicht
+    }
+    function rechnungAnsehen() {
+        if (modell.ansehen())
+            ansicht.open()
     }
 
     header: ToolBar {
@@ -323,6 +334,15 @@ Page {
                                     elide: Text.ElideRight
                                 }
                             }
+                        }
+                        Button {
+                            objectName: "rechnungAnsehen"
+                            visible: modell.kannAnsehen
+                            text: "Rechnung ansehen"
+                            Accessible.name: text
+                            highlighted: true
+                            Material.accent: Farben.gruen
+                            onClicked: seite.rechnungAnsehen()
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E7E5E4" }
                         Repeater {

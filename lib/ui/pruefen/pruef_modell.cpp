@@ -412,6 +412,22 @@ void PruefModell::zeigeFund(const QVariant &ergebnis) {
     zeige(ergebnis.value<Eingangsergebnis>());
 }
 
+bool PruefModell::kannAnsehen() const {
+    return aktuell_ && aktuell_->rechnung && !aktuell_->xml.isEmpty();
+}
+
+bool PruefModell::ansehen() {
+    if (!kannAnsehen()) {
+        ansicht_.leeren();
+        return false;
+    }
+    if (ansicht_.lade(*aktuell_))
+        return true;
+    fehler_ = QStringLiteral("Diese Rechnung lässt sich nicht als Lesefassung zeigen.");
+    emit geaendert();
+    return false;
+}
+
 void PruefModell::aufbewahren() {
     if (!aktuell_ || beschaeftigt_)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/eingang/eingang.h"
+#include "pruefen/ansicht_modell.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -72,6 +73,8 @@ class PruefModell : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool zeigeUebergabe READ zeigeUebergabe NOTIFY geaendert)
     Q_PROPERTY(QVariant aktuellesErgebnis READ aktuellesErgebnis NOTIFY geaendert)
     Q_PROPERTY(QString startordner READ startordner CONSTANT)
+    Q_PROPERTY(bool kannAnsehen READ kannAnsehen NOTIFY geaendert)
+    Q_PROPERTY(QObject *ansicht READ ansicht CONSTANT)
 
 public:
     // `speicher` and `beispielOrdner` come from the engine when QML creates the model.
@@ -103,6 +106,9 @@ public:
     QVariant aktuellesErgebnis() const;
     QString startordner() const { return startordner_; }
     const std::optional<domain::Eingangsergebnis> &aktuell() const { return aktuell_; }
+    // "Rechnung ansehen" is offered for every result that was read as an invoice.
+    bool kannAnsehen() const;
+    AnsichtModell *ansicht() { return &ansicht_; }
 
     // The file dialog opens / was cancelled / answered with these files (URLs or paths).
     Q_INVOKABLE void auswahlBeginnt();
@@ -117,6 +123,8 @@ public:
     Q_INVOKABLE void aufbewahren();
     // A find of the mailbox card (a QVariant holding an Eingangsergebnis).
     Q_INVOKABLE void zeigeFund(const QVariant &ergebnis);
+    // Fills the readable view from the current result; false when it holds no readable invoice.
+    Q_INVOKABLE bool ansehen();
     void zeige(const domain::Eingangsergebnis &e);
 
     // Where the sample files live; ":/assets/beispiele" inside the program.
@@ -135,6 +143,7 @@ private:
     std::optional<domain::Eingangsergebnis> aktuell_;
     StapelListe stapel_;
     BefundListe befunde_;
+    AnsichtModell ansicht_;
     bool beschaeftigt_ = false;
     std::optional<QString> ablageMeldung_;
     bool nurAuffaellige_ = true;

@@ -45,6 +45,10 @@ private slots:
         QTest::newRow("Farbe negativ") << R"({"farbe": -1})" << standard;
         QTest::newRow("Farbe über 32 Bit") << R"({"farbe": 4294967296})" << standard;
         QTest::newRow("Fusstext als Zahl") << R"({"fusstext": 3, "schrift": "serife"})" << standard;
+        QTest::newRow("mit GiroCode")
+            << R"({"layout": "signal", "girocode": true})"
+            << Belegdesign{0xFF16A34A, Belegschrift::serifenlos, Beleglayout::signal, {}, true};
+        QTest::newRow("GiroCode als Text") << R"({"girocode": "ja"})" << standard;
     }
     void ausJson() {
         QFETCH(QString, text);
@@ -61,6 +65,10 @@ private slots:
         QCOMPARE(d.alsText(), erwartet);
         QCOMPARE(Belegdesign::ausText(d.alsText()), d);
         QCOMPARE(Belegdesign::ausJson(d.alsJson()), d);
+        // The switch is written only when on; switched on it survives the round trip.
+        const Belegdesign mitCode = d.kopie({.girocode = true});
+        QCOMPARE(mitCode.alsText(), erwartet.chopped(1) + ",\"girocode\":true}");
+        QCOMPARE(Belegdesign::ausText(mitCode.alsText()), mitCode);
     }
 
     void fusszeilen_data() {

@@ -215,6 +215,17 @@ TestCase {
         tryCompare(dialog, "opened", true)
         mouseClick(findChild(dialog.contentItem, "layout_Signal"))
         mouseClick(findChild(dialog.contentItem, "farbe_Bordeaux"))
+        const girocode = findChild(dialog.contentItem, "girocode")
+        compare(girocode.checked, false)
+        compare(girocode.Accessible.name, "Zahlungs-QR-Code (GiroCode) aufdrucken")
+        // The switch sits below the footer field: scroll it into view, then tap it.
+        const flaeche = findChild(dialog.contentItem, "designRollen").contentItem
+        flaeche.contentY = Math.max(0, flaeche.contentHeight - flaeche.height)
+        waitForRendering(dialog.contentItem)
+        mouseClick(girocode)
+        tryVerify(() => seite.modell.designDialog.girocode === true)
+        verify(girocode.checked)
+        foto("erstellen-design-girocode")
         mouseClick(findChild(dialog.footer, "designUebernehmen"))
         tryCompare(dialog, "visible", false)
         compare(findChild(seite, "designZeile").text, "Aussehen: Signal · Serifenlos")

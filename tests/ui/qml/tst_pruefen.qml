@@ -31,6 +31,15 @@ TestCase {
         verify(seite)
     }
 
+    // With KONTORELLO_FOTOS set, the window as the user sees it at this step.
+    function foto(name) {
+        const ordner = testDaten.fotoOrdner()
+        if (ordner !== "") {
+            wait(150)
+            grabImage(test).save(ordner + "/" + name + ".png")
+        }
+    }
+
     function kind(name) {
         const k = findChild(seite, name)
         verify(k, name)
@@ -97,6 +106,30 @@ TestCase {
         mouseClick(alle)
         verify(alle.checked)
         verify(!seite.modell.nurAuffaellige)
+    }
+
+    // "Rechnung ansehen" on a checked sample: the readable view with its lines and the code
+    // to pay it.
+    function test_rechnungAnsehen() {
+        mouseClick(kind("beispiel_XRechnung"))
+        const knopf = kind("rechnungAnsehen")
+        verify(knopf.visible)
+        waitForRendering(seite)
+        foto("pruefen-karte-ansehen")
+        compare(knopf.Accessible.name, "Rechnung ansehen")
+        mouseClick(knopf)
+        const dialog = seite.ansicht
+        tryVerify(() => dialog.opened)
+        verify(dialog.title.startsWith("Rechnung "), dialog.title)
+        compare(findChild(dialog.contentItem, "vermerk").visible, true)
+        verify(findChild(dialog.contentItem, "position0"))
+        const qr = findChild(dialog.contentItem, "girocode")
+        verify(qr && qr.visible)
+        verify(qr.modulzahl >= 21, qr.modulzahl)
+        compare(findChild(dialog.footer, "alsPdfSichern").text, "Als PDF sichern")
+        foto("pruefen-ansicht")
+        mouseClick(findChild(dialog.footer, "ansichtSchliessen"))
+        tryVerify(() => !dialog.visible)
     }
 
     function test_erststartFrage() {

@@ -1,0 +1,248 @@
+#include "beleg/lesefassung_pdf.h"
+
+#include "beleg/qrcode.h"
+#include "beleg/schriften.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextOption>
+
+namespace kontorello::beleg {
+
+namespace {
+
+constexpr qreal MM = 2.83465;
+constexpr qreal SEITE_B = 595.28;
+constexpr qreal SEITE_H = 841.89;
+constexpr qreal LINKS = 25 * MM;
+constexpr qreal RECHTS = SEITE_B - 20 * MM;
+constexpr qreal BREITE = RECHTS - LINKS;
+constexpr qreal OBEN = 20 * MM;
+constexpr qreal UNTEN = SEITE_H - 22 * MM;
+
+const QColor GRAU(0x5B, 0x64, 0x72);
+const QColor AKZENT(0x16, 0xA3, 0x4A);
+const QColor AMBER(0xD9, 0x77, 0x06);
+
+// Table columns: position, description (the rest), quantity, unit price, rate, net.
+constexpr qreal SP[6] = {30, BREITE - 30 - 80 - 72 - 40 - 72, 80, 72, 40, 72};
+
+class Seiten {
+public:
+    Seiten(QPdfWriter &schreiber, QPainter &p, const Schriftsatz &s, const Lesefassung &l)
+        : schreiber_(schreiber), p_(p), s_(s), l_(l) {}
+
+    QFont font(bool fett, qreal groesse) const {
+        QFont f = (fett ? s_.fett : s_.normal).font;
+        f.setPointSizeF(groesse);
+        return f;
+    }
+    qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
+        p_.save();
+        p_.setFont(f);
+        QTextOption o(Qt::AlignLeft);
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const qreal h = p_.boundingRect(QRectF(0, 0, breite, 1e6), text, o).height();
+        p_.restore();
+        return std::max(h, QFontMetricsF(f, &schreiber_).height());
+    }
+    qreal text(qreal x, qreal y, qreal breite, const QFont &f, const QColor &farbe,
+               const QString &text, Qt::Alignment ausrichtung = Qt::AlignLeft) {
+        const qreal h = hoehe(f, breite, text);
+        QTextOption o(ausrichtung | Qt::AlignTop);
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p_.setFont(f);
+        p_.setPen(farbe);
+        p_.drawText(QRectF(x, y, breite, h), text, o);
+        return h;
+    }
+    void linie(qreal y, const QColor &farbe, qreal staerke) {
+        p_.setPen(QPen(farbe, staerke));
+        p_.drawLine(QPointF(LINKS, y), QPointF(RECHTS, y));
+    }
+    // Room for `h` more points on this page, else a new page.
+    bool platz(qreal h) {
+        if (y + h <= UNTEN)
+            return false;
+        fuss();
+        schreiber_.newPage();
+        y = OBEN;
+        return true;
+    }
+    void fuss() {
+        ++seite_;
+        const QFont f = font(false, 7);
+        linie(UNTEN + 10, GRAU, 0.4);
+        text(LINKS, UNTEN + 14, BREITE - 60, f, GRAU, l_.vermerk);
+        text(RECHTS - 60, UNTEN + 14, 60, f, GRAU, QStringLiteral("Seite %1").arg(seite_),
+             Qt::AlignRight);
+    }
+    QPainter &painter() { return p_; }
+
+    qreal y = OBEN;
+
+private:
+    QPdfWriter &schreiber_;
+    QPainter &p_;
+    const Schriftsatz &s_;
+    const Lesefassung &l_;
+    int seite_ = 0;
+};
+
+void kopf(Seiten &s, const Lesefassung &l) {
+    s.y += s.text(LINKS, s.y, BREITE, s.font(true, 16), AKZENT, l.titel) + 4;
+    // The marking in an amber frame, so no one mistakes the page for the original.
+    const QFont f = s.font(true, 9);
+    const qreal h = s.hoehe(f, BREITE - 16, l.vermerk) + 10;
+    s.painter().setPen(QPen(AMBER, 1));
+    s.painter().setBrush(QColor(0xFF, 0xFB, 0xEB));
+    s.painter().drawRoundedRect(QRectF(LINKS, s.y, BREITE, h), 4, 4);
+    s.painter().setBrush(Qt::NoBrush);
+    s.text(LINKS + 8, s.y + 5, BREITE - 16, f, AMBER.darker(130), l.vermerk);
+    s.y += h + 4;
+    if (!l.quelle.isEmpty())
+        s.y += s.text(LINKS, s.y, BREITE, s.font(false, 8), GRAU, l.quelle);
+    s.y += 10;
+}
+
+void parteien(Seiten &s, const Lesefassung &l) {
+    const qreal spalte = BREITE / 2;
+    qreal hoechste = 0;
+    const QFont titel = s.font(true, 7), erste = s.font(true, 10), rest = s.font(false, 9);
+    for (int i = 0; i < l.parteien.size() && i < 2; ++i) {
+        const LeseBlock &b = l.parteien[i];
+        const qreal x = LINKS + i * spalte;
+        qreal y = s.y;
+        y += s.text(x, y, spalte - 12, titel, GRAU, b.titel.toUpper()) + 2;
+        for (int z = 0; z < b.zeilen.size(); ++z)
+            y += s.text(x, y, spalte - 12, z == 0 ? erste : rest, Qt::black, b.zeilen[z]);
+        hoechste = std::max(hoechste, y - s.y);
+    }
+    s.y += hoechste + 12;
+}
+
+void zeilen(Seiten &s, const QList<LeseZeile> &liste, qreal x, qreal breite, qreal labelB) {
+    for (const LeseZeile &z : liste) {
+        const QFont f = s.font(z.fett, z.fett ? 10 : 9);
+        const qreal h =
+            std::max(s.hoehe(f, labelB - 6, z.label), s.hoehe(f, breite - labelB, z.wert));
+        s.platz(h);
+        s.text(x, s.y, labelB - 6, f, z.fett ? QColor(Qt::black) : GRAU, z.label);
+        s.text(x + labelB, s.y, breite - labelB, f, Qt::black, z.wert,
+               labelB < breite / 2 ? Qt::AlignLeft : Qt::AlignRight);
+        s.y += h + 2;
+    }
+}
+
+void tabellenkopf(Seiten &s) {
+    const QFont f = s.font(true, 8.5);
+    const QString t[6] = {QStringLiteral("Pos."),  QStringLiteral("Bezeichnung"),
+                          QStringLiteral("Menge"), QStringLiteral("Einzelpreis"),
+                          QStringLiteral("USt"),   QStringLiteral("Netto")};
+    qreal x = LINKS;
+    qreal h = 0;
+    for (int i = 0; i < 6; ++i) {
+        h = std::max(h, s.text(x + 3, s.y + 3, SP[i] - 6, f, Qt::black, t[i],
+                               i < 2 ? Qt::AlignLeft : Qt::AlignRight));
+        x += SP[i];
+    }
+    s.y += h + 6;
+    s.linie(s.y, GRAU, 0.6);
+    s.y += 2;
+}
+
+void positionen(Seiten &s, const Lesefassung &l) {
+    if (l.positionen.isEmpty())
+        return;
+    s.platz(60);
+    tabellenkopf(s);
+    const QFont f = s.font(false, 8.5);
+    for (const LesePosition &p : l.positionen) {
+        const QString t[6] = {p.nummer, p.bezeichnung, p.menge, p.einzelpreis, p.satz, p.netto};
+        qreal h = 0;
+        for (int i = 0; i < 6; ++i)
+            h = std::max(h, s.hoehe(f, SP[i] - 6, t[i]));
+        if (s.platz(h + 6))
+            tabellenkopf(s);
+        qreal x = LINKS;
+        for (int i = 0; i < 6; ++i) {
+            s.text(x + 3, s.y + 3, SP[i] - 6, f, Qt::black, t[i],
+                   i < 2 ? Qt::AlignLeft : Qt::AlignRight);
+            x += SP[i];
+        }
+        s.y += h + 6;
+        s.linie(s.y, QColor(0xE7, 0xE5, 0xE4), 0.4);
+    }
+    s.y += 10;
+}
+
+void texte(Seiten &s, const Lesefassung &l) {
+    for (const LeseBlock &b : l.texte) {
+        s.platz(30);
+        s.y += s.text(LINKS, s.y, BREITE, s.font(true, 9), Qt::black, b.titel) + 2;
+        for (const QString &z : b.zeilen) {
+            const QFont f = s.font(false, 8.5);
+            s.platz(s.hoehe(f, BREITE, z));
+            s.y += s.text(LINKS, s.y, BREITE, f, Qt::black, z) + 2;
+        }
+        s.y += 8;
+    }
+}
+
+void zahlung(Seiten &s, const Lesefassung &l) {
+    if (l.zahlung.isEmpty())
+        return;
+    const std::optional<QrCode> qr =
+        l.girocode ? QrCode::aus(*l.girocode) : std::optional<QrCode>();
+    constexpr qreal QR = 80;
+    s.platz(qr ? QR + 40 : 40);
+    s.y += s.text(LINKS, s.y, BREITE, s.font(true, 9), Qt::black, QStringLiteral("Zahlung")) + 4;
+    const qreal oben = s.y;
+    zeilen(s, l.zahlung, LINKS, qr ? BREITE - QR - 24 : BREITE, 110);
+    if (qr) {
+        const QRectF ziel(RECHTS - QR, oben, QR, QR);
+        qr->malen(s.painter(), ziel);
+        const qreal h = s.text(RECHTS - 120, ziel.bottom() + 4, 120, s.font(false, 7), GRAU,
+                               QStringLiteral("Mit der Banking-App scannen"), Qt::AlignRight);
+        s.y = std::max(s.y, ziel.bottom() + 4 + h);
+    }
+}
+
+} // namespace
+
+QByteArray baueLesefassungPdf(const Lesefassung &l) {
+    const Schriftsatz schriften = ladeSchriften(domain::Belegschrift::serifenlos);
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter schreiber(&puffer);
+        schreiber.setResolution(72);
+        schreiber.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                            QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        schreiber.setCreator(QStringLiteral("Kontorello"));
+        schreiber.setTitle(l.titel);
+        QPainter p(&schreiber);
+        p.setRenderHint(QPainter::Antialiasing);
+        Seiten s(schreiber, p, schriften, l);
+        kopf(s, l);
+        parteien(s, l);
+        zeilen(s, l.angaben, LINKS, BREITE, 140);
+        s.y += 12;
+        positionen(s, l);
+        // Totals in a box at the right, as on our own invoices.
+        constexpr qreal KASTEN = 260;
+        s.platz(std::min<qreal>(l.summen.size() * 16, 200));
+        zeilen(s, l.summen, RECHTS - KASTEN, KASTEN, KASTEN - 110);
+        s.y += 14;
+        texte(s, l);
+        zahlung(s, l);
+        s.fuss();
+        p.end();
+    }
+    return bytes;
+}
+
+} // namespace kontorello::beleg

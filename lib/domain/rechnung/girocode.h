@@ -1,0 +1,36 @@
+#pragma once
+
+#include "domain/rechnung/modell.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace kontorello::domain {
+
+// What a credit transfer needs: the beneficiary, the account, the amount and what the payer
+// writes into the transfer.
+struct Ueberweisung {
+    QString empfaenger;       // beneficiary (account holder)
+    QString iban;             // blanks allowed, checked by its mod-97 sum
+    QString bic;              // optional within the EEA
+    qint64 betragCent = 0;    // must be above zero
+    QString waehrung;         // only "EUR" makes a code
+    QString verwendungszweck; // remittance; an ISO 11649 reference ("RF…") goes structured
+};
+
+// The payload of an EPC QR code ("GiroCode", EPC069-12 version 002, UTF-8, SCT) as UTF-8 bytes;
+// none when the transfer cannot be one: no valid IBAN, no beneficiary, amount not above zero
+// or beyond 999.999.999,99, a currency other than EUR. Over-long texts are cut to the field
+// lengths (name 70, remittance 140 characters) and then until the payload fits 331 bytes.
+std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &ueberweisung);
+
+// The code printed on an issued invoice: the seller as beneficiary, the amount due, the invoice
+// number as remittance. None for drafts, credit notes and cancellations (types other than 380
+// and 386), non-EUR invoices, or when the invoice has no IBAN or nothing is due.
+std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung);
+
+// An IBAN without blanks in capitals when its form and check digits are right, else none.
+std::optional<QString> ibanGeprueft(const QString &iban);
+
+} // namespace kontorello::domain

@@ -1,0 +1,328 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Kontorello.Ui
+
+// "Rechnung ansehen": the received e-invoice in readable form with its payment code; the
+// readable form can be saved as PDF.
+Dialog {
+    id: dialog
+    objectName: "rechnungsAnsicht"
+    required property var modell
+    title: modell.titel
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(820, (parent ? parent.width : 820) - 24)
+    height: (parent ? parent.height : 760) - 24
+    Material.accent: Farben.gruen
+    padding: 0
+
+    FileDialog {
+        id: speichern
+        title: "Lesefassung sichern"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["PDF (*.pdf)"]
+        selectedFile: dialog.modell.pdfName
+        onAccepted: dialog.modell.speichereAls(selectedFile.toString())
+    }
+
+    ScrollView {
+        id: rollen
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            width: rollen.availableWidth - 40
+            x: 20
+            spacing: 12
+
+            Item { Layout.preferredHeight: 4 }
+            Rectangle {
+                objectName: "vermerk"
+                Layout.fillWidth: true
+                implicitHeight: vermerkText.implicitHeight + 16
+                radius: 6
+                color: "#FFFBEB"
+                border.color: "#D97706"
+                Label {
+                    id: vermerkText
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    text: dialog.modell.vermerk
+                    color: "#92400E"
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+            }
+            Label {
+                text: dialog.modell.quelle
+                color: Farben.textGrau
+                font.pointSize: 9
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+            }
+
+            // Seller and buyer side by side, one below the other when narrow.
+            GridLayout {
+                columns: dialog.width > 560 ? 2 : 1
+                columnSpacing: 24
+                rowSpacing: 12
+                Layout.fillWidth: true
+                Repeater {
+                    model: dialog.modell.parteien
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 1
+                        Label {
+                            text: modelData.titel.toUpperCase()
+                            color: Farben.textGrau
+                            font.pointSize: 8
+                            font.weight: Font.DemiBold
+                        }
+                        Repeater {
+                            model: modelData.zeilen
+                            delegate: Label {
+                                required property string modelData
+                                required property int index
+                                text: modelData
+                                font.weight: index === 0 ? Font.DemiBold : Font.Normal
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+                }
+            }
+
+            GridLayout {
+                objectName: "angaben"
+                columns: 2
+                columnSpacing: 24
+                rowSpacing: 2
+                Layout.fillWidth: true
+                Repeater {
+                    model: dialog.modell.angaben
+                    delegate: Label {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 0
+                        text: modelData.label
+                        color: Farben.textGrau
+                    }
+                }
+                Repeater {
+                    model: dialog.modell.angaben
+                    delegate: Label {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 1
+                        Layout.fillWidth: true
+                        text: modelData.wert
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            // The lines: description on the left, the figures right-aligned.
+            Label { text: "Positionen"; font.weight: Font.DemiBold; visible: zeilen.count > 0 }
+            Repeater {
+                id: zeilen
+                model: dialog.modell.positionen
+                delegate: Pane {
+                    required property var modelData
+                    required property int index
+                    objectName: "position" + index
+                    Layout.fillWidth: true
+                    padding: 8
+                    background: Rectangle { color: index % 2 ? "transparent" : "#F5F5F4"; radius: 6 }
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        Label {
+                            text: modelData.nummer
+                            color: Farben.textGrau
+                            Layout.preferredWidth: 28
+                            Layout.alignment: Qt.AlignTop
+                        }
+                        Label {
+                            objectName: "bezeichnung"
+                            text: modelData.bezeichnung
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                        }
+                        ColumnLayout {
+                            spacing: 0
+                            Layout.alignment: Qt.AlignTop
+                            Label {
+                                Layout.alignment: Qt.AlignRight
+                                text: modelData.menge + " × " + modelData.einzelpreis
+                                color: Farben.textGrau
+                            }
+                            Label {
+                                Layout.alignment: Qt.AlignRight
+                                text: "USt " + modelData.satz
+                                color: Farben.textGrau
+                                font.pointSize: 9
+                            }
+                        }
+                        Label {
+                            objectName: "netto"
+                            text: modelData.netto
+                            font.weight: Font.DemiBold
+                            horizontalAlignment: Text.AlignRight
+                            Layout.preferredWidth: 96
+                            Layout.alignment: Qt.AlignTop
+                        }
+                    }
+                }
+            }
+
+            GridLayout {
+                objectName: "summen"
+                columns: 2
+                columnSpacing: 24
+                rowSpacing: 2
+                Layout.alignment: Qt.AlignRight
+                Repeater {
+                    model: dialog.modell.summen
+                    delegate: Label {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 0
+                        text: modelData.label
+                        font.weight: modelData.fett ? Font.DemiBold : Font.Normal
+                        color: modelData.fett ? Farben.text : Farben.textGrau
+                    }
+                }
+                Repeater {
+                    model: dialog.modell.summen
+                    delegate: Label {
+                        required property var modelData
+                        required property int index
+                        Layout.row: index
+                        Layout.column: 1
+                        Layout.alignment: Qt.AlignRight
+                        text: modelData.wert
+                        font.weight: modelData.fett ? Font.DemiBold : Font.Normal
+                        font.pointSize: modelData.fett ? 13 : 10
+                    }
+                }
+            }
+
+            Repeater {
+                model: dialog.modell.texte
+                delegate: ColumnLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label { text: modelData.titel; font.weight: Font.DemiBold }
+                    Repeater {
+                        model: modelData.zeilen
+                        delegate: Label {
+                            required property string modelData
+                            text: modelData
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+
+            // Payment: the account on the left, the code to scan on the right.
+            Label { text: "Zahlung"; font.weight: Font.DemiBold; visible: dialog.modell.zahlung.length > 0 }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 24
+                visible: dialog.modell.zahlung.length > 0
+                GridLayout {
+                    objectName: "zahlung"
+                    columns: 2
+                    columnSpacing: 16
+                    rowSpacing: 2
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    Repeater {
+                        model: dialog.modell.zahlung
+                        delegate: Label {
+                            required property var modelData
+                            required property int index
+                            Layout.row: index
+                            Layout.column: 0
+                            text: modelData.label
+                            color: Farben.textGrau
+                        }
+                    }
+                    Repeater {
+                        model: dialog.modell.zahlung
+                        delegate: Label {
+                            required property var modelData
+                            required property int index
+                            Layout.row: index
+                            Layout.column: 1
+                            Layout.fillWidth: true
+                            text: modelData.wert
+                            font.weight: modelData.fett ? Font.DemiBold : Font.Normal
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+                ColumnLayout {
+                    visible: dialog.modell.girocode !== ""
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 4
+                    QrBild {
+                        objectName: "girocode"
+                        nutzlast: dialog.modell.girocode
+                        Layout.preferredWidth: 180
+                        Layout.preferredHeight: 180
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: "Zahlungs-QR-Code (GiroCode)"
+                    }
+                    Label {
+                        text: "Mit der Banking-App scannen"
+                        color: Farben.textGrau
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                }
+            }
+
+            Label {
+                objectName: "ansichtMeldung"
+                visible: dialog.modell.meldung !== ""
+                text: dialog.modell.meldung
+                color: Farben.textGrau
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Item { Layout.preferredHeight: 8 }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "alsPdfSichern"
+            text: "Als PDF sichern"
+            flat: true
+            Accessible.name: text
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            onClicked: speichern.open()
+        }
+        Button {
+            objectName: "ansichtSchliessen"
+            text: "Schließen"
+            flat: true
+            Accessible.name: text
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+    }
+}

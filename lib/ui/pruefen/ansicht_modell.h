@@ -1,0 +1,95 @@
+#pragma once
+
+#include "beleg/lesefassung_pdf.h"
+#include "domain/eingang/eingang.h"
+#include "domain/eingang/rechnungsansicht.h"
+
+#include <QObject>
+#include <QQuickPaintedItem>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace kontorello::ui {
+
+// The texts of the readable view of a received e-invoice, composed from what was read.
+beleg::Lesefassung lesefassung(const domain::Rechnungsansicht &a, const QString &quelle);
+
+// "Rechnung ansehen": the received e-invoice in readable form, its payment code, and the
+// readable form saved as PDF.
+class AnsichtModell : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Gehört zur Prüfseite")
+    Q_PROPERTY(bool geladen READ geladen NOTIFY geaendert)
+    Q_PROPERTY(QString titel READ titel NOTIFY geaendert)
+    Q_PROPERTY(QString vermerk READ vermerk NOTIFY geaendert)
+    Q_PROPERTY(QString quelle READ quelle NOTIFY geaendert)
+    Q_PROPERTY(QVariantList parteien READ parteien NOTIFY geaendert)
+    Q_PROPERTY(QVariantList angaben READ angaben NOTIFY geaendert)
+    Q_PROPERTY(QVariantList positionen READ positionen NOTIFY geaendert)
+    Q_PROPERTY(QVariantList summen READ summen NOTIFY geaendert)
+    Q_PROPERTY(QVariantList texte READ texte NOTIFY geaendert)
+    Q_PROPERTY(QVariantList zahlung READ zahlung NOTIFY geaendert)
+    Q_PROPERTY(QString girocode READ girocode NOTIFY geaendert)
+    Q_PROPERTY(QString pdfName READ pdfName NOTIFY geaendert)
+    Q_PROPERTY(QString meldung READ meldung NOTIFY geaendert)
+
+public:
+    using QObject::QObject;
+
+    // Reads the invoice XML of a checked file; false (and nothing shown) when it holds none.
+    bool lade(const domain::Eingangsergebnis &e);
+    void leeren();
+
+    bool geladen() const { return fassung_.has_value(); }
+    QString titel() const { return fassung_ ? fassung_->titel : QString(); }
+    QString vermerk() const { return fassung_ ? fassung_->vermerk : QString(); }
+    QString quelle() const { return fassung_ ? fassung_->quelle : QString(); }
+    QVariantList parteien() const;
+    QVariantList angaben() const;
+    QVariantList positionen() const;
+    QVariantList summen() const;
+    QVariantList texte() const;
+    QVariantList zahlung() const;
+    // The EPC payload as text; empty when the invoice cannot be paid by scanning.
+    QString girocode() const;
+    QString pdfName() const;
+    QString meldung() const { return meldung_; }
+    const std::optional<beleg::Lesefassung> &fassung() const { return fassung_; }
+
+    // Writes the readable form as PDF to a path or file URL (".pdf" added when missing).
+    Q_INVOKABLE bool speichereAls(const QString &pfadOderUrl);
+
+signals:
+    void geaendert();
+
+private:
+    std::optional<beleg::Lesefassung> fassung_;
+    QString meldung_;
+};
+
+// A QR code drawn from its payload: black modules on white with the quiet zone, scaled to the
+// item's size.
+class QrBild : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString nutzlast READ nutzlast WRITE setNutzlast NOTIFY nutzlastChanged)
+    Q_PROPERTY(int modulzahl READ modulzahl NOTIFY nutzlastChanged)
+
+public:
+    explicit QrBild(QQuickItem *parent = nullptr);
+    QString nutzlast() const { return nutzlast_; }
+    void setNutzlast(const QString &n);
+    // Modules per side without the quiet zone; 0 when there is no code.
+    int modulzahl() const;
+    void paint(QPainter *painter) override;
+
+signals:
+    void nutzlastChanged();
+
+private:
+    QString nutzlast_;
+};
+
+} // namespace kontorello::ui

@@ -1,0 +1,232 @@
+#include "domain/eingang/eingang.h"
+#include "domain/eingang/rechnungsansicht.h"
+
+#include "hilfen/dateien.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace kontorello::domain;
+
+namespace {
+
+const QString KORPUS = QStringLiteral(KONTORELLO_SHARED "/corpus");
+
+// Terms that stand elsewhere deeper in the tree must not fill the ones the root lacks: no
+// number at the root (only the line's), no document note (only the line's), a tax total
+// without its own amount, and a second tax total in another currency.
+const QByteArray UBL = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"
+ xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2"
+ xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+ <cbc:IssueDate>2026-03-05</cbc:IssueDate>
+ <cbc:DueDate>2026-03-19</cbc:DueDate>
+ <cbc:InvoiceTypeCode>380</cbc:InvoiceTypeCode>
+ <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
+ <cac:AccountingSupplierParty><cac:Party>
+  <cac:PartyName><cbc:Name>Müller Handel</cbc:Name></cac:PartyName>
+  <cac:PostalAddress><cbc:StreetName>Weg 1</cbc:StreetName><cbc:CityName>Köln</cbc:CityName>
+   <cbc:PostalZone>50667</cbc:PostalZone><cac:Country><cbc:IdentificationCode>DE</cbc:IdentificationCode></cac:Country></cac:PostalAddress>
+  <cac:PartyTaxScheme><cbc:CompanyID>214/5678/9012</cbc:CompanyID><cac:TaxScheme><cbc:ID>FC</cbc:ID></cac:TaxScheme></cac:PartyTaxScheme>
+  <cac:PartyTaxScheme><cbc:CompanyID>DE123456789</cbc:CompanyID><cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme></cac:PartyTaxScheme>
+  <cac:PartyLegalEntity><cbc:RegistrationName>Müller Handel GmbH</cbc:RegistrationName></cac:PartyLegalEntity>
+ </cac:Party></cac:AccountingSupplierParty>
+ <cac:AccountingCustomerParty><cac:Party>
+  <cac:Contact><cbc:Name>Frau Kunde</cbc:Name></cac:Contact>
+ </cac:Party></cac:AccountingCustomerParty>
+ <cac:PaymentMeans><cbc:PaymentMeansCode>58</cbc:PaymentMeansCode><cbc:PaymentID>RF18 5390 0754 7034</cbc:PaymentID>
+  <cac:PayeeFinancialAccount><cbc:ID>DE89370400440532013000</cbc:ID><cbc:Name>Müller Handel GmbH</cbc:Name>
+   <cac:FinancialInstitutionBranch><cbc:ID>COBADEFFXXX</cbc:ID></cac:FinancialInstitutionBranch></cac:PayeeFinancialAccount></cac:PaymentMeans>
+ <cac:TaxTotal><cac:TaxSubtotal><cbc:TaxableAmount currencyID="EUR">100.00</cbc:TaxableAmount>
+  <cbc:TaxAmount currencyID="EUR">19.00</cbc:TaxAmount><cac:TaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent></cac:TaxCategory></cac:TaxSubtotal></cac:TaxTotal>
+ <cac:TaxTotal><cbc:TaxAmount currencyID="USD">21.00</cbc:TaxAmount></cac:TaxTotal>
+ <cac:LegalMonetaryTotal><cbc:LineExtensionAmount currencyID="EUR">100.00</cbc:LineExtensionAmount>
+  <cbc:PayableAmount currencyID="EUR">119.005</cbc:PayableAmount></cac:LegalMonetaryTotal>
+ <cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:Note>Zeilennotiz</cbc:Note>
+  <cbc:InvoicedQuantity unitCode="HUR">2.500</cbc:InvoicedQuantity>
+  <cbc:LineExtensionAmount currencyID="EUR">100.00</cbc:LineExtensionAmount>
+  <cac:Item><cbc:Description>Montage vor Ort</cbc:Description><cbc:Name>Montage</cbc:Name>
+   <cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>19</cbc:Percent></cac:ClassifiedTaxCategory></cac:Item>
+  <cac:Price><cbc:PriceAmount currencyID="EUR">40.00</cbc:PriceAmount></cac:Price></cac:InvoiceLine>
+</Invoice>)";
+
+// A direct debit, the tax number and VAT id told apart by their schemes, the tax total in the
+// invoice currency after one in another, and a line without a product name whose note has one.
+const QByteArray CII = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rsm:CrossIndustryInvoice xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+ xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
+ xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
+ <rsm:ExchangedDocument><ram:ID>R-77</ram:ID><ram:TypeCode>380</ram:TypeCode>
+  <ram:IssueDateTime><udt:DateTimeString format="102">20260305</udt:DateTimeString></ram:IssueDateTime>
+  <ram:IncludedNote><ram:Content>Erster Hinweis</ram:Content></ram:IncludedNote>
+  <ram:IncludedNote><ram:Content>Zweiter Hinweis</ram:Content></ram:IncludedNote></rsm:ExchangedDocument>
+ <rsm:SupplyChainTradeTransaction>
+  <ram:IncludedSupplyChainTradeLineItem>
+   <ram:AssociatedDocumentLineDocument><ram:LineID>A</ram:LineID><ram:IncludedNote><ram:Content>Name</ram:Content></ram:IncludedNote></ram:AssociatedDocumentLineDocument>
+   <ram:SpecifiedTradeProduct><ram:Description>nur Beschreibung</ram:Description></ram:SpecifiedTradeProduct>
+   <ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice><ram:ChargeAmount>5.5</ram:ChargeAmount><ram:BasisQuantity unitCode="C62">10</ram:BasisQuantity></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement>
+   <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode="C62">20</ram:BilledQuantity></ram:SpecifiedLineTradeDelivery>
+   <ram:SpecifiedLineTradeSettlement><ram:ApplicableTradeTax><ram:CategoryCode>S</ram:CategoryCode><ram:RateApplicablePercent>7</ram:RateApplicablePercent></ram:ApplicableTradeTax>
+    <ram:SpecifiedTradeSettlementLineMonetarySummation><ram:LineTotalAmount>11.00</ram:LineTotalAmount></ram:SpecifiedTradeSettlementLineMonetarySummation></ram:SpecifiedLineTradeSettlement>
+  </ram:IncludedSupplyChainTradeLineItem>
+  <ram:ApplicableHeaderTradeAgreement><ram:BuyerReference>04011000-1</ram:BuyerReference>
+   <ram:SellerTradeParty><ram:Name>Verlag</ram:Name>
+    <ram:SpecifiedTaxRegistration><ram:ID schemeID="FC">201/113/40209</ram:ID></ram:SpecifiedTaxRegistration>
+    <ram:SpecifiedTaxRegistration><ram:ID schemeID="VA">DE999999999</ram:ID></ram:SpecifiedTaxRegistration></ram:SellerTradeParty>
+   <ram:BuyerTradeParty><ram:Name>Kunde</ram:Name></ram:BuyerTradeParty>
+  </ram:ApplicableHeaderTradeAgreement>
+  <ram:ApplicableHeaderTradeSettlement><ram:InvoiceCurrencyCode>EUR</ram:InvoiceCurrencyCode>
+   <ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>59</ram:TypeCode>
+    <ram:PayerPartyDebtorFinancialAccount><ram:IBANID>DE02120300000000202051</ram:IBANID></ram:PayerPartyDebtorFinancialAccount></ram:SpecifiedTradeSettlementPaymentMeans>
+   <ram:SpecifiedTradePaymentTerms><ram:Description>Wird abgebucht.</ram:Description><ram:DirectDebitMandateID>M-1</ram:DirectDebitMandateID>
+    <ram:DueDateDateTime><udt:DateTimeString format="102">20260320</udt:DateTimeString></ram:DueDateDateTime></ram:SpecifiedTradePaymentTerms>
+   <ram:SpecifiedTradeSettlementHeaderMonetarySummation><ram:LineTotalAmount>11.00</ram:LineTotalAmount>
+    <ram:TaxTotalAmount currencyID="USD">0.90</ram:TaxTotalAmount><ram:TaxTotalAmount currencyID="EUR">0.77</ram:TaxTotalAmount>
+    <ram:DuePayableAmount>11.77</ram:DuePayableAmount></ram:SpecifiedTradeSettlementHeaderMonetarySummation>
+  </ram:ApplicableHeaderTradeSettlement>
+ </rsm:SupplyChainTradeTransaction>
+</rsm:CrossIndustryInvoice>)";
+
+} // namespace
+
+class RechnungsansichtTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formate_data() {
+        QTest::addColumn<QString>("dezimal");
+        QTest::addColumn<QString>("betrag");
+        QTest::addColumn<QString>("zahl");
+        QTest::newRow("ganz") << "1234"
+                              << "1.234,00"
+                              << "1.234";
+        QTest::newRow("eine Stelle") << "336.9"
+                                     << "336,90"
+                                     << "336,9";
+        QTest::newRow("vier Stellen") << "0.7900"
+                                      << "0,79"
+                                      << "0,79";
+        QTest::newRow("Preis mit mehr Stellen") << "12.3456"
+                                                << "12,3456"
+                                                << "12,3456";
+        QTest::newRow("negativ") << "-1234567.5"
+                                 << "-1.234.567,50"
+                                 << "-1.234.567,5";
+        QTest::newRow("minus null") << "-0.00"
+                                    << "0,00"
+                                    << "0";
+        QTest::newRow("führende Nullen") << "007.50"
+                                         << "7,50"
+                                         << "7,5";
+        QTest::newRow("kein Dezimal") << "12,50"
+                                      << "12,50"
+                                      << "12,50";
+        QTest::newRow("leer") << ""
+                              << ""
+                              << "";
+    }
+    void formate() {
+        QFETCH(QString, dezimal);
+        QFETCH(QString, betrag);
+        QFETCH(QString, zahl);
+        QCOMPARE(betragDe(dezimal), betrag);
+        QCOMPARE(zahlDe(dezimal), zahl);
+    }
+
+    void ublJederBegriffAnSeinemPlatz() {
+        const auto a = leseRechnungsansicht(UBL);
+        QVERIFY(a);
+        QCOMPARE(a->syntax, QString("UBL"));
+        QCOMPARE(a->nummer, QString());
+        QCOMPARE(a->hinweise, QStringList());
+        QCOMPARE(a->faelligAm, QString("2026-03-19"));
+        QCOMPARE(a->verkaeufer.name, QString("Müller Handel GmbH"));
+        QCOMPARE(a->verkaeufer.handelsname, QString("Müller Handel"));
+        QCOMPARE(a->verkaeufer.ustId, QString("DE123456789"));
+        QCOMPARE(a->verkaeufer.steuernummer, QString("214/5678/9012"));
+        QCOMPARE(a->kaeufer.name, QString());
+        QCOMPARE(a->kaeufer.kontakt, QString("Frau Kunde"));
+        QCOMPARE(a->ust, QString());
+        QCOMPARE(a->steuern.size(), 1);
+        QCOMPARE(a->steuern[0].betrag, QString("19.00"));
+        QCOMPARE(a->positionen.size(), 1);
+        const AnsichtPosition &p = a->positionen[0];
+        QCOMPARE(p.nummer, QString("1"));
+        QCOMPARE(p.notiz, QString("Zeilennotiz"));
+        QCOMPARE(p.bezeichnung, QString("Montage"));
+        QCOMPARE(p.beschreibung, QString("Montage vor Ort"));
+        QCOMPARE(p.menge, QString("2.500"));
+        QCOMPARE(p.einheit, QString("HUR"));
+        QCOMPARE(p.einzelpreis, QString("40.00"));
+        QCOMPARE(p.satz, QString("19"));
+        QCOMPARE(p.netto, QString("100.00"));
+        QCOMPARE(a->konten.size(), 1);
+        QCOMPARE(a->konten[0].bic, QString("COBADEFFXXX"));
+        // 119.005 rounds half away from zero; the RF reference goes into its structured field.
+        QCOMPARE(a->zahlbetragCent(), std::optional<qint64>(11901));
+        QCOMPARE(a->girocode().value_or(QByteArray()),
+                 QByteArray("BCD\n002\n1\nSCT\nCOBADEFFXXX\nMüller Handel GmbH\n"
+                            "DE89370400440532013000\nEUR119.01\n\nRF18539007547034"));
+    }
+
+    void ciiJederBegriffAnSeinemPlatz() {
+        const auto a = leseRechnungsansicht(CII);
+        QVERIFY(a);
+        QCOMPARE(a->syntax, QString("CII"));
+        QCOMPARE(a->nummer, QString("R-77"));
+        QCOMPARE(a->datum, QString("2026-03-05"));
+        QCOMPARE(a->faelligAm, QString("2026-03-20"));
+        QCOMPARE(a->hinweise, QStringList({"Erster Hinweis", "Zweiter Hinweis"}));
+        QCOMPARE(a->kaeuferReferenz, QString("04011000-1"));
+        QCOMPARE(a->verkaeufer.steuernummer, QString("201/113/40209"));
+        QCOMPARE(a->verkaeufer.ustId, QString("DE999999999"));
+        QCOMPARE(a->ust, QString("0.77"));
+        QCOMPARE(a->zahlungsbedingungen, QString("Wird abgebucht."));
+        QCOMPARE(a->positionen.size(), 1);
+        QCOMPARE(a->positionen[0].bezeichnung, QString());
+        QCOMPARE(a->positionen[0].beschreibung, QString("nur Beschreibung"));
+        QCOMPARE(a->positionen[0].preisbasis, QString("10"));
+        // The debtor's account is not where the money goes, and a mandate means no transfer.
+        QVERIFY(a->konten.isEmpty());
+        QCOMPARE(a->mandat, QString("M-1"));
+        QVERIFY(!a->girocode());
+    }
+
+    void keineRechnung_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("leer") << QByteArray();
+        QTest::newRow("kein XML") << QByteArray("%PDF-1.4");
+        QTest::newRow("UBL ohne Namensraum") << QByteArray("<Invoice><ID>1</ID></Invoice>");
+        QTest::newRow("ZUGFeRD 1")
+            << QByteArray("<rsm:CrossIndustryDocument "
+                          "xmlns:rsm=\"urn:ferd:CrossIndustryDocument:invoice:1p0\"/>");
+    }
+    void keineRechnung() {
+        QFETCH(QByteArray, xml);
+        QVERIFY(!leseRechnungsansicht(xml));
+    }
+
+    // Every corpus file the checks read as an invoice is read here too, with the same number
+    // and the same lines.
+    void korpus() {
+        const QStringList dateien = QDir(KORPUS).entryList(QDir::Files);
+        if (dateien.isEmpty())
+            QSKIP("Korpus fehlt");
+        int gelesen = 0;
+        for (const QString &name : dateien) {
+            const Eingangsergebnis e =
+                liesEingang(kontorello::testhilfen::lies(KORPUS + u'/' + name), name);
+            if (!e.rechnung || !e.rechnung->nummer || e.xml.isEmpty())
+                continue;
+            const auto a = leseRechnungsansicht(e.xml);
+            QVERIFY2(a, qPrintable(name));
+            QCOMPARE(a->nummer, *e.rechnung->nummer);
+            QCOMPARE(a->positionen.size(), e.rechnung->positionen.size());
+            ++gelesen;
+        }
+        QVERIFY(gelesen > 150);
+    }
+};
+
+QTEST_GUILESS_MAIN(RechnungsansichtTest)
+#include "rechnungsansicht_test.moc"

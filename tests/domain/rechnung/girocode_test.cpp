@@ -1,0 +1,164 @@
+#include "domain/rechnung/girocode.h"
+
+#include "hilfen/rechnungen.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace kontorello::domain;
+using namespace kontorello::testhilfen;
+
+Q_DECLARE_METATYPE(Ueberweisung)
+Q_DECLARE_METATYPE(Rechnung)
+
+namespace {
+
+constexpr auto IBAN = "DE89370400440532013000";
+
+Ueberweisung ueberweisung() {
+    return {.empfaenger = "Grünwald Webdesign",
+            .iban = "DE89 3704 0044 0532 0130 00",
+            .bic = QString(),
+            .betragCent = 123456,
+            .waehrung = "EUR",
+            .verwendungszweck = "RE-2026-0001"};
+}
+
+QByteArray zeilen(const QStringList &z) {
+    return z.join(u'\n').toUtf8();
+}
+
+Rechnung rechnung() {
+    Rechnung r;
+    r.verkaeufer = verkaeufer();
+    r.kaeufer = kaeufer();
+    r.datum = QDate(2026, 3, 5);
+    r.nummer = "RE-2026-0001";
+    r.iban = "DE89 3704 0044 0532 0130 00";
+    r.setzePositionen({pos("Webseite", 1000, 100000, 1900)});
+    return r;
+}
+
+} // namespace
+
+class GirocodeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nutzlast_data() {
+        QTest::addColumn<Ueberweisung>("u");
+        QTest::addColumn<QByteArray>("erwartet"); // empty: no code
+
+        const QStringList kopf{"BCD", "002", "1", "SCT"};
+        QTest::newRow("ohne BIC, Freitext")
+            << ueberweisung()
+            << zeilen(kopf + QStringList{"", "Grünwald Webdesign", IBAN, "EUR1234.56", "", "",
+                                         "RE-2026-0001"});
+        Ueberweisung u = ueberweisung();
+        u.bic = "cobadeff xxx";
+        u.verwendungszweck = "rf18 5390 0754 7034";
+        QTest::newRow("BIC und RF-Referenz strukturiert")
+            << u
+            << zeilen(kopf + QStringList{"COBADEFFXXX", "Grünwald Webdesign", IBAN, "EUR1234.56",
+                                         "", "RF18539007547034"});
+        u = ueberweisung();
+        u.bic = "KEINBIC";
+        u.verwendungszweck = "RF19539007547034"; // wrong check digits: free text
+        u.betragCent = 1;
+        QTest::newRow("falsche BIC weg, falsches RF als Text")
+            << u
+            << zeilen(kopf + QStringList{"", "Grünwald Webdesign", IBAN, "EUR0.01", "", "",
+                                         "RF19539007547034"});
+        u = ueberweisung();
+        u.verwendungszweck = QString();
+        u.betragCent = 99'999'999'999;
+        QTest::newRow("ohne Verwendungszweck endet nach dem Betrag")
+            << u << zeilen(kopf + QStringList{"", "Grünwald Webdesign", IBAN, "EUR999999999.99"});
+        u = ueberweisung();
+        u.empfaenger = "Firma\r\nmit\tUmbruch  ";
+        u.verwendungszweck = "Rechnung\nRE-1";
+        QTest::newRow("Umbrüche werden Leerzeichen")
+            << u
+            << zeilen(kopf + QStringList{"", "Firma mit Umbruch", IBAN, "EUR1234.56", "", "",
+                                         "Rechnung RE-1"});
+        u = ueberweisung();
+        u.empfaenger = QString(80, u'N');
+        u.verwendungszweck = QString(150, u'v');
+        QTest::newRow("Name auf 70, Text auf 140 Zeichen")
+            << u
+            << zeilen(kopf + QStringList{"", QString(70, u'N'), IBAN, "EUR1234.56", "", "",
+                                         QString(140, u'v')});
+        // 70 umlauts are 140 bytes, 140 more in the text would pass 331 bytes: the text gives way.
+        u = ueberweisung();
+        u.empfaenger = QString(70, u'Ä');
+        u.verwendungszweck = QString(140, u'ü');
+        const QByteArray ohneText =
+            zeilen(kopf + QStringList{"", QString(70, u'Ä'), IBAN, "EUR1234.56", "", "", ""});
+        const int platz = (331 - ohneText.size()) / 2;
+        QTest::newRow("UTF-8 über 331 Bytes kürzt den Text")
+            << u << ohneText + QString(platz, u'ü').toUtf8();
+
+        for (const auto &[name, aendern] :
+             std::initializer_list<std::pair<const char *, std::function<void(Ueberweisung &)>>>{
+                 {"ohne IBAN", [](Ueberweisung &x) { x.iban.clear(); }},
+                 {"IBAN mit falscher Prüfziffer",
+                  [](Ueberweisung &x) { x.iban = "DE88370400440532013000"; }},
+                 {"ohne Empfänger", [](Ueberweisung &x) { x.empfaenger = " \n "; }},
+                 {"Betrag null", [](Ueberweisung &x) { x.betragCent = 0; }},
+                 {"Betrag negativ", [](Ueberweisung &x) { x.betragCent = -500; }},
+                 {"Betrag zu groß", [](Ueberweisung &x) { x.betragCent = 100'000'000'000; }},
+                 {"USD", [](Ueberweisung &x) { x.waehrung = "USD"; }}}) {
+            Ueberweisung x = ueberweisung();
+            aendern(x);
+            QTest::newRow(name) << x << QByteArray();
+        }
+    }
+
+    void nutzlast() {
+        QFETCH(Ueberweisung, u);
+        QFETCH(QByteArray, erwartet);
+        const auto n = girocodeNutzlast(u);
+        QCOMPARE(n.value_or(QByteArray()), erwartet);
+        if (n)
+            QVERIFY(n->size() <= 331);
+    }
+
+    void fuerRechnung_data() {
+        QTest::addColumn<Rechnung>("r");
+        QTest::addColumn<bool>("mitCode");
+        QTest::newRow("ausgestellte Rechnung") << rechnung() << true;
+        Rechnung r = rechnung();
+        r.typ = Belegart::anzahlung;
+        QTest::newRow("Anzahlung") << r << true;
+        r = rechnung();
+        r.nummer.reset();
+        QTest::newRow("Vorschau ohne Nummer") << r << false;
+        for (Belegart art : {Belegart::gutschrift, Belegart::korrektur, Belegart::selbstfaktura}) {
+            r = rechnung();
+            r.typ = art;
+            QTest::newRow(qPrintable("Typ " + code(art))) << r << false;
+        }
+        r = rechnung();
+        r.waehrung = "CHF";
+        QTest::newRow("Fremdwährung") << r << false;
+        r = rechnung();
+        r.iban.reset();
+        QTest::newRow("ohne IBAN") << r << false;
+        r = rechnung();
+        r.anzahlungen = {{"RE-2026-0000", 100000, 19000, 119000}};
+        QTest::newRow("nichts mehr zu zahlen") << r << false;
+    }
+
+    void fuerRechnung() {
+        QFETCH(Rechnung, r);
+        QFETCH(bool, mitCode);
+        const auto n = girocodeFuer(r);
+        QCOMPARE(n.has_value(), mitCode);
+        if (mitCode)
+            QCOMPARE(*n, zeilen({"BCD", "002", "1", "SCT", "", "Grünwald Webdesign", IBAN,
+                                 "EUR1190.00", "", "", "RE-2026-0001"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(GirocodeTest)
+#include "girocode_test.moc"
