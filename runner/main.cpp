@@ -104,6 +104,8 @@ int main(int argc, char **argv) {
     QGuiApplication anwendung(argc, argv);
     anwendung.setOrganizationName(QStringLiteral("Kontorello"));
     anwendung.setApplicationName(QStringLiteral("Kontorello"));
+    // Lets Wayland desktops match the window to its menu entry (the .desktop file's name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.kontorello.Kontorello"));
 
     QStringList argumente = startArgumente(argc, argv);
     QString fotoOrdner;

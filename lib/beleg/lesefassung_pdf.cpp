@@ -2,6 +2,7 @@
 
 #include "beleg/qrcode.h"
 #include "beleg/schriften.h"
+#include "beleg/seitenmass.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -13,16 +14,10 @@ namespace kontorello::beleg {
 
 namespace {
 
-constexpr qreal MM = 2.83465;
-constexpr qreal SEITE_B = 595.28;
-constexpr qreal SEITE_H = 841.89;
-constexpr qreal LINKS = 25 * MM;
-constexpr qreal RECHTS = SEITE_B - 20 * MM;
-constexpr qreal BREITE = RECHTS - LINKS;
+using namespace seite;
 constexpr qreal OBEN = 20 * MM;
 constexpr qreal UNTEN = SEITE_H - 22 * MM;
 
-const QColor GRAU(0x5B, 0x64, 0x72);
 const QColor AKZENT(0x16, 0xA3, 0x4A);
 const QColor AMBER(0xD9, 0x77, 0x06);
 

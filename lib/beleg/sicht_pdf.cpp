@@ -2,6 +2,7 @@
 
 #include "beleg/qrcode.h"
 #include "beleg/schriften.h"
+#include "beleg/seitenmass.h"
 #include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/girocode.h"
@@ -23,17 +24,10 @@ using namespace kontorello::domain;
 
 namespace {
 
-// All distances in points (1/72 inch) from the paper's top-left corner.
-constexpr qreal MM = 2.83465;
-constexpr qreal SEITE_B = 595.28;
-constexpr qreal SEITE_H = 841.89;
-constexpr qreal LINKS = 25 * MM;
-constexpr qreal RECHTS = SEITE_B - 20 * MM;
-constexpr qreal BREITE = RECHTS - LINKS;
+using namespace seite;
 // Continuation pages keep this much paper free at the bottom.
 constexpr qreal UNTEN_FOLGESEITE = 20 * MM;
 
-const QColor GRAU(0x5B, 0x64, 0x72);
 const QColor WASSERZEICHEN(224, 224, 224);
 
 // Column widths of the line table; the description takes the rest.

@@ -1,4 +1,5 @@
 #include "domain/eingang/syntaxleser.h"
+#include "domain/rechnung/cii_namensraum.h"
 #include "domain/rechnung/ubl_namensraum.h"
 
 #include <libxml/tree.h>
@@ -16,10 +17,9 @@ namespace kontorello::domain {
 
 namespace {
 
-constexpr const char *RSM = "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100";
-constexpr const char *RAM =
-    "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100";
-constexpr const char *UDT = "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100";
+constexpr const char *RSM = cii::rsm;
+constexpr const char *RAM = cii::ram;
+constexpr const char *UDT = cii::udt;
 constexpr const char *CBC = ubl::cbc;
 constexpr const char *CAC = ubl::cac;
 
