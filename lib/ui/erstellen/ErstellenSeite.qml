@@ -846,11 +846,21 @@ Page {
                     }
                 }
             }
-            UebergabeLeiste {
+            // The hand-over bar for the invoice as read back, in a white bordered box.
+            Rectangle {
                 objectName: "ergebnisUebergabe"
                 Layout.fillWidth: true
                 visible: modell.rueckgelesen !== undefined
-                ergebnis: modell.rueckgelesen
+                implicitHeight: leiste.implicitHeight + 24
+                radius: 12
+                color: "white"
+                border.color: "#E0DED8"
+                UebergabeLeiste {
+                    id: leiste
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    ergebnis: modell.rueckgelesen
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true
