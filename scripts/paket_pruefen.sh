@@ -57,12 +57,12 @@ if readelf -d "$wurzel/usr/bin/kontorello" | grep -q "$PWD"; then
 fi
 
 # Started as the file manager starts it (a received invoice as argument), the installed program
-# loads its screens and draws every page.
+# loads its screens and draws every page (five tabs and the narrow creation page).
 heim=$wurzel/heim
 mkdir -p "$heim"
 if HOME=$heim xvfb-run -a -s "-screen 0 1280x800x24" "$wurzel/usr/bin/kontorello" \
     --bildschirmfotos "$heim/fotos" assets/beispiele/beispiel_xrechnung.xml >/dev/null 2>&1; then
-    [ "$(ls "$heim/fotos"/*.png | wc -l)" -eq 5 ] || scheitern "kontorello hat nicht jede Seite gezeichnet"
+    [ "$(ls "$heim/fotos"/*.png | wc -l)" -eq 6 ] || scheitern "kontorello hat nicht jede Seite gezeichnet"
 else
     scheitern "kontorello startet aus dem Paket nicht"
 fi
