@@ -4,7 +4,10 @@
 
 namespace kontorello::domain {
 
-QString escapeText(const QString &text) {
+namespace {
+// Text and attribute values share the escaping; attributes also escape quotes and the
+// characters an attribute value would otherwise normalise to blanks.
+QString escape(const QString &text, bool attribut) {
     QString aus;
     aus.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -15,54 +18,42 @@ QString escapeText(const QString &text) {
         switch (c.unicode()) {
         case '&':
             aus += QLatin1String("&amp;");
-            break;
+            continue;
         case '<':
             aus += QLatin1String("&lt;");
-            break;
+            continue;
         case '>':
             aus += QLatin1String("&gt;");
-            break;
-        default:
-            aus += c;
+            continue;
         }
+        if (attribut) {
+            switch (c.unicode()) {
+            case '"':
+                aus += QLatin1String("&quot;");
+                continue;
+            case '\r':
+                aus += QLatin1String("&#13;");
+                continue;
+            case '\n':
+                aus += QLatin1String("&#10;");
+                continue;
+            case '\t':
+                aus += QLatin1String("&#09;");
+                continue;
+            }
+        }
+        aus += c;
     }
     return aus;
 }
+} // namespace
+
+QString escapeText(const QString &text) {
+    return escape(text, false);
+}
 
 QString escapeAttribut(const QString &wert) {
-    QString aus;
-    aus.reserve(wert.size());
-    for (qsizetype i = 0; i < wert.size(); ++i) {
-        const QChar c = wert.at(i);
-        if (!xmlZeichen(wert, i))
-            continue;
-        switch (c.unicode()) {
-        case '&':
-            aus += QLatin1String("&amp;");
-            break;
-        case '<':
-            aus += QLatin1String("&lt;");
-            break;
-        case '>':
-            aus += QLatin1String("&gt;");
-            break;
-        case '"':
-            aus += QLatin1String("&quot;");
-            break;
-        case '\r':
-            aus += QLatin1String("&#13;");
-            break;
-        case '\n':
-            aus += QLatin1String("&#10;");
-            break;
-        case '\t':
-            aus += QLatin1String("&#09;");
-            break;
-        default:
-            aus += c;
-        }
-    }
-    return aus;
+    return escape(wert, true);
 }
 
 namespace {

@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QMetaMethod>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 

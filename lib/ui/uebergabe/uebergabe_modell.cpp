@@ -6,8 +6,6 @@
 #include "plattform/teilen.h"
 #include "plattform/tempdatei.h"
 
-#include <QDir>
-#include <QFile>
 #include <QQmlEngine>
 
 namespace kontorello::ui {
