@@ -1,15 +1,16 @@
 #include "domain/ausgang/ablage.h"
 
+#include "domain/ausgang/indexleser.h"
 #include "domain/eingang/syntaxleser.h"
 #include "domain/eingang/xml_dokument.h"
 
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <tuple>
 
@@ -71,100 +72,6 @@ QByteArray indexText(const AbgelegteRechnung &r) {
         text += '}';
     }
     return text;
-}
-
-// The end of the JSON string whose opening quote is at `i` (the index after its closing quote),
-// or -1 when it does not end.
-qsizetype nachText(const QByteArray &t, qsizetype i) {
-    const char *d = t.constData();
-    const qsizetype n = t.size();
-    for (++i; i < n; ++i) {
-        if (d[i] == '\\')
-            ++i;
-        else if (d[i] == '"')
-            return i + 1;
-    }
-    return -1;
-}
-
-// The end of the object or list that opens at `i`, or -1.
-qsizetype nachBlock(const QByteArray &t, qsizetype i) {
-    const char *d = t.constData();
-    const qsizetype n = t.size();
-    int tiefe = 0;
-    for (; i < n; ++i) {
-        const char c = d[i];
-        if (c == '"') {
-            i = nachText(t, i);
-            if (i < 0)
-                return -1;
-            --i;
-        } else if (c == '{' || c == '[') {
-            ++tiefe;
-        } else if (c == '}' || c == ']') {
-            if (--tiefe == 0)
-                return i + 1;
-        }
-    }
-    return -1;
-}
-
-qsizetype ueberspringeLeer(const QByteArray &t, qsizetype i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\r' || t[i] == '\t'))
-        ++i;
-    return i;
-}
-
-// Cuts the blueprints out of the index text before it is parsed: every object under "bauplan"
-// in a record of "rechnungen" becomes {} in the returned text, and its raw text goes to
-// `plaene` at the record's position. The rest of the text is parsed as strictly as ever; a
-// blueprint is checked only for its brackets and strings until it is first used.
-QByteArray ohnePlaene(const QByteArray &t, QList<std::pair<qsizetype, qsizetype>> &plaene) {
-    QByteArray rest;
-    rest.reserve(t.size() / 3);
-    qsizetype kopiertBis = 0;
-    int tiefe = 0;
-    bool inRechnungen = false; // inside the list under the top-level key "rechnungen"
-    qsizetype eintrag = -1;
-    const qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = t[i];
-        if (c == '"') {
-            const qsizetype ende = nachText(t, i);
-            if (ende < 0)
-                break; // the parser reports the damage
-            const qsizetype doppelpunkt = ueberspringeLeer(t, ende);
-            const bool schluessel = doppelpunkt < n && t[doppelpunkt] == ':';
-            if (schluessel && tiefe == 1) {
-                inRechnungen = QByteArrayView(t).sliced(i, ende - i) == "\"rechnungen\"";
-            } else if (schluessel && tiefe == 3 && inRechnungen &&
-                       QByteArrayView(t).sliced(i, ende - i) == "\"bauplan\"") {
-                const qsizetype start = ueberspringeLeer(t, doppelpunkt + 1);
-                if (start < n && t[start] == '{') {
-                    const qsizetype blockEnde = nachBlock(t, start);
-                    if (blockEnde > 0) {
-                        if (plaene.size() <= eintrag)
-                            plaene.resize(eintrag + 1);
-                        plaene[eintrag] = {start, blockEnde - start};
-                        rest.append(QByteArrayView(t).sliced(kopiertBis, start - kopiertBis));
-                        rest.append("{}");
-                        kopiertBis = blockEnde;
-                        i = blockEnde - 1;
-                        continue;
-                    }
-                }
-            }
-            i = ende - 1;
-        } else if (c == '{' || c == '[') {
-            ++tiefe;
-            if (tiefe == 3 && inRechnungen && c == '{')
-                ++eintrag;
-        } else if (c == '}' || c == ']') {
-            --tiefe;
-        }
-    }
-    rest.append(QByteArrayView(t).sliced(kopiertBis));
-    return rest;
 }
 
 // The record of a filed XML read back with our own reader: the facts the index keeps, without
@@ -335,16 +242,22 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
         if (!datei.open(QIODevice::ReadOnly))
             throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
                                      .arg(datei.fileName(), datei.errorString()));
-        QList<std::pair<qsizetype, qsizetype>> plaene;
         const auto text = std::make_shared<const QByteArray>(datei.readAll());
-        const QByteArray rest = ohnePlaene(*text, plaene);
+        std::optional<GelesenerIndex> gelesen = liesIndexText(text);
         Json index;
-        try {
-            index = Json::parse(rest.constBegin(), rest.constEnd());
-        } catch (const Json::parse_error &e) {
-            throw SpeicherFehler(
-                QStringLiteral("Die Datei %1 ist beschädigt (kein gültiges JSON): %2")
-                    .arg(datei.fileName(), QString::fromUtf8(e.what())));
+        if (gelesen) {
+            index = std::move(gelesen->rest);
+            ablage.rechnungen_ = std::move(gelesen->rechnungen);
+            ablage.texte_ = std::move(gelesen->texte);
+            ablage.indexText_ = text;
+        } else {
+            try {
+                index = Json::parse(text->constBegin(), text->constEnd());
+            } catch (const Json::parse_error &e) {
+                throw SpeicherFehler(
+                    QStringLiteral("Die Datei %1 ist beschädigt (kein gültiges JSON): %2")
+                        .arg(datei.fileName(), QString::fromUtf8(e.what())));
+            }
         }
         try {
             js::objekt(index, QStringLiteral("Der Index"));
@@ -366,17 +279,10 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                             std::numeric_limits<qint64>::max()));
                 }
             }
-            if (js::optListe(index, "rechnungen")) {
-                Json &liste = index["rechnungen"];
-                ablage.rechnungen_.reserve(qsizetype(liste.size()));
-                for (Json &eintrag : liste) {
-                    AbgelegteRechnung r = AbgelegteRechnung::ausJson(std::move(eintrag));
-                    const qsizetype i = ablage.rechnungen_.size();
-                    if (i < plaene.size() && plaene.at(i).second > 0)
-                        r.bauplan = AbgelegterBauplan::ausText(text, plaene.at(i).first,
-                                                               plaene.at(i).second);
-                    ablage.rechnungen_.append(std::move(r));
-                }
+            // The general way, for an index of another shape: it names what is wrong.
+            if (!gelesen && js::optListe(index, "rechnungen")) {
+                for (Json &eintrag : index["rechnungen"])
+                    ablage.rechnungen_.append(AbgelegteRechnung::ausJson(std::move(eintrag)));
             }
         } catch (const js::Aufbaufehler &e) {
             js::dateiFehler(ablage.indexPfad(), e.meldung());
@@ -403,11 +309,16 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
         QString datei;
     };
     QList<Verwaist> verwaist;
-    QDirIterator it(ablage.rechnungsOrdner(),
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString datei = it.fileName();
+    // The standard library lists ten thousand names several times faster than QDirIterator,
+    // which builds a QFileInfo for each; the type comes from the listing without a stat.
+    namespace fs = std::filesystem;
+    std::error_code fehler;
+    for (fs::directory_iterator it(fs::path(ablage.rechnungsOrdner().toStdU16String()), fehler),
+         ende;
+         !fehler && it != ende; it.increment(fehler)) {
+        const std::u8string name = it->path().filename().u8string();
+        const QString datei =
+            QString::fromUtf8(reinterpret_cast<const char *>(name.data()), qsizetype(name.size()));
         // A file the index lists was drawn through the number range, whose state the same
         // index write stored: only the others can raise it.
         if (!datei.endsWith(QLatin1String(".xml")) || bekannt.contains(datei))
@@ -424,7 +335,8 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                     stand.insert(j, nr);
             }
         }
-        if (istDateiname(datei) && it.fileInfo().isFile())
+        std::error_code art;
+        if (istDateiname(datei) && it->is_regular_file(art))
             verwaist.append({jahr, nr, datei});
     }
     for (auto st = stand.cbegin(); st != stand.cend(); ++st)
@@ -534,7 +446,8 @@ void Ablage::speichereIndex() {
     for (auto it = jahre.cbegin(); it != jahre.cend(); ++it)
         stand[QString::number(it.key()).toStdString()] = it.value();
 
-    // Assembled from the cached record texts; byte for byte what dumping the whole object gives.
+    // Assembled from the cached record texts; for an index this archive wrote, byte for byte
+    // what dumping the whole object gives.
     qsizetype groesse = 256;
     for (qsizetype i = 0; i < rechnungen_.size(); ++i) {
         if (texte_.at(i).isEmpty())

@@ -168,9 +168,11 @@ private:
     Rechnung::XmlErzeuger erzeugeXml_;
     Nummernkreis nummernkreis_;
     QList<AbgelegteRechnung> rechnungen_;
-    // Compact JSON of each record, kept beside it: the index is rewritten after every change,
-    // and re-serialising thousands of unchanged records each time would dominate issuing.
+    // JSON of each record, kept beside it: the index is rewritten after every change, and
+    // re-serialising thousands of unchanged records each time would dominate issuing. Records
+    // read from the index keep their text as it stood there, a view into `indexText_`.
     QList<QByteArray> texte_;
+    std::shared_ptr<const QByteArray> indexText_;
     QStringList hinweise_;
     Rueckbau *rueckbau_ = nullptr;
 };

@@ -252,13 +252,20 @@ qint64 ganzzahlAus(const Json &wert, const QString &schluessel, qint64 min, qint
     return zahl;
 }
 
+std::optional<QDate> datumAus(const QString &t) {
+    const bool form = t.size() == 10 || (t.size() > 10 && t.at(10) == u'T');
+    const QDate d = form ? QDate::fromString(t.left(10), Qt::ISODate) : QDate();
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
 std::optional<QDate> optDatum(const Json &objekt, const char *schluessel) {
     const auto t = optText(objekt, schluessel);
     if (!t)
         return std::nullopt;
-    const bool form = t->size() == 10 || (t->size() > 10 && t->at(10) == u'T');
-    const QDate d = form ? QDate::fromString(t->left(10), Qt::ISODate) : QDate();
-    if (!d.isValid())
+    const auto d = datumAus(*t);
+    if (!d)
         feldFehler(QString::fromLatin1(schluessel), QStringLiteral("ist kein Datum: %1").arg(*t));
     return d;
 }

@@ -142,6 +142,7 @@ std::optional<T> optGanzzahl(const Json &objekt, const char *schluessel) {
 }
 
 // A calendar date "yyyy-MM-dd"; a full ISO timestamp is accepted and its time ignored.
+std::optional<QDate> datumAus(const QString &text);
 QDate datum(const Json &objekt, const char *schluessel);
 std::optional<QDate> optDatum(const Json &objekt, const char *schluessel);
 

@@ -34,6 +34,23 @@ const QByteArray ZWEITER_EINTRAG =
     "\"netto\":0,\"ust\":0,\"brutto\":0,\"typ\":\"380\",\"sha256\":\"01\","
     "\"datei\":\"RE-2025-0002.xml\"}]}";
 
+// One record as the archive writes it; the rows below vary its text.
+const QByteArray EINTRAG =
+    R"({"nummer":"RE-2025-0001","datum":"2025-03-05","kunde":"Kunde AG","netto":10000,)"
+    R"("ust":1900,"brutto":11900,"typ":"380","sha256":"ab","datei":"RE-2025-0001.xml",)"
+    R"("bauplan":{"x":[1,{"y":"}"}]}})";
+
+QByteArray eintragMit(const char *alt, const char *neu) {
+    QByteArray e = EINTRAG;
+    return e.replace(alt, neu);
+}
+
+// An index around `eintrag` with blanks and line breaks between its parts, and a second record.
+QByteArray indexUm(const QByteArray &eintrag) {
+    return "{ \"nummernstand\" : {\"2025\":2} ,\n \"rechnungen\" : [\n" + eintrag + "\n, " +
+           eintragMit("0001", "0002") + " ]\n}\n";
+}
+
 std::shared_ptr<FesteUhr> uhrAm(QDate tag) {
     return std::make_shared<FesteUhr>(QDateTime(tag, QTime(10, 30)));
 }
@@ -550,6 +567,56 @@ private slots:
         // Written back as it was read.
         ablage.markiereBezahlt(QStringLiteral("RE-2025-0002"), QDate(2025, 4, 1));
         QVERIFY(lies(dir.filePath("index.json")).contains("\"bauplan\":" + bauplan + "}"));
+    }
+
+    // The index is read by a quick reader for the shape the archive writes and by the JSON
+    // parser for anything else; both must agree on every record, and a record read quickly is
+    // written back readable.
+    void schnellesUndAllgemeinesLesenStimmenUeberein_data() {
+        QTest::addColumn<QByteArray>("eintrag");
+        QTest::newRow("wie geschrieben") << EINTRAG;
+        QTest::newRow("Anführungszeichen und Rückstrich")
+            << eintragMit("Kunde AG", R"(Bau \"Nord\" \\ Süd)");
+        QTest::newRow("Unicode-Escapes") << eintragMit("Kunde AG", R"(\u00dcber \ud83d\ude00)");
+        QTest::newRow("Leerraum zwischen allen Teilen")
+            << QByteArray(EINTRAG).replace(",", " ,\n\t").replace(":", " : ");
+        QTest::newRow("null bei freien Feldern")
+            << eintragMit(R"("typ")", R"("referenzAuf":null,"bezahltAm":null,"typ")");
+        QTest::newRow("andere Reihenfolge")
+            << eintragMit(R"("nummer":"RE-2025-0001",)", "")
+                   .replace(R"("datei")", R"("nummer":"RE-2025-0001","datei")");
+        QTest::newRow("unbekannter Schlüssel") << eintragMit(R"("typ")", R"("neu":[1,{}],"typ")");
+        QTest::newRow("Schlüssel doppelt") << eintragMit(R"("typ")", R"("kunde":"B","typ")");
+        QTest::newRow("19 Stellen und Minus") << eintragMit("10000", "-1234567890123456789");
+        QTest::newRow("Zeitpunkte mit Zone")
+            << eintragMit(R"("typ")", R"("gesendetAm":"2025-03-07T08:00:00+01:00","bezahltAm":)"
+                                      R"("2025-04-01T00:00:00Z","typ")");
+        QTest::newRow("Zahl mit Exponent") << eintragMit("10000", "1e4");
+        QTest::newRow("Steuerzeichen im Text") << eintragMit("Kunde AG", "Kunde\x01AG");
+        QTest::newRow("kaputtes UTF-8") << eintragMit("Kunde AG", "Kunde \xff AG");
+        QTest::newRow("Pflichtfeld null") << eintragMit(R"("Kunde AG")", "null");
+        QTest::newRow("Komma zu viel") << eintragMit(R"("typ")", R"(,"typ")");
+    }
+    void schnellesUndAllgemeinesLesenStimmenUeberein() {
+        QFETCH(QByteArray, eintrag);
+        std::optional<AbgelegteRechnung> erwartet;
+        try {
+            erwartet = AbgelegteRechnung::ausJson(Json::parse(eintrag.toStdString()));
+        } catch (const std::exception &) {
+        }
+        QTemporaryDir dir;
+        schreibe(dir.filePath("index.json"), indexUm(eintrag));
+        if (!erwartet) {
+            QVERIFY_THROWS_EXCEPTION(SpeicherFehler, oeffne(dir.path()));
+            return;
+        }
+        Ablage ablage = oeffne(dir.path());
+        QCOMPARE(ablage.rechnungen().size(), 2);
+        QVERIFY(ablage.rechnungen().at(0) == *erwartet);
+        ablage.markiereBezahlt(QStringLiteral("RE-2025-0002"), QDate(2025, 4, 1));
+        const Ablage wieder = oeffne(dir.path());
+        QVERIFY(wieder.rechnungen().at(0) == *erwartet);
+        QCOMPARE(wieder.rechnungen().at(1).bezahltAm, std::optional<QDate>(QDate(2025, 4, 1)));
     }
 
     void dateinameAusDemIndexBleibtImOrdner() {
