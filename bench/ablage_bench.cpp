@@ -44,7 +44,8 @@ void ausstellen(benchmark::State &state) {
 }
 BENCHMARK(ausstellen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The first change after opening also serialises every record once for the index cache.
+// What one run of the CLI's "ausstellen" costs: open, then the first change, which writes the
+// records read from the index back as their text stood.
 void oeffnenUndErstesAusstellen(benchmark::State &state) {
     int i = 0;
     for (auto _ : state) {
