@@ -5,6 +5,7 @@
 #include "domain/export/datev_export.h"
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/bauplan.h"
+#include "domain/rechnung/verkaeuferprofil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -277,6 +278,29 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("%PDF"));
         QCOMPARE(m.letzterHinweis(), QStringLiteral("%1 gesichert: %2").arg(nummer, erwartet));
+    }
+
+    // A stored logo the page cannot decode is left off every PDF the page makes, and said.
+    void unlesbaresLogoWirdGemeldet() {
+        Umgebung u;
+        const QString nummer = u.stelleAus(10000, QDate(2025, 3, 5));
+        Verkaeuferprofil::speichereLogo(u.temp.path() + QStringLiteral("/daten"),
+                                        QByteArray("\x89PNG\r\n\x1a\nkaputt"));
+        const QString meldung =
+            QStringLiteral("Das Logo ließ sich nicht lesen und fehlt auf dem PDF.");
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        const QString ziel = u.temp.filePath(QStringLiteral("rechnung.pdf"));
+        m.pdfSichern(0, QUrl::fromLocalFile(ziel));
+        QCOMPARE(m.letzterHinweis(),
+                 QStringLiteral("%1 gesichert: %2 — %3").arg(nummer, ziel, meldung));
+        m.teilen(0);
+        QCOMPARE(m.letzterHinweis(), meldung);
+        m.datevExport(QStringLiteral("1234567"), QStringLiteral("12345"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("1 Rechnungen, 1 Buchungszeilen — ") + meldung);
+        QFile::remove(m.letzteDatei());
     }
 
     void sucheUndJahr_data() {

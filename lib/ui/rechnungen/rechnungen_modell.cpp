@@ -360,9 +360,24 @@ std::optional<Angebot> RechnungenModell::angebotInZeile(int zeile) const {
     return buch_->angebote().at(i);
 }
 
-QByteArray RechnungenModell::zugferdVon(const AbgelegteRechnung &r) const {
+std::optional<QByteArray> RechnungenModell::logo() const {
+    return Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+}
+
+QString RechnungenModell::mitLogoHinweis(QString text, const std::optional<QByteArray> &logo) {
+    if (beleg::logoUnlesbar(logo))
+        text += QStringLiteral(" — ") + beleg::logoFehltMeldung();
+    return text;
+}
+
+void RechnungenModell::meldeLogo(const std::optional<QByteArray> &logo) {
+    if (beleg::logoUnlesbar(logo))
+        melde(beleg::logoFehltMeldung());
+}
+
+QByteArray RechnungenModell::zugferdVon(const AbgelegteRechnung &r,
+                                        const std::optional<QByteArray> &logo) const {
     const Rechnung rechnung = rechnungAusBauplan(r);
-    const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
     const Belegdesign design = ladeBelegdesign(app()->ordner().einstellungen());
     return baueZugferd(beleg::baueSichtPdf(rechnung, logo, design), erzeugeCii(rechnung));
 }
@@ -411,14 +426,16 @@ void RechnungenModell::pdfSichern(int zeile, const QUrl &ziel) {
         pfad += QStringLiteral(".pdf");
     versuche(
         [&] {
-            const QByteArray pdf = zugferdVon(*e);
+            const auto bild = logo();
+            const QByteArray pdf = zugferdVon(*e, bild);
             // The same PDF already standing there is not written again.
             const QFileInfo da(pfad);
             if (!(da.isFile() && da.size() == pdf.size()))
                 json_speicher::schreibeDatei(pfad, pdf, Schreibart::Direkt);
             setzeLetzteDatei(pfad);
-            melde(
-                QStringLiteral("%1 gesichert: %2").arg(e->nummer, QDir::toNativeSeparators(pfad)));
+            melde(mitLogoHinweis(
+                QStringLiteral("%1 gesichert: %2").arg(e->nummer, QDir::toNativeSeparators(pfad)),
+                bild));
         },
         QStringLiteral("%1 ließ sich nicht sichern").arg(e->nummer));
 }
@@ -429,12 +446,14 @@ void RechnungenModell::teilen(int zeile) {
         return;
     versuche(
         [&] {
+            const auto bild = logo();
             const QString pfad = plattform::legeTemporaerAb(
-                e->nummer + QStringLiteral("_zugferd.pdf"), zugferdVon(*e));
+                e->nummer + QStringLiteral("_zugferd.pdf"), zugferdVon(*e, bild));
             setzeLetzteDatei(pfad);
             auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
             t->teileDatei(pfad, QStringLiteral("application/pdf"),
                           QStringLiteral("Rechnung %1 (ZUGFeRD)").arg(e->nummer));
+            meldeLogo(bild);
         },
         QStringLiteral("%1 ließ sich nicht teilen").arg(e->nummer));
 }
@@ -447,8 +466,10 @@ QVariantMap RechnungenModell::versandDaten(int zeile) {
     versuche(
         [&] {
             const Rechnung r = rechnungAusBauplan(*e);
-            const QString pfad =
-                plattform::legeTemporaerAb(e->nummer + QStringLiteral(".pdf"), zugferdVon(*e));
+            const auto bild = logo();
+            const QString pfad = plattform::legeTemporaerAb(e->nummer + QStringLiteral(".pdf"),
+                                                            zugferdVon(*e, bild));
+            meldeLogo(bild);
             daten = QVariantMap{{QStringLiteral("nummer"), e->nummer},
                                 {QStringLiteral("brutto"), e->brutto},
                                 {QStringLiteral("datum"), e->datum.toString(Qt::ISODate)},
@@ -484,15 +505,16 @@ void RechnungenModell::angebotTeilen(int zeile) {
     versuche(
         [&] {
             const Rechnung r = rechnungAusBauplanDaten(a->bauplan, a->datum);
-            const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+            const auto bild = logo();
             const Belegdesign design = ladeBelegdesign(app()->ordner().einstellungen());
             const QByteArray pdf = beleg::baueSichtPdf(
-                r, logo, design, beleg::Angebotssicht{a->nummer, a->gueltigBis});
+                r, bild, design, beleg::Angebotssicht{a->nummer, a->gueltigBis});
             const QString pfad = plattform::legeTemporaerAb(a->nummer + QStringLiteral(".pdf"), pdf,
                                                             QStringLiteral("kontorello_angebot_"));
             setzeLetzteDatei(pfad);
             auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
             t->teileDatei(pfad, QStringLiteral("application/pdf"), QStringLiteral("Unser Angebot"));
+            meldeLogo(bild);
         },
         QStringLiteral("%1 ließ sich nicht teilen").arg(a->nummer));
     setzeBeschaeftigt(false);
@@ -606,7 +628,7 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
     // A copy of the archive keeps the packing thread clear of invoices issued meanwhile; the
     // package also carries each invoice's filed XML.
     const Ablage kopie = *ablage_;
-    const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+    const auto bild = logo();
     const Belegdesign design = ladeBelegdesign(speicher);
     const QDateTime jetzt = uhr().jetzt();
     auto melder = fortschrittsmelder();
@@ -623,12 +645,12 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
                 const int n = ++*gezaehlt;
                 if (n % 10 == 1 || n == gesamt)
                     melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
-                return beleg::baueSichtPdf(r, logo, design);
+                return beleg::baueSichtPdf(r, bild, design);
             });
             return Ergebnis{paket, plattform::legeTemporaerAb(datevDateiname(jetzt), paket.bytes,
                                                               QStringLiteral("kontorello_datev_"))};
         },
-        [this](Ergebnis erg) {
+        [this, bild](Ergebnis erg) {
             setzeLetzteDatei(erg.pfad);
             auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
             t->teileDatei(erg.pfad, QStringLiteral("application/zip"),
@@ -638,7 +660,7 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
                                .arg(erg.paket.anzahlBuchungen);
             if (!erg.paket.offenePunkte.isEmpty())
                 text += QStringLiteral(" — ") + erg.paket.offenePunkte.first();
-            melde(text);
+            melde(mitLogoHinweis(text, bild));
         },
         QStringLiteral("Das DATEV-Paket ließ sich nicht erstellen"));
 }
@@ -654,7 +676,7 @@ void RechnungenModell::prueferExport(int jahr) {
         eingangsablage_ ? std::optional<Eingangsablage>(*eingangsablage_) : std::nullopt;
     Einstellungen &speicher = app()->ordner().einstellungen();
     const QString unternehmen = unternehmenFuerExport(Verkaeuferprofil::laden(speicher).name);
-    const auto logo = Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
+    const auto bild = logo();
     const Belegdesign design = ladeBelegdesign(speicher);
     const QDateTime jetzt = uhr().jetzt();
     auto melder = fortschrittsmelder();
@@ -669,7 +691,7 @@ void RechnungenModell::prueferExport(int jahr) {
             const auto pdf = [&](const Rechnung &r) {
                 if (++n % 10 == 1)
                     melder(QStringLiteral("Beleg %1").arg(n));
-                return beleg::baueSichtPdf(r, logo, design);
+                return beleg::baueSichtPdf(r, bild, design);
             };
             const QList<Belegeintrag> eintraege =
                 eingang ? prueferEintraegeAus(kopie, *eingang, jahr, pdf)
@@ -679,7 +701,7 @@ void RechnungenModell::prueferExport(int jahr) {
             return Ergebnis{e, plattform::legeTemporaerAb(prueferDateiname(jahr), e.bytes,
                                                           QStringLiteral("kontorello_pruefer_"))};
         },
-        [this](Ergebnis erg) {
+        [this, bild](Ergebnis erg) {
             setzeLetzteDatei(erg.pfad);
             auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
             t->teileDatei(erg.pfad, QStringLiteral("application/zip"),
@@ -689,7 +711,7 @@ void RechnungenModell::prueferExport(int jahr) {
                                .arg(erg.paket.bestaetigt);
             if (!erg.paket.abweichungen.isEmpty())
                 text += QStringLiteral(" — %1 Abweichung(en)!").arg(erg.paket.abweichungen.size());
-            melde(text);
+            melde(mitLogoHinweis(text, bild));
         },
         QStringLiteral("Das Paket für die Betriebsprüfung ließ sich nicht erstellen"));
 }

@@ -143,7 +143,13 @@ private:
     void baueMonate();
     std::optional<domain::AbgelegteRechnung> eintragInZeile(int zeile) const;
     std::optional<domain::Angebot> angebotInZeile(int zeile) const;
-    QByteArray zugferdVon(const domain::AbgelegteRechnung &r) const;
+    // The seller's logo for the printed pages; an unreadable one is left off and said, appended
+    // to the action's own message or on its own.
+    std::optional<QByteArray> logo() const;
+    static QString mitLogoHinweis(QString text, const std::optional<QByteArray> &logo);
+    void meldeLogo(const std::optional<QByteArray> &logo);
+    QByteArray zugferdVon(const domain::AbgelegteRechnung &r,
+                          const std::optional<QByteArray> &logo) const;
     void setzeLetzteDatei(const QString &pfad);
     void spieleEin(const QString &pfad, bool ersetzen);
 
