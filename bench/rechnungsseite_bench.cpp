@@ -49,6 +49,18 @@ Umgebung &umgebung() {
     return u;
 }
 
+// The page in a window, on the app services wired as the program wires them; false when the
+// page does not load.
+bool zeigeSeite(QQuickView &fenster, Umgebung &u) {
+    ui::richteEngineEin(*fenster.engine());
+    ui::AppDienste::verbinde(*fenster.engine(), u.dienste);
+    fenster.setResizeMode(QQuickView::SizeRootObjectToView);
+    fenster.resize(1000, 720);
+    fenster.setSource(seite);
+    fenster.show();
+    return fenster.status() == QQuickView::Ready;
+}
+
 // The view model alone: what the page waits for before its first picture.
 void seitenmodellOeffnen(benchmark::State &state) {
     Umgebung &u = umgebung();
@@ -67,14 +79,8 @@ void seiteOeffnenUndZeichnen(benchmark::State &state) {
     for (auto _ : state) {
         u.speicher.verwirfZwischenspeicher();
         QQuickView fenster;
-        ui::richteEngineEin(*fenster.engine());
-        ui::AppDienste::verbinde(*fenster.engine(), u.dienste);
-        fenster.setResizeMode(QQuickView::SizeRootObjectToView);
-        fenster.resize(1000, 720);
-        fenster.setSource(seite);
-        if (fenster.status() != QQuickView::Ready)
+        if (!zeigeSeite(fenster, u))
             state.SkipWithError("RechnungenSeite lässt sich nicht laden");
-        fenster.show();
         benchmark::DoNotOptimize(fenster.grabWindow());
     }
 }
@@ -84,14 +90,8 @@ BENCHMARK(seiteOeffnenUndZeichnen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void scrollen(benchmark::State &state) {
     Umgebung &u = umgebung();
     QQuickView fenster;
-    ui::richteEngineEin(*fenster.engine());
-    ui::AppDienste::verbinde(*fenster.engine(), u.dienste);
-    fenster.setResizeMode(QQuickView::SizeRootObjectToView);
-    fenster.resize(1000, 720);
-    fenster.setSource(seite);
-    fenster.show();
     auto *liste =
-        fenster.rootObject()
+        zeigeSeite(fenster, u)
             ? fenster.rootObject()->findChild<QQuickItem *>(QStringLiteral("ausgangListe"))
             : nullptr;
     if (liste == nullptr) {

@@ -796,6 +796,10 @@ QString logoFehltMeldung() {
     return QStringLiteral("Das Logo ließ sich nicht lesen und fehlt auf dem PDF.");
 }
 
+QString mitLogoHinweis(const QString &text, const std::optional<QByteArray> &logo) {
+    return logoUnlesbar(logo) ? text + QStringLiteral(" — ") + logoFehltMeldung() : text;
+}
+
 QString einheitText(const QString &code) {
     return einheitKlartext(code);
 }

@@ -30,6 +30,8 @@ QByteArray baueSichtPdf(const domain::Rechnung &rechnung, const std::optional<QB
 bool logoUnlesbar(const std::optional<QByteArray> &logo);
 // "Das Logo ließ sich nicht lesen und fehlt auf dem PDF."
 QString logoFehltMeldung();
+// The text, followed by " — " and logoFehltMeldung() when the logo is unreadable.
+QString mitLogoHinweis(const QString &text, const std::optional<QByteArray> &logo);
 
 // Printed forms: 1900 → "19 %", 550 → "5.50 %"; a unit code as a word ("C62" → "Stück").
 QString satzText(int satzBp);

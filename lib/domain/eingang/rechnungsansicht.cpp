@@ -1,6 +1,7 @@
 #include "domain/eingang/rechnungsansicht.h"
 
 #include "domain/eingang/xml_dokument.h"
+#include "domain/eingang/xml_knoten.h"
 #include "domain/rechnung/cii_namensraum.h"
 #include "domain/rechnung/girocode.h"
 #include "domain/rechnung/ubl_namensraum.h"
@@ -8,7 +9,6 @@
 #include <libxml/tree.h>
 
 #include <QRegularExpression>
-#include <cstring>
 #include <initializer_list>
 
 namespace kontorello::domain {
@@ -23,59 +23,18 @@ constexpr const char *CAC = ubl::cac;
 
 using Knoten = const xmlNode *;
 
-struct Schritt {
-    const char *ns;
-    const char *name;
-};
+using xml::kind;
+using xml::kinder;
+using xml::pfad;
+using Schritt = xml::Schritt;
 
-bool passt(Knoten n, const char *ns, const char *name) {
-    return n->type == XML_ELEMENT_NODE && n->ns && n->ns->href &&
-           std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0 &&
-           std::strcmp(reinterpret_cast<const char *>(n->ns->href), ns) == 0;
-}
-
-QList<Knoten> kinder(Knoten e, const char *ns, const char *name) {
-    QList<Knoten> liste;
-    for (Knoten n = e ? e->children : nullptr; n; n = n->next)
-        if (passt(n, ns, name))
-            liste << n;
-    return liste;
-}
-
-Knoten kind(Knoten e, const char *ns, const char *name) {
-    for (Knoten n = e ? e->children : nullptr; n; n = n->next)
-        if (passt(n, ns, name))
-            return n;
-    return nullptr;
-}
-
-// Down the tree one level per step, always to the first child of that name.
-Knoten pfad(Knoten e, std::initializer_list<Schritt> schritte) {
-    for (const Schritt &s : schritte)
-        e = kind(e, s.ns, s.name);
-    return e;
-}
-
-// The element's text, entity references left as they stand; nested elements contribute theirs.
-void sammle(Knoten e, QByteArray &inhalt) {
-    for (Knoten n = e->children; n; n = n->next) {
-        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content)
-            inhalt.append(reinterpret_cast<const char *>(n->content));
-        else if (n->type == XML_ELEMENT_NODE)
-            sammle(n, inhalt);
-    }
-}
-
+// Missing and blank read alike here: the view shows an empty field.
 QString textVon(Knoten e) {
-    if (!e)
-        return {};
-    QByteArray inhalt;
-    sammle(e, inhalt);
-    return QString::fromUtf8(inhalt).trimmed();
+    return xml::textVon(e).value_or(QString());
 }
 
 QString text(Knoten e, std::initializer_list<Schritt> schritte) {
-    return textVon(pfad(e, schritte));
+    return textVon(xml::pfad(e, schritte));
 }
 
 QString attribut(Knoten e, const char *name) {

@@ -1,4 +1,5 @@
 #include "domain/eingang/syntaxleser.h"
+#include "domain/eingang/xml_knoten.h"
 #include "domain/rechnung/cii_namensraum.h"
 #include "domain/rechnung/ubl_namensraum.h"
 
@@ -7,7 +8,6 @@
 #include <QDate>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace kontorello::domain {
@@ -23,79 +23,11 @@ constexpr const char *UDT = cii::udt;
 constexpr const char *CBC = ubl::cbc;
 constexpr const char *CAC = ubl::cac;
 
-struct Schritt {
-    const char *ns;
-    const char *name;
-};
-
-bool passt(const xmlNode *n, const char *ns, const char *name) {
-    return n->type == XML_ELEMENT_NODE && n->ns && n->ns->href &&
-           std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0 &&
-           std::strcmp(reinterpret_cast<const char *>(n->ns->href), ns) == 0;
-}
-
-// Next node in document order below `wurzel`, descending only into elements (never into the
-// shared subtrees of entity references).
-const xmlNode *weiter(const xmlNode *n, const xmlNode *wurzel) {
-    if (n->type == XML_ELEMENT_NODE && n->children)
-        return n->children;
-    while (n && n != wurzel) {
-        if (n->next)
-            return n->next;
-        n = n->parent;
-    }
-    return nullptr;
-}
-
-// The first direct child element of that name: each business term stands at a fixed place in
-// its syntax, so a deeper element of the same name (an order reference's ID) never counts.
-const xmlNode *kind(const xmlNode *element, const char *ns, const char *name) {
-    if (!element)
-        return nullptr;
-    for (const xmlNode *n = element->children; n; n = n->next) {
-        if (passt(n, ns, name))
-            return n;
-    }
-    return nullptr;
-}
-
-const xmlNode *pfad(const xmlNode *element, std::initializer_list<Schritt> schritte) {
-    for (const Schritt &s : schritte) {
-        if (!element)
-            return nullptr;
-        element = kind(element, s.ns, s.name);
-    }
-    return element;
-}
-
-std::optional<QString> textVon(const xmlNode *element) {
-    if (!element)
-        return std::nullopt;
-    QByteArray inhalt;
-    for (const xmlNode *n = element->children; n; n = weiter(n, element)) {
-        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content)
-            inhalt.append(reinterpret_cast<const char *>(n->content));
-    }
-    const QString t = QString::fromUtf8(inhalt).trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return t;
-}
-
-std::optional<QString> text(const xmlNode *element, std::initializer_list<Schritt> schritte) {
-    return textVon(pfad(element, schritte));
-}
-
-QList<const xmlNode *> direkteKinder(const xmlNode *element, const char *ns, const char *name) {
-    QList<const xmlNode *> kinder;
-    if (!element)
-        return kinder;
-    for (const xmlNode *n = element->children; n; n = n->next) {
-        if (passt(n, ns, name))
-            kinder.append(n);
-    }
-    return kinder;
-}
+using xml::kind;
+using xml::pfad;
+using xml::text;
+using xml::textVon;
+using Schritt = xml::Schritt;
 
 bool istZiffern(const QString &t, qsizetype von, qsizetype anzahl) {
     for (qsizetype i = von; i < von + anzahl; ++i) {
@@ -204,7 +136,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
     if (const xmlNode *abr = kind(tx, RAM, "ApplicableHeaderTradeSettlement")) {
         r.waehrung = text(abr, {{RAM, "InvoiceCurrencyCode"}});
         r.vorgaenger = text(abr, {{RAM, "InvoiceReferencedDocument"}, {RAM, "IssuerAssignedID"}});
-        const auto perioden = direkteKinder(abr, RAM, "BillingSpecifiedPeriod");
+        const auto perioden = xml::kinder(abr, RAM, "BillingSpecifiedPeriod");
         if (!perioden.isEmpty()) {
             r.leistungVon =
                 ciiDatum(text(perioden.first(), {{RAM, "StartDateTime"}, {UDT, "DateTimeString"}}),
@@ -214,13 +146,13 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
                          "BT-74", r);
         }
         // Several payment terms may exist; the due date is the first one that gives a date.
-        for (const xmlNode *frist : direkteKinder(abr, RAM, "SpecifiedTradePaymentTerms")) {
+        for (const xmlNode *frist : xml::kinder(abr, RAM, "SpecifiedTradePaymentTerms")) {
             if (const auto t = text(frist, {{RAM, "DueDateDateTime"}, {UDT, "DateTimeString"}})) {
                 r.faelligkeit = ciiDatum(t, "BT-9", r);
                 break;
             }
         }
-        for (const xmlNode *steuer : direkteKinder(abr, RAM, "ApplicableTradeTax")) {
+        for (const xmlNode *steuer : xml::kinder(abr, RAM, "ApplicableTradeTax")) {
             Steuergruppe g;
             g.basis = cent(text(steuer, {{RAM, "BasisAmount"}}));
             g.betrag = cent(text(steuer, {{RAM, "CalculatedAmount"}}));
@@ -237,7 +169,7 @@ GeleseneRechnung parseCii(const XmlDokument &dokument) {
             r.zahlbetrag = cent(text(s, {{RAM, "DuePayableAmount"}}));
         }
     }
-    for (const xmlNode *zeile : direkteKinder(tx, RAM, "IncludedSupplyChainTradeLineItem")) {
+    for (const xmlNode *zeile : xml::kinder(tx, RAM, "IncludedSupplyChainTradeLineItem")) {
         r.positionen.append(GelesenePosition{
             cent(text(zeile, {{RAM, "SpecifiedLineTradeSettlement"},
                               {RAM, "SpecifiedTradeSettlementLineMonetarySummation"},
@@ -269,7 +201,7 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
     r.vorgaenger =
         text(wurzel, {{CAC, "BillingReference"}, {CAC, "InvoiceDocumentReference"}, {CBC, "ID"}});
 
-    const auto perioden = direkteKinder(wurzel, CAC, "InvoicePeriod");
+    const auto perioden = xml::kinder(wurzel, CAC, "InvoicePeriod");
     if (!perioden.isEmpty()) {
         r.leistungVon = ublDatum(text(perioden.first(), {{CBC, "StartDate"}}), "BT-73", r);
         r.leistungBis = ublDatum(text(perioden.first(), {{CBC, "EndDate"}}), "BT-74", r);
@@ -294,7 +226,7 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
     }
     if (const xmlNode *steuer = kind(wurzel, CAC, "TaxTotal")) {
         r.ust = cent(text(steuer, {{CBC, "TaxAmount"}}));
-        for (const xmlNode *sub : direkteKinder(steuer, CAC, "TaxSubtotal")) {
+        for (const xmlNode *sub : xml::kinder(steuer, CAC, "TaxSubtotal")) {
             Steuergruppe g;
             g.basis = cent(text(sub, {{CBC, "TaxableAmount"}}));
             g.betrag = cent(text(sub, {{CBC, "TaxAmount"}}));
@@ -304,7 +236,7 @@ GeleseneRechnung parseUbl(const XmlDokument &dokument) {
         }
     }
     for (const char *art : {"InvoiceLine", "CreditNoteLine"}) {
-        for (const xmlNode *zeile : direkteKinder(wurzel, CAC, art))
+        for (const xmlNode *zeile : xml::kinder(wurzel, CAC, art))
             r.positionen.append(
                 GelesenePosition{cent(text(zeile, {{CBC, "LineExtensionAmount"}}))});
     }

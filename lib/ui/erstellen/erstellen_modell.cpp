@@ -826,11 +826,10 @@ void ErstellenModell::sichereNach(const QString &pfadOderUrl) {
                                          .arg(QDir::toNativeSeparators(pfad), datei.errorString()));
         }
         // One notice: a second would replace the confirmation at once.
-        melde(QStringLiteral("%1 gesichert: %2%3")
-                  .arg(ausgestellt_->nummer.value_or(QString()), QDir::toNativeSeparators(pfad),
-                       beleg::logoUnlesbar(logo())
-                           ? QStringLiteral(" — ") + beleg::logoFehltMeldung()
-                           : QString()));
+        melde(beleg::mitLogoHinweis(
+            QStringLiteral("%1 gesichert: %2")
+                .arg(ausgestellt_->nummer.value_or(QString()), QDir::toNativeSeparators(pfad)),
+            logo()));
     } catch (const std::exception &e) {
         melde(fehlerText(e));
     }

@@ -364,12 +364,6 @@ std::optional<QByteArray> RechnungenModell::logo() const {
     return Verkaeuferprofil::ladeLogo(app()->ordner().datenverzeichnis());
 }
 
-QString RechnungenModell::mitLogoHinweis(QString text, const std::optional<QByteArray> &logo) {
-    if (beleg::logoUnlesbar(logo))
-        text += QStringLiteral(" — ") + beleg::logoFehltMeldung();
-    return text;
-}
-
 void RechnungenModell::meldeLogo(const std::optional<QByteArray> &logo) {
     if (beleg::logoUnlesbar(logo))
         melde(beleg::logoFehltMeldung());
@@ -433,7 +427,7 @@ void RechnungenModell::pdfSichern(int zeile, const QUrl &ziel) {
             if (!(da.isFile() && da.size() == pdf.size()))
                 json_speicher::schreibeDatei(pfad, pdf, Schreibart::Direkt);
             setzeLetzteDatei(pfad);
-            melde(mitLogoHinweis(
+            melde(beleg::mitLogoHinweis(
                 QStringLiteral("%1 gesichert: %2").arg(e->nummer, QDir::toNativeSeparators(pfad)),
                 bild));
         },
@@ -660,7 +654,7 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
                                .arg(erg.paket.anzahlBuchungen);
             if (!erg.paket.offenePunkte.isEmpty())
                 text += QStringLiteral(" — ") + erg.paket.offenePunkte.first();
-            melde(mitLogoHinweis(text, bild));
+            melde(beleg::mitLogoHinweis(text, bild));
         },
         QStringLiteral("Das DATEV-Paket ließ sich nicht erstellen"));
 }
@@ -711,7 +705,7 @@ void RechnungenModell::prueferExport(int jahr) {
                                .arg(erg.paket.bestaetigt);
             if (!erg.paket.abweichungen.isEmpty())
                 text += QStringLiteral(" — %1 Abweichung(en)!").arg(erg.paket.abweichungen.size());
-            melde(mitLogoHinweis(text, bild));
+            melde(beleg::mitLogoHinweis(text, bild));
         },
         QStringLiteral("Das Paket für die Betriebsprüfung ließ sich nicht erstellen"));
 }

@@ -143,10 +143,9 @@ private:
     void baueMonate();
     std::optional<domain::AbgelegteRechnung> eintragInZeile(int zeile) const;
     std::optional<domain::Angebot> angebotInZeile(int zeile) const;
-    // The seller's logo for the printed pages; an unreadable one is left off and said, appended
-    // to the action's own message or on its own.
+    // The seller's logo for the printed pages; an unreadable one is left off and said, after
+    // the action's own message (beleg::mitLogoHinweis) or on its own (meldeLogo).
     std::optional<QByteArray> logo() const;
-    static QString mitLogoHinweis(QString text, const std::optional<QByteArray> &logo);
     void meldeLogo(const std::optional<QByteArray> &logo);
     QByteArray zugferdVon(const domain::AbgelegteRechnung &r,
                           const std::optional<QByteArray> &logo) const;
