@@ -297,6 +297,8 @@ QList<Befund> steuerfallPruefung(const GeleseneRechnung &r) {
 Ampel ampelAus(const QList<Befund> &befunde) {
     bool hinweis = false;
     for (const Befund &b : befunde) {
+        if (b.technisch)
+            continue;
         if (b.sev == Sev::fehler)
             return Ampel::rot;
         if (b.sev == Sev::hinweis)

@@ -22,6 +22,9 @@ struct Befund {
     QString code; // rule id, e.g. "BT-1", "BR-CO-15", "RC-13B", "FORMAT"
     QString text; // German message
     QString norm; // legal or standard reference, may be empty
+    // An official warning of the norm ("should not be used"): kept in the result, shown
+    // collapsed, never part of the verdict.
+    bool technisch = false;
 
     bool operator==(const Befund &) const = default;
 };
