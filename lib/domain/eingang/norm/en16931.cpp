@@ -2,6 +2,8 @@
 
 namespace kontorello::domain {
 
-QList<Befund> en16931Pruefung(const XmlDokument &) { return {}; }
+QList<Befund> en16931Pruefung(const XmlDokument &) {
+    return {};
+}
 
 } // namespace kontorello::domain
