@@ -23,8 +23,9 @@ inline constexpr Rechteck startRechteckLogisch{10, 10, 1280, 720};
 // window rectangle in physical pixels.
 Rechteck skaliereRechteck(const Rechteck &logisch, unsigned dpi);
 
-// UTF-16 to UTF-8; an unpaired surrogate makes the whole argument invalid, which yields
-// the empty string (the argument is handed on empty rather than garbled).
+// UTF-16 to UTF-8 where the Windows conversion does not exist; the same rule as there: an
+// unpaired surrogate makes the whole argument invalid, which yields the empty string (the
+// argument is handed on empty rather than garbled).
 std::string utf16NachUtf8(std::u16string_view text);
 
 // The arguments after the program name, each converted to UTF-8.

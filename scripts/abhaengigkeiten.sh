@@ -14,7 +14,7 @@ qml6-module-qt-labs-platform qml6-module-qtcore qml6-module-qt-labs-folderlistmo
 qtkeychain-qt6-dev libxml2-dev libxml2-utils zlib1g-dev libzip-dev libcurl4-openssl-dev libqpdf-dev
 libgmime-3.0-dev nlohmann-json3-dev libbenchmark-dev libqrencode-dev
 qpdf poppler-utils zbar-tools fonts-liberation2 xvfb xauth x11-utils xdg-utils
-g++-mingw-w64-x86-64 libclang-rt-14-dev
+g++-mingw-w64-x86-64 wine64 libclang-rt-14-dev
 dbus dbus-x11 gnome-keyring dovecot-imapd python3-aiosmtpd openssl
 dpkg-dev desktop-file-utils appstream
 "
