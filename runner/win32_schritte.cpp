@@ -191,11 +191,10 @@ LRESULT CALLBACK Hauptfenster::prozedur(HWND fenster, UINT nachricht, WPARAM w, 
     auto *selbst = reinterpret_cast<Hauptfenster *>(::GetWindowLongPtrW(fenster, GWLP_USERDATA));
     if (selbst == nullptr)
         return ::DefWindowProcW(fenster, nachricht, w, l);
-    return selbst->verarbeite(nachricht, w, l);
+    return selbst->verarbeite(fenster, nachricht, w, l);
 }
 
-LRESULT Hauptfenster::verarbeite(UINT nachricht, WPARAM w, LPARAM l) {
-    HWND fenster = fenster_;
+LRESULT Hauptfenster::verarbeite(HWND fenster, UINT nachricht, WPARAM w, LPARAM l) {
     switch (nachricht) {
     case WM_CLOSE:
         zerstoeren();

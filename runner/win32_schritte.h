@@ -81,7 +81,7 @@ public:
 
 private:
     static LRESULT CALLBACK prozedur(HWND fenster, UINT nachricht, WPARAM w, LPARAM l);
-    LRESULT verarbeite(UINT nachricht, WPARAM w, LPARAM l);
+    LRESULT verarbeite(HWND fenster, UINT nachricht, WPARAM w, LPARAM l);
 
     Inhalt macheInhalt_;
     HWND fenster_ = nullptr;

@@ -149,6 +149,15 @@ void dpi(unsigned erwarteteDpi) {
     ::GetWindowRect(fenster.inhalt(), &inhalt);
     pruefe(inhalt.right - inhalt.left == innen.right && inhalt.bottom - inhalt.top == innen.bottom,
            "Inhalt füllt den Client-Bereich nach einer Größenänderung");
+
+    // Moved to a monitor at 200 %: the window takes the rectangle the system suggests.
+    RECT vorschlag{20, 20, 20 + 2560, 20 + 1440};
+    ::SendMessageW(fenster.handle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+                   reinterpret_cast<LPARAM>(&vorschlag));
+    ::GetWindowRect(fenster.handle(), &aussen);
+    pruefe(aussen.left == 20 && aussen.top == 20 && aussen.right - aussen.left == 2560 &&
+               aussen.bottom - aussen.top == 1440 && !::IsWindowVisible(fenster.handle()),
+           "DPI-Wechsel übernimmt das vorgeschlagene Rechteck, ohne das Fenster zu zeigen");
 }
 
 void thema(const char *erwartet) {
