@@ -26,5 +26,6 @@ if(MINGW_GXX AND NOT WIN32)
         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/unter_wine.sh
                 "${WINE64}" "${WINESERVER}" ${win32_programm} ${CMAKE_CURRENT_BINARY_DIR}/windows)
     set_tests_properties(windows/win32_unter_wine PROPERTIES
-        SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "${KONTORELLO_TEST_UMGEBUNG}")
+        SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "${KONTORELLO_TEST_UMGEBUNG}"
+        RESOURCE_LOCK xvfb)
 endif()
