@@ -12,6 +12,7 @@
 #include "plattform/schluesselbund.h"
 #include "plattform/schreibsperre.h"
 #include "plattform/teilen.h"
+#include "plattform/uebersetzung.h"
 #include "pruefen/dateiempfang.h"
 #include "windows_host.h"
 
@@ -106,6 +107,7 @@ int main(int argc, char **argv) {
     anwendung.setApplicationName(QStringLiteral("Kontorello"));
     // Lets Wayland desktops match the window to its menu entry (the .desktop file's name).
     QGuiApplication::setDesktopFileName(QStringLiteral("de.kontorello.Kontorello"));
+    plattform::ladeQtUebersetzungen(anwendung);
 
     QStringList argumente = startArgumente(argc, argv);
     QString fotoOrdner;

@@ -113,8 +113,40 @@ std::optional<QString> Datenordner::dialogStartOrdnerDokumente() const {
     return existierenderStartordner(dokumente_);
 }
 
+namespace {
+const QString SPEICHERORDNER = QStringLiteral("letzter_speicherordner");
+} // namespace
+
+bool Datenordner::imDatenordner(const QString &pfad) const {
+    if (pfad.isEmpty())
+        return false;
+    const QString daten = normal(gewaehlterDatenordner().value_or(vorgeschlagenerDatenordner()));
+    const QString p = normal(pfad);
+    return p.compare(daten, pfadGross) == 0 || p.startsWith(daten + QLatin1Char('/'), pfadGross);
+}
+
 QString Datenordner::dialogStartOrdner() const {
-    return datenverzeichnis();
+    QString letzter;
+    try {
+        letzter = einstellungen_.text(SPEICHERORDNER);
+    } catch (const SpeicherFehler &) {
+        // An unreadable preference only loses the remembered folder.
+    }
+    if (!letzter.isEmpty() && QFileInfo(letzter).isDir() && !imDatenordner(letzter))
+        return letzter;
+    if (QFileInfo(dokumente_).isDir() && !imDatenordner(dokumente_))
+        return dokumente_;
+    return QDir::homePath();
+}
+
+void Datenordner::merkeSpeicherordner(const QString &ordner) {
+    if (ordner.isEmpty() || imDatenordner(ordner))
+        return;
+    try {
+        einstellungen_.schreiben(SPEICHERORDNER, normal(ordner));
+    } catch (const SpeicherFehler &) {
+        // Not remembering a folder is no reason to fail the save that just worked.
+    }
 }
 
 Umzugsergebnis Datenordner::verschiebeDaten(const QString &altRoh, const QString &neuRoh) const {

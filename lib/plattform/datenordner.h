@@ -34,7 +34,13 @@ public:
     // The preferences this folder choice lives in; screens read their settings from the same.
     domain::Einstellungen &einstellungen() const { return einstellungen_; }
     std::optional<QString> dialogStartOrdnerDokumente() const;
+    // Where a save dialog opens: the folder last saved into, else the Documents folder, else
+    // the home folder — never the data folder or a folder inside it.
     QString dialogStartOrdner() const;
+    // Remembers the folder of a save for the next dialog; one inside the data folder is not.
+    void merkeSpeicherordner(const QString &ordner);
+    // True for the data folder itself and every path below it.
+    bool imDatenordner(const QString &pfad) const;
 
     // Moves every file below `alt` to `neu` and removes `alt` when the copy is verified.
     // Throws UngueltigesArgument or Zustandsfehler with the message for the user.

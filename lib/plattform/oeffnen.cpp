@@ -30,8 +30,15 @@ bool starteMitArgument(const QString &programm, const QString &argument) {
     prozess.start(programm, {argument});
     if (!prozess.waitForStarted(10000))
         return false;
-    prozess.waitForFinished(60000);
+    const bool fertig = prozess.waitForFinished(60000);
+#ifdef Q_OS_WIN
+    // Explorer reports 1 even when it opened the file.
+    Q_UNUSED(fertig);
     return true;
+#else
+    // xdg-open ends with a non-zero code when no program for the file is set up.
+    return !fertig || (prozess.exitStatus() == QProcess::NormalExit && prozess.exitCode() == 0);
+#endif
 }
 
 namespace {

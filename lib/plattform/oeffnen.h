@@ -20,7 +20,8 @@ struct Dateioeffner {
 // the path has no blank, else the containing folder (a drive root keeps its backslash).
 QString windowsZeigeArgument(const QString &pfad);
 
-// Runs `programm` with one argument, no environment, and waits. False when it cannot start.
+// Runs `programm` with one argument and waits. False when it cannot start or (outside
+// Windows) ends with an error code, as xdg-open does when no program handles the file.
 bool starteMitArgument(const QString &programm, const QString &argument);
 
 } // namespace kontorello::plattform

@@ -1,6 +1,8 @@
 #include "plattform/teilen.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -9,11 +11,31 @@
 
 namespace kontorello::plattform {
 
+namespace {
+const QString NICHT_GEOEFFNET =
+    QStringLiteral("Die Datei ließ sich nicht öffnen — auf diesem Rechner ist wohl kein Programm "
+                   "dafür eingerichtet. Sichere sie stattdessen und öffne sie später.");
+} // namespace
+
 Teilen::Teilen(Dateioeffner oeffner, QObject *parent)
-    : QObject(parent), oeffner_(std::move(oeffner)) {}
+    : QObject(parent), oeffner_(std::move(oeffner)), nichtGeoeffnet_(std::make_shared<QString>()) {
+    // Screens try the opener first and hand the file here when it fails; remembering the
+    // failed path lets the dialog say why it appeared instead of the viewer.
+    if (oeffner_.oeffneDatei)
+        oeffner_.oeffneDatei = [innen = oeffner_.oeffneDatei,
+                                gescheitert = nichtGeoeffnet_](const QString &pfad) {
+            const bool ok = innen(pfad);
+            *gescheitert = ok ? QString() : pfad;
+            return ok;
+        };
+}
 
 void Teilen::teileDatei(const QString &pfad, const QString &mimeTyp, const QString &betreff) {
     offen_ = true;
+    if (!pfad.isEmpty() && pfad == *nichtGeoeffnet_)
+        melde(NICHT_GEOEFFNET);
+    else if (!meldung_.isEmpty())
+        melde({});
     pfad_ = pfad;
     mimeTyp_ = mimeTyp;
     text_.clear();
@@ -41,9 +63,25 @@ void Teilen::melde(const QString &m) {
 
 void Teilen::oeffnen() {
     if (!oeffner_.oeffneDatei(pfad_))
-        melde(QStringLiteral("Die Datei ließ sich nicht öffnen."));
+        melde(NICHT_GEOEFFNET);
     else
         schliessen();
+}
+
+bool Teilen::sichernNach(const QString &ziel) {
+    if (pfad_.isEmpty() || ziel.isEmpty())
+        return false;
+    if (QFileInfo(ziel).absoluteFilePath() != QFileInfo(pfad_).absoluteFilePath()) {
+        QFile::remove(ziel);
+        if (!QFile::copy(pfad_, ziel)) {
+            melde(QStringLiteral("Die Datei ließ sich nicht nach %1 sichern.")
+                      .arg(QDir::toNativeSeparators(ziel)));
+            return false;
+        }
+    }
+    melde(QStringLiteral("Gesichert: %1").arg(QDir::toNativeSeparators(ziel)));
+    schliessen();
+    return true;
 }
 
 void Teilen::imOrdnerZeigen() {

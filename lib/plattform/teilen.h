@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 namespace kontorello::plattform {
 
@@ -35,6 +36,8 @@ public:
     const Dateioeffner &oeffner() const { return oeffner_; }
 
     Q_INVOKABLE void oeffnen();
+    // Copies the shared file to `ziel` (a local path) — the way out when nothing opens it.
+    Q_INVOKABLE bool sichernNach(const QString &ziel);
     Q_INVOKABLE void imOrdnerZeigen();
     Q_INVOKABLE void perEmail();
     Q_INVOKABLE void kopieren();
@@ -53,6 +56,8 @@ private:
     Dateioeffner oeffner_;
     bool offen_ = false;
     QString pfad_, mimeTyp_, text_, betreff_, meldung_;
+    // The last path the opener failed on.
+    std::shared_ptr<QString> nichtGeoeffnet_;
 };
 
 } // namespace kontorello::plattform

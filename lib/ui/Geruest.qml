@@ -52,6 +52,10 @@ Page {
                 modell.waehle(2)
                 Qt.callLater(() => geruest.seite(2).sicherungEinlesen())
             }
+            onRechnungAnsehenGewuenscht: nummer => {
+                modell.waehle(2)
+                Qt.callLater(() => geruest.seite(2).ansehenNummer(nummer))
+            }
         }
     }
     Component { id: rechnungenSeite; RechnungenSeite { melder: geruest.modell } }

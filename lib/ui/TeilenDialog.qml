@@ -41,6 +41,14 @@ Dialog {
             onClicked: dialog.teilen.imOrdnerZeigen()
         }
         Button {
+            objectName: "sichernUnter"
+            Layout.fillWidth: true
+            visible: dialog.teilen && dialog.teilen.pfad !== ""
+            text: "Sichern unter …"
+            Accessible.name: text
+            onClicked: speichern.oeffnen("Datei sichern", dialog.teilen.dateiname)
+        }
+        Button {
             Layout.fillWidth: true
             text: "Per E-Mail senden"
             onClicked: dialog.teilen.perEmail()
@@ -58,6 +66,12 @@ Dialog {
             wrapMode: Text.Wrap
         }
     }
+    Speicherdialog {
+        id: speichern
+        endung: ""
+        onGewaehlt: pfad => dialog.teilen.sichernNach(pfad)
+    }
+
     footer: DialogButtonBox {
         Button {
             text: "Schließen"

@@ -48,7 +48,25 @@ private slots:
         QVERIFY(!d.datenordnerOffen());
         QCOMPARE(einstellungen.text(Datenordner::schluessel), temp.filePath("Gewählt"));
         QCOMPARE(d.datenverzeichnis(), temp.filePath("Gewählt"));
-        QCOMPARE(d.dialogStartOrdner(), temp.filePath("Gewählt"));
+    }
+
+    // A save dialog opens in the folder last saved into, else in Documents — never in the
+    // data folder, even when the user saved there once.
+    void speicherdialogStartetAusserhalbDerDaten() {
+        domain::SpeicherEinstellungen einstellungen;
+        Datenordner d(einstellungen, dokumente());
+        d.datenverzeichnis();
+        QCOMPARE(d.dialogStartOrdner(), dokumente());
+        QVERIFY(d.imDatenordner(dokumente() + "/Kontorello/ausgang"));
+        QVERIFY(!d.imDatenordner(dokumente() + "/Kontorello2"));
+
+        d.merkeSpeicherordner(dokumente() + "/Kontorello/ausgang");
+        QCOMPARE(d.dialogStartOrdner(), dokumente());
+        QDir().mkpath(temp.filePath("Ablage"));
+        d.merkeSpeicherordner(temp.filePath("Ablage"));
+        QCOMPARE(d.dialogStartOrdner(), temp.filePath("Ablage"));
+        QDir(temp.filePath("Ablage")).removeRecursively();
+        QCOMPARE(d.dialogStartOrdner(), dokumente());
     }
 
     void kaputteEinstellungenHeissenNichtsGewaehlt() {

@@ -46,6 +46,8 @@ private slots:
     void programmStartFehlerIstFalse() {
         QVERIFY(!starteMitArgument("kontorello-gibt-es-nicht", "x"));
         QVERIFY(starteMitArgument("true", "x"));
+        // xdg-open ends like this when no program handles the file.
+        QVERIFY(!starteMitArgument("false", "x"));
     }
 
     void teilenDialogBietetAnUndSchliesst() {
@@ -74,6 +76,31 @@ private slots:
         QCOMPARE(Teilen::emailArgumente("", "Sehr geehrte Damen und Herren", "Mahnung"),
                  (QStringList{"--utf8", "--subject", "Mahnung", "--body",
                               "Sehr geehrte Damen und Herren"}));
+    }
+
+    // When nothing on this computer opens the file, the dialog that appears instead says so
+    // and saves the file where the user wants it.
+    void nichtGeoeffnetWirdGesagtUndGesichert() {
+        QTemporaryDir t;
+        const QString quelle = t.filePath("vorschau.pdf");
+        QFile f(quelle);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4");
+        f.close();
+        Teilen teilen(Dateioeffner{[](const QString &) { return false; },
+                                   [](const QString &) { return false; }});
+        QVERIFY(!teilen.oeffner().oeffneDatei(quelle));
+        teilen.teileDatei(quelle, "application/pdf", "Vorschau (Entwurf)");
+        QVERIFY(teilen.meldung().startsWith("Die Datei ließ sich nicht öffnen"));
+        const QString ziel = t.filePath("Entwurf.pdf");
+        QVERIFY(teilen.sichernNach(ziel));
+        QVERIFY(!teilen.offen());
+        QFile kopie(ziel);
+        QVERIFY(kopie.open(QIODevice::ReadOnly));
+        QCOMPARE(kopie.readAll(), QByteArray("%PDF-1.4"));
+        // A later, unrelated share starts without the old message.
+        teilen.teileDatei(t.filePath("anderes.pdf"), "application/pdf", "Angebot");
+        QCOMPARE(teilen.meldung(), QString());
     }
 
     void zweiteInstanzWirdAbgewiesen() {

@@ -113,19 +113,44 @@ private slots:
         QVERIFY(m.vorschauErkannt().contains(QStringLiteral("Name ← „ORG / FN“")));
     }
 
-    void kuerzelSetzen() {
+    // The edit dialog loads the row's customer and stores every field; a refusal comes back
+    // as text for the dialog and changes nothing.
+    void kundeBearbeitenUndSuchen() {
         Umgebung u;
-        u.speicher.appKundenstamm().speicher->anlegen(std::nullopt, QStringLiteral("DE"),
-                                                      QStringLiteral("Träger AG"), {}, {}, {},
-                                                      std::nullopt);
+        auto stamm = u.speicher.appKundenstamm().speicher;
+        stamm->anlegen(std::nullopt, QStringLiteral("DE"), QStringLiteral("Träger AG"), {}, {}, {},
+                       std::nullopt);
+        stamm->anlegen(QStringLiteral("info@bau.de"), QStringLiteral("DE"),
+                       QStringLiteral("Bau KG"), QStringLiteral("Köln"), {}, {}, std::nullopt);
         KundenModell m;
         m.setzeDienste(&u.dienste);
-        QCOMPARE(m.kuerzelTitel(0), QStringLiteral("Kürzel für Träger AG"));
-        m.kuerzelSetzen(0, QStringLiteral(" tr-2 "));
         auto *liste = static_cast<Zeilenliste *>(m.kunden());
-        QCOMPARE(liste->zeile(0).value("kuerzel").toString(), QStringLiteral("TR2"));
-        m.kuerzelSetzen(0, QStringLiteral("-"));
-        QCOMPARE(liste->zeile(0).value("kuerzel").toString(), QString());
+
+        QVERIFY(m.kundeLaden(0, QStringLiteral("KD-0002")).isEmpty());
+        QVERIFY(m.letzterHinweis().startsWith(
+            QStringLiteral("In dieser Zeile steht inzwischen nicht mehr KD-0002")));
+        QVariantMap felder = m.kundeLaden(1, QStringLiteral("KD-0002"));
+        QCOMPARE(felder.value("titel").toString(), QStringLiteral("Kunde KD-0002 bearbeiten"));
+        QCOMPARE(felder.value("email").toString(), QStringLiteral("info@bau.de"));
+        felder["ort"] = QStringLiteral("Bonn");
+        felder["kuerzel"] = QStringLiteral(" bk-2 ");
+        QCOMPARE(m.kundeSpeichern(QStringLiteral("KD-0002"), felder), QString());
+        QCOMPARE(liste->zeile(1).value("kuerzel").toString(), QStringLiteral("BK2"));
+        QCOMPARE(stamm->kunden().at(1).ort, QStringLiteral("Bonn"));
+
+        felder["name"] = QStringLiteral("träger ag");
+        QCOMPARE(m.kundeSpeichern(QStringLiteral("KD-0002"), felder),
+                 QStringLiteral("Den Namen trägt schon KD-0001 (Träger AG)."));
+        QCOMPARE(stamm->kunden().at(1).name, QStringLiteral("Bau KG"));
+
+        m.setzeSuche(QStringLiteral("BONN"));
+        QCOMPARE(liste->count(), 1);
+        QCOMPARE(liste->zeile(0).value("nummer").toString(), QStringLiteral("KD-0002"));
+        m.setzeSuche(QStringLiteral("kd-0001"));
+        QCOMPARE(liste->zeile(0).value("name").toString(), QStringLiteral("Träger AG"));
+        m.setzeSuche(QStringLiteral("nichts"));
+        QCOMPARE(liste->count(), 0);
+        QCOMPARE(m.anzahl(), 2);
     }
 };
 

@@ -4,12 +4,14 @@
 #include "app_speicher.h"
 #include "domain/eingang/eingang.h"
 #include "pruefen/pruef_modell.h"
+#include "pruefen/reklamation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QUrlQuery>
 
 using namespace kontorello;
 using namespace kontorello::domain;
@@ -221,6 +223,48 @@ private slots:
         m.aufbewahren();
         QVERIFY(!m.beschaeftigt());
         QVERIFY(!m.ablageText().startsWith(QStringLiteral("Ablegen hat nicht geklappt")));
+    }
+
+    // A red invoice is filed only after the question; the complaint lists its errors politely,
+    // addressed with "Sie", and its mail link cannot be cut short by the text.
+    void rotesAufbewahrenFragtUndReklamiert() {
+        PruefModell m(speicher_.get());
+        m.beispiel(QStringLiteral("Mit Fehlern"));
+        QCOMPARE(m.aktuell()->ampel, Ampel::rot);
+        auto belege = [&] { return speicher_->appEingangsablage().speicher->belege().size(); };
+        m.aufbewahren();
+        QVERIFY(m.rotFrageOffen());
+        QCOMPARE(belege(), 0);
+        m.aufbewahrenAbbrechen();
+        QVERIFY(!m.rotFrageOffen());
+        QCOMPARE(belege(), 0);
+
+        const QString text = m.reklamationText();
+        QVERIFY(m.reklamationBetreff().endsWith(QStringLiteral(" – Bitte um Korrektur")));
+        QVERIFY(text.startsWith(QStringLiteral("Sehr geehrte Damen und Herren,\n\nvielen Dank "
+                                               "für Ihre Rechnung")));
+        QVERIFY(text.contains(QStringLiteral("Wir bitten Sie, uns eine berichtigte Rechnung")));
+        int fehler = 0;
+        for (const Befund &b : m.aktuell()->befunde) {
+            if (b.sev == Sev::fehler && !b.technisch) {
+                ++fehler;
+                QVERIFY2(text.contains(QStringLiteral("• ") + b.text.trimmed()),
+                         qPrintable(b.text));
+            }
+        }
+        QVERIFY(fehler > 0);
+        Reklamation r{QStringLiteral("a@b.de?cc=x@y.de"), QStringLiteral("Betreff & mehr"),
+                      QStringLiteral("Zeile 1\n#2 & body=x")};
+        const QUrlQuery q(r.mailto());
+        QCOMPARE(r.mailto().scheme(), QStringLiteral("mailto"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), r.betreff);
+        QCOMPARE(q.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), r.text);
+        QVERIFY(!q.hasQueryItem(QStringLiteral("cc")));
+
+        m.aufbewahren();
+        m.aufbewahrenTrotzFehlern();
+        QVERIFY(!m.rotFrageOffen());
+        QCOMPARE(belege(), 1);
     }
 
     // A store that cannot be opened is a message under the button, not a crash.

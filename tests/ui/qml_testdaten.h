@@ -4,6 +4,8 @@
 // the fixture paths, written through the same stores the pages read.
 
 #include "app_dienste.h"
+#include "domain/eingang/eingang.h"
+#include "domain/eingang/eingangsablage.h"
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/bauplan.h"
 #include "plattform/datenordner.h"
@@ -34,6 +36,31 @@ public:
     Q_INVOKABLE QString angebot(const QString &kunde, qint64 nettoCent, const QString &datum) {
         const domain::Rechnung r = entwurf(kunde, nettoCent, datum);
         return dienste_.speicher().appAngebote().speicher->anlegen(r, domain::bauplanVon(r)).nummer;
+    }
+    // Files a received invoice from `absender` (another seller's archive issues it) and returns
+    // its filing id.
+    Q_INVOKABLE QString eingangsbeleg(const QString &absender, qint64 nettoCent,
+                                      const QString &datum) {
+        auto fremd = domain::Ablage::oeffnen(temp_.filePath(QStringLiteral("fremd")));
+        domain::Rechnung r = entwurf(QStringLiteral("Muster GmbH"), nettoCent, datum);
+        r.verkaeufer.name = absender;
+        const QByteArray xml = fremd.ausstellenUndAblegen(r);
+        const auto e = domain::liesEingang(xml, *r.nummer + QStringLiteral(".xml"));
+        return dienste_.speicher().appEingangsablage().speicher->ablegen(e).beleg->id;
+    }
+    Q_INVOKABLE QString kunde(const QString &name, const QString &ort) {
+        return dienste_.speicher()
+            .appKundenstamm()
+            .speicher
+            ->anlegen(std::nullopt, QStringLiteral("DE"), name, ort, QStringLiteral("10115"),
+                      QStringLiteral("Hauptstr. 1"), std::nullopt)
+            .kundennummer;
+    }
+    // A new empty folder outside the data folder.
+    Q_INVOKABLE QString leererOrdner() {
+        const QString ordner = temp_.filePath(QStringLiteral("leer%1").arg(++zaehler_));
+        QDir().mkpath(ordner);
+        return ordner;
     }
     // A backup of another data folder holding `anzahl` invoices.
     Q_INVOKABLE QUrl sicherung(int anzahl) {

@@ -7,6 +7,7 @@
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -122,11 +123,14 @@ private slots:
         QTest::addColumn<QString>("frist");
         // Viewed in 2034: a document of 2025 is kept to the end of 2033.
         QTest::newRow("ein Beleg, abgelaufen")
-            << QList<int>{2025} << "1 Beleg aufbewahrt · 1 dürfen weg"
+            << QList<int>{2025} << "1 Beleg aufbewahrt · 1 Beleg darf weg"
             << "Frist abgelaufen (2033) — darf gelöscht werden";
-        QTest::newRow("noch ein Jahr")
-            << QList<int>{2026, 2025} << "2 Belege aufbewahrt · 1 dürfen weg"
-            << "aufbewahren bis 31.12.2034 · noch 1 Jahr";
+        QTest::newRow("noch elf Monate")
+            << QList<int>{2026, 2025} << "2 Belege aufbewahrt · 1 Beleg darf weg"
+            << "aufbewahren bis 31.12.2034 · noch 11 Monate";
+        QTest::newRow("zwei dürfen weg")
+            << QList<int>{2024, 2025} << "2 Belege aufbewahrt · 2 Belege dürfen weg"
+            << "Frist abgelaufen (2032) — darf gelöscht werden";
         QTest::newRow("nichts darf weg") << QList<int>{2030, 2031} << "2 Belege aufbewahrt"
                                          << "aufbewahren bis 31.12.2038 · noch 5 Jahre";
     }
@@ -140,6 +144,62 @@ private slots:
             belege << beleg(j);
         QCOMPARE(rechnungstexte::eingangBanner(belege, jetzt), banner);
         QCOMPARE(rechnungstexte::eingangFrist(belege.first(), jetzt), frist);
+    }
+
+    // What a row says about payment: paid with its day, open with its due day, overdue in
+    // days (singular for one), and nothing for an invoice nothing is owed on.
+    void zahlstatus_data() {
+        QTest::addColumn<bool>("bezahlt");
+        QTest::addColumn<int>("tageUeberfaellig"); // -1000: no open item
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("farbe");
+        QTest::newRow("bezahlt") << true << -1000 << "bezahlt am 5.3.2025"
+                                 << "gruen";
+        QTest::newRow("offen") << false << -3 << "offen · fällig am 19.3.2025"
+                               << "grau";
+        QTest::newRow("heute fällig") << false << 0 << "offen · fällig am 19.3.2025"
+                                      << "grau";
+        QTest::newRow("ein Tag") << false << 1 << "überfällig seit 1 Tag"
+                                 << "rot";
+        QTest::newRow("zwölf Tage") << false << 12 << "überfällig seit 12 Tagen"
+                                    << "rot";
+        QTest::newRow("storniert") << false << -1000 << ""
+                                   << "";
+    }
+    void zahlstatus() {
+        QFETCH(bool, bezahlt);
+        QFETCH(int, tageUeberfaellig);
+        QFETCH(QString, text);
+        QFETCH(QString, farbe);
+        AbgelegteRechnung r;
+        r.nummer = QStringLiteral("RE-1");
+        if (bezahlt)
+            r.bezahltAm = QDate(2025, 3, 5);
+        OffenerPosten p;
+        p.rechnung = r;
+        p.faelligAm = QDateTime(QDate(2025, 3, 19), QTime(0, 0));
+        p.tageUeberfaellig = tageUeberfaellig;
+        const auto [t, f] = rechnungstexte::zahlstatus(r, tageUeberfaellig == -1000 ? nullptr : &p);
+        QCOMPARE(t, text);
+        QCOMPARE(f, farbe);
+    }
+
+    // The time left reads in days, months or years, never "noch 1 Jahr" for a few days.
+    void restzeit_data() {
+        QTest::addColumn<QDate>("heute");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letzter Tag") << QDate(2033, 12, 31) << "noch 1 Tag";
+        QTest::newRow("16 Tage") << QDate(2033, 12, 16) << "noch 16 Tage";
+        QTest::newRow("45 Tage") << QDate(2033, 11, 17) << "noch 45 Tage";
+        QTest::newRow("zwei Monate") << QDate(2033, 11, 1) << "noch 2 Monate";
+        QTest::newRow("ein Jahr") << QDate(2033, 1, 1) << "noch 1 Jahr";
+        QTest::newRow("elf Monate") << QDate(2033, 2, 1) << "noch 11 Monate";
+        QTest::newRow("acht Jahre") << QDate(2026, 1, 1) << "noch 8 Jahre";
+    }
+    void restzeit() {
+        QFETCH(QDate, heute);
+        QFETCH(QString, text);
+        QCOMPARE(rechnungstexte::restzeit(heute, QDate(2033, 12, 31)), text);
     }
 
     void zeilenNeuesteZuerstUndLeer() {
@@ -172,14 +232,14 @@ private slots:
         m.auffrischen();
         auto *liste = static_cast<Zeilenliste *>(m.ausgang());
 
-        m.stornieren(0);
+        m.stornieren(0, nummer);
         QVERIFY(m.frageOffen());
         QCOMPARE(m.frageTitel(), nummer + QStringLiteral(" stornieren?"));
         QCOMPARE(m.frageJa(), QStringLiteral("Stornieren"));
         m.antworte(false);
         QCOMPARE(liste->count(), 1);
 
-        m.stornieren(0);
+        m.stornieren(0, nummer);
         m.antworte(true);
         QVERIFY(!m.frageOffen());
         QCOMPARE(liste->count(), 2);
@@ -195,8 +255,63 @@ private slots:
                               storno.value(QStringLiteral("nummer")).toString()));
         QVERIFY(original.value(QStringLiteral("metaRot")).toBool());
         // A cancelled invoice offers no second cancellation.
-        m.stornieren(1);
+        m.stornieren(1, nummer);
         QVERIFY(!m.frageOffen());
+    }
+
+    // A click that names another record than the row shows by now (the list changed under
+    // the pointer) does nothing and says so; the row's own record is acted on.
+    void zeileMitAnderemEintragWirdAbgelehnt() {
+        Umgebung u;
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        const QString erste = u.stelleAus(10000, QDate(2025, 3, 5));
+        const QString zweite = u.stelleAus(20000, QDate(2025, 3, 6));
+        m.auffrischen();
+        // Newest first: row 0 shows the second invoice.
+        m.stornieren(0, erste);
+        QVERIFY(!m.frageOffen());
+        QVERIFY(m.letzterHinweis().startsWith(
+            QStringLiteral("In dieser Zeile steht inzwischen nicht mehr %1").arg(erste)));
+        m.stornieren(7, erste);
+        QVERIFY(!m.frageOffen());
+        m.stornieren(0, zweite);
+        QCOMPARE(m.frageTitel(), zweite + QStringLiteral(" stornieren?"));
+        m.antworte(false);
+        QCOMPARE(u.speicher.appAblage().speicher->rechnungen().size(), 2);
+    }
+
+    // An issued invoice opens in the readable view from its filed XML, with the status its row
+    // shows and the row's actions; paying it changes both.
+    void eigeneRechnungAnsehen() {
+        Umgebung u;
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        const QString nummer = u.stelleAus(10000, QDate(2025, 3, 5));
+        m.auffrischen();
+        auto *liste = static_cast<Zeilenliste *>(m.ausgang());
+        const QString zahlung = liste->zeile(0).value(QStringLiteral("zahlstatus")).toString();
+        QVERIFY(!zahlung.isEmpty());
+        QVERIFY(m.ansehen(0, nummer));
+        auto *a = static_cast<AnsichtModell *>(m.ansicht());
+        QVERIFY2(a->titel().endsWith(nummer), qPrintable(a->titel()));
+        QCOMPARE(a->status(), QStringLiteral("Ausgestellt am 05.03.2025 · ") + zahlung);
+        QStringList aktionen;
+        for (const QVariant &v : m.ansichtAktionen())
+            aktionen << v.toMap().value(QStringLiteral("name")).toString();
+        QCOMPARE(aktionen, (QStringList{"sichern", "senden", "teilen", "stornieren"}));
+
+        u.speicher.appAblage().speicher->markiereBezahlt(nummer, QDate(2025, 3, 20));
+        m.auffrischen();
+        QCOMPARE(liste->zeile(0).value(QStringLiteral("zahlstatus")).toString(),
+                 QStringLiteral("bezahlt am 20.3.2025"));
+        QCOMPARE(liste->zeile(0).value(QStringLiteral("zahlFarbe")).toString(),
+                 QStringLiteral("gruen"));
+        QVERIFY(m.ansehen(0, nummer));
+        QCOMPARE(a->status(), QStringLiteral("Ausgestellt am 05.03.2025 · bezahlt am 20.3.2025"));
+        QVERIFY(!m.ansehen(0, QStringLiteral("RE-anders")));
     }
 
     void angebotUmwandelnSchaltetAufAusgang() {
@@ -208,7 +323,7 @@ private slots:
         m.setzeDienste(&u.dienste);
         m.waehleSegment(1);
         QCOMPARE(m.titel(), QStringLiteral("Meine Angebote"));
-        m.umwandeln(0);
+        m.umwandeln(0, a.nummer);
         QCOMPARE(m.frageTitel(), a.nummer + QStringLiteral(" in Rechnung umwandeln?"));
         QVERIFY(m.frageText().startsWith(QStringLiteral("An Kunde AG über 595,00 € brutto.")));
         QVERIFY(m.frageText().contains(QStringLiteral("das heutige Datum (20.3.2025)")));
@@ -234,18 +349,18 @@ private slots:
         RechnungenModell m;
         m.setzeUhr(u.uhr);
         m.setzeDienste(&u.dienste);
-        m.umwandeln(0);
+        m.umwandeln(0, leer.nummer);
         QVERIFY(!m.frageOffen());
         QCOMPARE(m.letzterHinweis(), QStringLiteral("Zu diesem Angebot fehlen die Positionsdaten — "
                                                     "bitte die Rechnung neu erfassen."));
-        m.angebotTeilen(0);
+        m.angebotTeilen(0, leer.nummer);
         QCOMPARE(m.letzterHinweis(),
                  QStringLiteral("Zu diesem Angebot fehlen die Positionsdaten."));
 
-        m.ablehnen(0);
+        m.ablehnen(0, leer.nummer);
         QCOMPARE(static_cast<Zeilenliste *>(m.angebote())->zeile(0).value("status").toString(),
                  QStringLiteral("abgelehnt"));
-        m.angebotLoeschen(0);
+        m.angebotLoeschen(0, leer.nummer);
         QCOMPARE(m.frageTitel(), leer.nummer + QStringLiteral(" löschen?"));
         m.antworte(true);
         QCOMPARE(static_cast<Zeilenliste *>(m.angebote())->count(), 0);
@@ -268,10 +383,10 @@ private slots:
         RechnungenModell m;
         m.setzeUhr(u.uhr);
         m.setzeDienste(&u.dienste);
-        QCOMPARE(m.speicherTitel(0), QStringLiteral("Rechnung %1 sichern").arg(nummer));
-        QVERIFY(m.speicherVorschlag(0).toLocalFile().endsWith(nummer + QStringLiteral(".pdf")));
+        QCOMPARE(m.speicherTitel(0, nummer), QStringLiteral("Rechnung %1 sichern").arg(nummer));
+        QCOMPARE(m.speicherVorschlag(0, nummer), nummer + QStringLiteral(".pdf"));
         const QString ziel = u.temp.filePath(name);
-        m.pdfSichern(0, QUrl::fromLocalFile(ziel));
+        m.pdfSichern(0, nummer, ziel);
         const QString erwartet = u.temp.filePath(datei);
         QCOMPARE(m.letzteDatei(), erwartet);
         QFile f(erwartet);
@@ -292,15 +407,20 @@ private slots:
         m.setzeUhr(u.uhr);
         m.setzeDienste(&u.dienste);
         const QString ziel = u.temp.filePath(QStringLiteral("rechnung.pdf"));
-        m.pdfSichern(0, QUrl::fromLocalFile(ziel));
+        m.pdfSichern(0, nummer, ziel);
         QCOMPARE(m.letzterHinweis(),
                  QStringLiteral("%1 gesichert: %2 — %3").arg(nummer, ziel, meldung));
-        m.teilen(0);
+        m.teilen(0, nummer);
         QCOMPARE(m.letzterHinweis(), meldung);
-        m.datevExport(QStringLiteral("1234567"), QStringLiteral("12345"), false);
+        const QString paket = u.temp.filePath(QStringLiteral("datev.zip"));
+        m.datevExport(QStringLiteral("1234567"), QStringLiteral("12345"), false, paket);
         QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
-        QCOMPARE(m.letzterHinweis(), QStringLiteral("1 Rechnungen, 1 Buchungszeilen — ") + meldung);
-        QFile::remove(m.letzteDatei());
+        QCOMPARE(m.letzterHinweis(),
+                 QStringLiteral("DATEV-Paket gesichert: %1 · 1 Rechnungen, 1 Buchungszeilen — ")
+                         .arg(paket) +
+                     meldung);
+        QCOMPARE(m.letzteDatei(), paket);
+        QVERIFY(QFileInfo(paket).size() > 0);
     }
 
     void sucheUndJahr_data() {
@@ -368,14 +488,18 @@ private slots:
         RechnungenModell m;
         m.setzeUhr(u.uhr);
         m.setzeDienste(&u.dienste);
-        m.datevExport(QStringLiteral(" 1234567 "), QStringLiteral("12345"), true);
+        // The package lands in the file the user chose, under the proposed name.
+        QCOMPARE(m.datevVorschlag(), QStringLiteral("DATEV_2025-03.zip"));
+        const QString ziel = u.temp.filePath(QStringLiteral("Kanzlei/") + m.datevVorschlag());
+        QDir().mkpath(u.temp.filePath(QStringLiteral("Kanzlei")));
+        m.datevExport(QStringLiteral(" 1234567 "), QStringLiteral("12345"), true, ziel);
         QVERIFY(m.beschaeftigt());
         QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
-        QCOMPARE(m.letzterHinweis(), QStringLiteral("2 Rechnungen, 2 Buchungszeilen"));
-        QCOMPARE(QFileInfo(m.letzteDatei()).fileName(), QStringLiteral("DATEV_2025-03.zip"));
-        QVERIFY(QFileInfo(m.letzteDatei()).dir().dirName().startsWith("kontorello_datev_"));
-        QCOMPARE(u.teilen.betreff(), QStringLiteral("Buchungsstapel und Belege"));
-        QFile f(m.letzteDatei());
+        QCOMPARE(
+            m.letzterHinweis(),
+            QStringLiteral("DATEV-Paket gesichert: %1 · 2 Rechnungen, 2 Buchungszeilen").arg(ziel));
+        QCOMPARE(m.letzteDatei(), ziel);
+        QFile f(ziel);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const auto eintraege = leseZip(f.readAll());
         QVERIFY(eintraege);
@@ -390,7 +514,6 @@ private slots:
         QCOMPARE(e.rahmen, Kontenrahmen::skr04);
         m.datevVorbereiten();
         QVERIFY(m.datevSkr04());
-        QFile::remove(m.letzteDatei());
     }
 
     void prueferPaketEinesJahres() {
@@ -401,13 +524,15 @@ private slots:
         m.setzeUhr(u.uhr);
         m.setzeDienste(&u.dienste);
         QCOMPARE(m.jahre(), QVariantList({2026, 2025}));
-        m.prueferExport(2025);
+        QCOMPARE(m.prueferVorschlag(2025), QStringLiteral("Pruefer-Export_2025.zip"));
+        const QString ziel = u.temp.filePath(m.prueferVorschlag(2025));
+        m.prueferExport(2025, ziel);
         QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
-        QCOMPARE(m.letzterHinweis(), QStringLiteral("1 Belege, 1 Prüfsummen bestätigt"));
-        QCOMPARE(QFileInfo(m.letzteDatei()).fileName(), QStringLiteral("Pruefer-Export_2025.zip"));
-        QVERIFY(QFileInfo(m.letzteDatei()).dir().dirName().startsWith("kontorello_pruefer_"));
-        QCOMPARE(u.teilen.betreff(), QStringLiteral("Unterlagen für die Betriebsprüfung"));
-        QFile::remove(m.letzteDatei());
+        QCOMPARE(
+            m.letzterHinweis(),
+            QStringLiteral("Paket gesichert: %1 · 1 Belege, 1 Prüfsummen bestätigt").arg(ziel));
+        QCOMPARE(m.letzteDatei(), ziel);
+        QVERIFY(QFileInfo(ziel).size() > 0);
     }
 
     void sicherungEinlesenErsetztDaten() {

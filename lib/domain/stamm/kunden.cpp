@@ -1,5 +1,9 @@
 #include "domain/stamm/kunden.h"
 
+#include "domain/basis/fehler.h"
+
+#include <QRegularExpression>
+
 namespace kontorello::domain {
 
 namespace js = json_speicher;
@@ -7,6 +11,22 @@ namespace js = json_speicher;
 namespace {
 
 const QString PRAEFIX = QStringLiteral("KD-");
+
+// A–Z and 0–9 of the text in upper case; empty when nothing is left.
+QString bereinigtesKuerzel(const QString &text) {
+    QString kuerzel;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            kuerzel.append(c.toUpper());
+    }
+    return kuerzel;
+}
+
+std::optional<QString> ohneLeere(const std::optional<QString> &text) {
+    const QString t = text.value_or(QString()).trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
 
 } // namespace
 
@@ -108,15 +128,21 @@ Kundenstamm Kundenstamm::oeffnen(const QString &ordner) {
     });
     QStringList nummern;
     nummern.reserve(stamm.kunden_.size());
-    stamm.normalisiert_.reserve(stamm.kunden_.size());
-    for (qsizetype i = 0; i < stamm.kunden_.size(); ++i) {
-        nummern.append(stamm.kunden_[i].kundennummer);
-        const QString norm = normalisiereName(stamm.kunden_[i].name);
-        if (!norm.isEmpty() && !stamm.normalisiert_.contains(norm))
-            stamm.normalisiert_.insert(norm, i);
-    }
+    for (const Kunde &k : stamm.kunden_)
+        nummern.append(k.kundennummer);
+    stamm.indiziere();
     stamm.stand_ = js::hoechsterStand(PRAEFIX, nummern, stamm.stand_);
     return stamm;
+}
+
+void Kundenstamm::indiziere() {
+    normalisiert_.clear();
+    normalisiert_.reserve(kunden_.size());
+    for (qsizetype i = 0; i < kunden_.size(); ++i) {
+        const QString norm = normalisiereName(kunden_[i].name);
+        if (!norm.isEmpty() && !normalisiert_.contains(norm))
+            normalisiert_.insert(norm, i);
+    }
 }
 
 QString Kundenstamm::pfad() const {
@@ -164,12 +190,7 @@ std::optional<Kunde> Kundenstamm::duplikatVerdacht(const QString &name) const {
 }
 
 void Kundenstamm::setzeKuerzel(const QString &kundennummer, const QString &text) {
-    QString kuerzel;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
-            kuerzel.append(c.toUpper());
-    }
+    const QString kuerzel = bereinigtesKuerzel(text);
     for (Kunde &k : kunden_) {
         if (k.kundennummer == kundennummer) {
             k.kuerzel = kuerzel.isEmpty() ? std::nullopt : std::optional<QString>(kuerzel);
@@ -177,6 +198,54 @@ void Kundenstamm::setzeKuerzel(const QString &kundennummer, const QString &text)
             return;
         }
     }
+}
+
+Kunde Kundenstamm::aendern(const Kunde &geaendert) {
+    qsizetype pos = -1;
+    for (qsizetype i = 0; i < kunden_.size(); ++i)
+        if (kunden_[i].kundennummer == geaendert.kundennummer)
+            pos = i;
+    if (pos < 0)
+        throw UngueltigesArgument(
+            QStringLiteral("Den Kunden %1 gibt es nicht mehr.").arg(geaendert.kundennummer));
+    Kunde k;
+    k.kundennummer = geaendert.kundennummer;
+    k.name = geaendert.name.trimmed();
+    k.strasse = geaendert.strasse.trimmed();
+    k.plz = geaendert.plz.trimmed();
+    k.ort = geaendert.ort.trimmed();
+    k.land = geaendert.land.trimmed().toUpper();
+    if (k.land.isEmpty())
+        k.land = QStringLiteral("DE");
+    k.ustId = ohneLeere(geaendert.ustId);
+    k.email = ohneLeere(geaendert.email);
+    const QString kuerzel = bereinigtesKuerzel(geaendert.kuerzel.value_or(QString()));
+    k.kuerzel = kuerzel.isEmpty() ? std::nullopt : std::optional<QString>(kuerzel);
+
+    if (k.name.isEmpty())
+        throw UngueltigesArgument(QStringLiteral("Der Name darf nicht leer sein."));
+    static const QRegularExpression landcode(QStringLiteral("^[A-Z]{2}$"));
+    if (!landcode.match(k.land).hasMatch())
+        throw UngueltigesArgument(
+            QStringLiteral("Das Land braucht den zweistelligen Ländercode, etwa DE, AT oder FR."));
+    const Kunde alt = kunden_[pos];
+    // Only a new name is checked: older stores may hold two customers of one name already.
+    const bool neuerName = normalisiereName(alt.name) != normalisiereName(k.name);
+    if (const auto da = duplikatVerdacht(k.name);
+        neuerName && da && da->kundennummer != k.kundennummer)
+        throw UngueltigesArgument(
+            QStringLiteral("Den Namen trägt schon %1 (%2).").arg(da->kundennummer, da->name));
+
+    kunden_[pos] = k;
+    try {
+        speichere();
+    } catch (...) {
+        kunden_[pos] = alt;
+        throw;
+    }
+    if (neuerName)
+        indiziere();
+    return k;
 }
 
 Uebernahme Kundenstamm::uebernehmen(const QList<Kunde> &kunden) {

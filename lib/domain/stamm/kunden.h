@@ -62,6 +62,13 @@ public:
     // Keeps A–Z and 0–9 of the text in upper case; an empty result removes the code. An
     // unknown customer number changes nothing.
     void setzeKuerzel(const QString &kundennummer, const QString &text);
+    // Replaces every field of the customer with `geaendert.kundennummer` (the number itself
+    // never changes) and saves; returns the stored customer. Texts are trimmed, empty optional
+    // fields become absent, the short code is cleaned like setzeKuerzel and the country is an
+    // upper-case two-letter code (empty means DE). An unknown number, an empty name, a name
+    // another customer already carries or a malformed country throws UngueltigesArgument; a
+    // failed save throws SpeicherFehler and leaves the customer as it was.
+    Kunde aendern(const Kunde &geaendert);
     // Adds the incoming customers under new numbers, skipping names already in the store
     // (including those added earlier in the same call). Saves once, and only when one was added.
     Uebernahme uebernehmen(const QList<Kunde> &kunden);
@@ -75,12 +82,13 @@ private:
     QString pfad() const;
     void speichere() const;
     Kunde haengeAn(Kunde kunde);
+    void indiziere();
 
     QString ordner_;
     int stand_ = 0;
     QList<Kunde> kunden_;
     // Normalised name to the position of its first customer: a check over thousands of
-    // customers must not normalise every name again. Names never change once stored.
+    // customers must not normalise every name again. Rebuilt when a name is edited.
     QHash<QString, qsizetype> normalisiert_;
 };
 

@@ -15,6 +15,8 @@ Page {
     property alias modell: modell
     // "Sicherung einlesen" on the backup card: the frame runs the restore flow.
     signal sicherungEinlesenGewuenscht()
+    // The readable view of the invoice just issued, shown on the invoices page.
+    signal rechnungAnsehenGewuenscht(string nummer)
     readonly property var f: modell.f
     readonly property var zs: modell.z
     readonly property bool schmal: width < 360 + 48
@@ -865,6 +867,14 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: seite.zs.hatAusgestellt
+                Button {
+                    objectName: "rechnungAnsehen"
+                    Layout.fillWidth: true
+                    visible: (seite.zs.ergebnisNummer ?? "") !== ""
+                    text: "Rechnung ansehen"
+                    Accessible.name: text
+                    onClicked: seite.rechnungAnsehenGewuenscht(seite.zs.ergebnisNummer)
+                }
                 Button {
                     Layout.fillWidth: true
                     text: "Als ZUGFeRD-PDF sichern"

@@ -5,26 +5,42 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kontorello.Ui
 
-// The "Kunden" tab: the customer master with short codes and the import of CSV and vCard
-// lists through a preview.
+// The "Kunden" tab: the customer master with its search, the edit dialog of a customer and
+// the import of CSV and vCard lists through a preview.
 Page {
     id: dieseSeite
     property var melder
     property int auffrischungen: 0
     readonly property alias modell: modell
     readonly property alias vorschau: vorschau
+    readonly property alias bearbeiten: kundeDialog
     function auffrischen() {
         auffrischungen++
         modell.auffrischen()
     }
     Reiterauffrischung { target: dieseSeite.melder; seite: dieseSeite }
 
-    // The short-code dialog for the customer in row i.
-    function kuerzelBearbeiten(i) {
-        kuerzelDialog.zeile = i
-        kuerzelDialog.title = modell.kuerzelTitel(i)
-        kuerzelFeld.text = modell.kunden.zeile(i).kuerzel
-        kuerzelDialog.open()
+    // The edit dialog for the customer shown in row i under number `nummer`.
+    function kundeBearbeiten(i, nummer) {
+        const k = modell.kundeLaden(i, nummer)
+        if (!k.kundennummer)
+            return
+        kundeDialog.nummer = k.kundennummer
+        kundeDialog.title = k.titel
+        kundeDialog.fehler = ""
+        for (const feld of kundeDialog.felder)
+            feld.text = k[feld.schluessel]
+        kundeDialog.open()
+    }
+
+    // A field of the edit dialog, named by its label for screen readers.
+    component Feld: TextField {
+        required property string schluessel
+        required property string beschriftung
+        objectName: schluessel
+        Layout.fillWidth: true
+        Accessible.name: beschriftung
+        selectByMouse: true
     }
 
     KundenModell {
@@ -57,7 +73,7 @@ Page {
         objectName: "kundenLeer"
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 460)
-        visible: modell.geladen && liste.count === 0
+        visible: modell.geladen && modell.anzahl === 0
         spacing: 12
         Label {
             Layout.fillWidth: true
@@ -79,52 +95,86 @@ Page {
         }
     }
 
-    ListView {
-        id: liste
-        objectName: "kundenListe"
+    ColumnLayout {
         anchors.fill: parent
         anchors.margins: 12
-        visible: count > 0
-        clip: true
-        spacing: 6
-        model: modell.kunden
-        ScrollBar.vertical: ScrollBar {}
-        header: Button {
-            text: "Kundenliste übernehmen"
-            flat: false
-            Material.background: "transparent"
-            onClicked: dateiWahl.open()
+        visible: modell.anzahl > 0
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            TextField {
+                objectName: "kundenSuche"
+                Layout.fillWidth: true
+                placeholderText: "Suchen: Name, Nummer, Ort, E-Mail oder Kürzel"
+                Accessible.name: "Kunden suchen"
+                onTextChanged: modell.suche = text
+            }
+            Button {
+                text: "Kundenliste übernehmen"
+                flat: true
+                Accessible.name: text
+                onClicked: dateiWahl.open()
+            }
         }
-        delegate: ItemDelegate {
-            id: karte
-            required property int index
-            required property string nummer
-            required property string name
-            required property string detail
-            required property string kuerzel
-            width: liste.width
-            objectName: "kunde_" + nummer
-            background: Rectangle { color: "white"; radius: 8; border.color: "#E7E5E4" }
-            onClicked: dieseSeite.kuerzelBearbeiten(index)
-            contentItem: RowLayout {
-                spacing: 12
-                Rectangle {
-                    implicitWidth: chip.implicitWidth + 16
-                    implicitHeight: chip.implicitHeight + 8
-                    radius: height / 2
-                    color: Farben.gruenHell
-                    Label { id: chip; anchors.centerIn: parent; text: karte.nummer; font.pixelSize: 12 }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label { text: karte.name; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-                    Label { visible: text !== ""; text: karte.detail; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
-                }
-                Label {
-                    text: karte.kuerzel !== "" ? karte.kuerzel : "–"
-                    color: karte.kuerzel !== "" ? Farben.text : "#A8A29E"
-                    font.weight: Font.Medium
+        Label {
+            visible: liste.count === 0
+            text: "Kein Kunde passt zur Suche."
+            color: Farben.textGrau
+        }
+        ListView {
+            id: liste
+            objectName: "kundenListe"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 6
+            model: modell.kunden
+            ScrollBar.vertical: ScrollBar {}
+            delegate: ItemDelegate {
+                id: karte
+                required property int index
+                required property string nummer
+                required property string name
+                required property string detail
+                required property string kuerzel
+                width: liste.width
+                objectName: "kunde_" + nummer
+                Accessible.name: karte.name + " bearbeiten"
+                background: Rectangle { color: "white"; radius: 8; border.color: "#E7E5E4" }
+                onClicked: dieseSeite.kundeBearbeiten(karte.index, karte.nummer)
+                contentItem: RowLayout {
+                    spacing: 12
+                    Rectangle {
+                        implicitWidth: chip.implicitWidth + 16
+                        implicitHeight: chip.implicitHeight + 8
+                        radius: height / 2
+                        color: Farben.gruenHell
+                        Label { id: chip; anchors.centerIn: parent; text: karte.nummer; font.pixelSize: 12 }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { text: karte.name; textFormat: Text.PlainText; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { visible: text !== ""; text: karte.detail; textFormat: Text.PlainText; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
+                    }
+                    Label {
+                        objectName: "kuerzel"
+                        text: karte.kuerzel !== "" ? karte.kuerzel : "ohne Kürzel"
+                        textFormat: Text.PlainText
+                        color: karte.kuerzel !== "" ? Farben.text : Farben.textGrau
+                        font.weight: karte.kuerzel !== "" ? Font.Medium : Font.Normal
+                        font.pixelSize: karte.kuerzel !== "" ? 14 : 12
+                        Accessible.name: karte.kuerzel !== "" ? "Kürzel " + karte.kuerzel : "ohne Kürzel"
+                    }
+                    ToolButton {
+                        objectName: "bearbeiten"
+                        text: "✎"
+                        font.pixelSize: 18
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Kunde bearbeiten"
+                        Accessible.name: ToolTip.text
+                        onClicked: dieseSeite.kundeBearbeiten(karte.index, karte.nummer)
+                    }
                 }
             }
         }
@@ -139,36 +189,87 @@ Page {
         onAccepted: modell.importLesen(selectedFile)
     }
 
+    // Every field of a customer; the number stays. A refusal keeps the dialog open with the
+    // reason below the fields.
     Dialog {
-        id: kuerzelDialog
-        objectName: "kuerzelDialog"
-        property int zeile: -1
+        id: kundeDialog
+        objectName: "kundeDialog"
+        property string nummer
+        property string fehler
+        readonly property var felder: [feldName, feldStrasse, feldPlz, feldOrt, feldLand, feldUstId, feldEmail, feldKuerzel]
         modal: true
         anchors.centerIn: Overlay.overlay
-        width: Math.min(460, dieseSeite.width - 32)
-        onOpened: kuerzelFeld.forceActiveFocus()
-        onAccepted: modell.kuerzelSetzen(zeile, kuerzelFeld.text)
-        ColumnLayout {
+        width: Math.min(520, dieseSeite.width - 32)
+        height: Math.min(implicitHeight, dieseSeite.height - 32)
+        onOpened: feldName.forceActiveFocus()
+        function speichern() {
+            const werte = {}
+            for (const feld of felder)
+                werte[feld.schluessel] = feld.text
+            fehler = modell.kundeSpeichern(nummer, werte)
+            if (fehler === "")
+                close()
+        }
+        ScrollView {
             anchors.fill: parent
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                text: "Steht in der Rechnungsnummer, wenn dein Nummernkreis %kunde% enthält — etwa TR für 2026-TR-002. Bis zu sechs Buchstaben oder Ziffern, leer lassen ist erlaubt."
-            }
-            Label { text: "Kürzel" }
-            TextField {
-                id: kuerzelFeld
-                objectName: "kuerzel"
-                Layout.fillWidth: true
-                Accessible.name: "Kürzel"
-                inputMethodHints: Qt.ImhUppercaseOnly
-                font.capitalization: Font.AllUppercase
-                maximumLength: 12
+            contentWidth: availableWidth
+            GridLayout {
+                width: parent.width
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 4
+                Label { text: "Name *" }
+                Feld { id: feldName; schluessel: "name"; beschriftung: "Name *" }
+                Label { text: "Straße" }
+                Feld { id: feldStrasse; schluessel: "strasse"; beschriftung: "Straße" }
+                Label { text: "PLZ" }
+                Feld { id: feldPlz; schluessel: "plz"; beschriftung: "PLZ" }
+                Label { text: "Ort" }
+                Feld { id: feldOrt; schluessel: "ort"; beschriftung: "Ort" }
+                Label { text: "Land" }
+                Feld { id: feldLand; schluessel: "land"; beschriftung: "Land"; maximumLength: 2; placeholderText: "DE" }
+                Label { text: "USt-IdNr." }
+                Feld { id: feldUstId; schluessel: "ustId"; beschriftung: "USt-IdNr." }
+                Label { text: "E-Mail" }
+                Feld { id: feldEmail; schluessel: "email"; beschriftung: "E-Mail"; inputMethodHints: Qt.ImhEmailCharactersOnly }
+                Label { text: "Kürzel" }
+                Feld {
+                    id: feldKuerzel
+                    schluessel: "kuerzel"
+                    beschriftung: "Kürzel"
+                    inputMethodHints: Qt.ImhUppercaseOnly
+                    font.capitalization: Font.AllUppercase
+                    maximumLength: 12
+                }
+                Label {
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    color: Farben.textGrau
+                    font.pixelSize: 12
+                    text: "Das Kürzel steht in der Rechnungsnummer, wenn dein Nummernkreis %kunde% enthält — etwa TR für 2026-TR-002. Bis zu sechs Buchstaben oder Ziffern, leer lassen ist erlaubt. Schon ausgestellte Rechnungen bleiben, wie sie sind."
+                }
+                Label {
+                    objectName: "kundeFehler"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    visible: kundeDialog.fehler !== ""
+                    text: kundeDialog.fehler
+                    textFormat: Text.PlainText
+                    color: Farben.rot
+                    wrapMode: Text.Wrap
+                }
             }
         }
         footer: DialogButtonBox {
-            Button { text: "Abbrechen"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Speichern"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: "Abbrechen"; flat: true; Accessible.name: text; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button {
+                objectName: "kundeSpeichern"
+                text: "Speichern"
+                flat: true
+                Accessible.name: text
+                onClicked: kundeDialog.speichern()
+            }
         }
     }
 

@@ -9,6 +9,20 @@ using namespace kontorello::domain;
 
 namespace kundentexte {
 
+QString suchtext(const Kunde &k) {
+    return QStringList{k.kundennummer,
+                       k.name,
+                       k.strasse,
+                       k.plz,
+                       k.ort,
+                       k.land,
+                       k.ustId.value_or(QString()),
+                       k.email.value_or(QString()),
+                       k.kuerzel.value_or(QString())}
+        .join(QLatin1Char('\n'))
+        .toLower();
+}
+
 QString detail(const Kunde &k) {
     QStringList teile;
     const QString ort = (k.plz + QLatin1Char(' ') + k.ort).trimmed();
@@ -85,35 +99,91 @@ void KundenModell::auffrischen() {
     const auto g = app()->speicher().appKundenstamm();
     stamm_ = g.speicher;
     ladefehler_ = g.fehler;
-    QList<QVariantMap> zeilen;
-    if (stamm_) {
-        zeilen.reserve(stamm_->kunden().size());
-        for (const Kunde &k : stamm_->kunden())
-            zeilen.append(QVariantMap{{QStringLiteral("nummer"), k.kundennummer},
-                                      {QStringLiteral("name"), k.name},
-                                      {QStringLiteral("detail"), kundentexte::detail(k)},
-                                      {QStringLiteral("kuerzel"), k.kuerzel.value_or(QString())}});
-    }
-    liste_.setzeZeilen(zeilen);
+    baueListe();
     ++neuladungen_;
     emit listeChanged();
 }
 
-QString KundenModell::kuerzelTitel(int zeile) const {
-    const QVariantMap z = liste_.zeile(zeile);
-    return z.isEmpty()
-               ? QString()
-               : QStringLiteral("Kürzel für %1").arg(z.value(QStringLiteral("name")).toString());
+void KundenModell::baueListe() {
+    QList<QVariantMap> zeilen;
+    const QString q = suche_.trimmed().toLower();
+    if (stamm_) {
+        zeilen.reserve(stamm_->kunden().size());
+        for (const Kunde &k : stamm_->kunden()) {
+            if (!q.isEmpty() && !kundentexte::suchtext(k).contains(q))
+                continue;
+            zeilen.append(QVariantMap{{QStringLiteral("nummer"), k.kundennummer},
+                                      {QStringLiteral("name"), k.name},
+                                      {QStringLiteral("detail"), kundentexte::detail(k)},
+                                      {QStringLiteral("kuerzel"), k.kuerzel.value_or(QString())}});
+        }
+    }
+    liste_.setzeZeilen(zeilen);
 }
 
-void KundenModell::kuerzelSetzen(int zeile, const QString &text) {
-    const QVariantMap z = liste_.zeile(zeile);
-    if (!stamm_ || z.isEmpty())
+void KundenModell::setzeSuche(const QString &s) {
+    if (s == suche_)
         return;
-    versuche(
-        [&] { stamm_->setzeKuerzel(z.value(QStringLiteral("nummer")).toString(), text.trimmed()); },
-        QStringLiteral("Das Kürzel ließ sich nicht speichern"));
-    auffrischen();
+    suche_ = s;
+    baueListe();
+    emit sucheChanged();
+}
+
+QVariantMap KundenModell::kundeLaden(int zeile, const QString &nummer) {
+    const QVariantMap z = liste_.zeile(zeile);
+    if (!stamm_ || nummer.isEmpty() || z.value(QStringLiteral("nummer")).toString() != nummer) {
+        melde(QStringLiteral("In dieser Zeile steht inzwischen nicht mehr %1 — die Liste hat sich "
+                             "geändert. Bitte wähle noch einmal.")
+                  .arg(nummer),
+              8);
+        return {};
+    }
+    for (const Kunde &k : stamm_->kunden()) {
+        if (k.kundennummer != nummer)
+            continue;
+        return QVariantMap{
+            {QStringLiteral("titel"), QStringLiteral("Kunde %1 bearbeiten").arg(k.kundennummer)},
+            {QStringLiteral("kundennummer"), k.kundennummer},
+            {QStringLiteral("name"), k.name},
+            {QStringLiteral("strasse"), k.strasse},
+            {QStringLiteral("plz"), k.plz},
+            {QStringLiteral("ort"), k.ort},
+            {QStringLiteral("land"), k.land},
+            {QStringLiteral("ustId"), k.ustId.value_or(QString())},
+            {QStringLiteral("email"), k.email.value_or(QString())},
+            {QStringLiteral("kuerzel"), k.kuerzel.value_or(QString())}};
+    }
+    return {};
+}
+
+QString KundenModell::kundeSpeichern(const QString &nummer, const QVariantMap &felder) {
+    if (!stamm_)
+        return QStringLiteral("Der Kundenstamm ist nicht geöffnet.");
+    const auto text = [&](const char *feld) {
+        return felder.value(QLatin1String(feld)).toString();
+    };
+    Kunde k;
+    k.kundennummer = nummer;
+    k.name = text("name");
+    k.strasse = text("strasse");
+    k.plz = text("plz");
+    k.ort = text("ort");
+    k.land = text("land");
+    k.ustId = text("ustId");
+    k.email = text("email");
+    k.kuerzel = text("kuerzel");
+    QString fehler;
+    try {
+        const Kunde gespeichert = stamm_->aendern(k);
+        melde(QStringLiteral("%1 gespeichert.").arg(gespeichert.name));
+    } catch (const Fehler &e) {
+        fehler = e.meldung();
+    } catch (const std::exception &e) {
+        fehler = QString::fromUtf8(e.what());
+    }
+    baueListe();
+    emit listeChanged();
+    return fehler;
 }
 
 void KundenModell::importLesen(const QUrl &datei) {

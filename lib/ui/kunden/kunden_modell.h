@@ -16,6 +16,8 @@ namespace kontorello::ui {
 namespace kundentexte {
 // "12345 Berlin · AT · ATU12345678": the non-empty parts, the country only when not DE.
 QString detail(const domain::Kunde &k);
+// Lower-case text the search matches against: number, name, address, ids, e-mail, short code.
+QString suchtext(const domain::Kunde &k);
 // "Name ← „Firma“" per recognised field, in the order recognised.
 QStringList erkannt(const domain::Importbefund &b);
 // "• Müller GmbH, 12345 Berlin" for the first five customers.
@@ -24,8 +26,8 @@ QStringList ersteZeilen(const domain::Importbefund &b);
 QStringList duplikate(const domain::Importbefund &b, const domain::Kundenstamm &stamm);
 } // namespace kundentexte
 
-// View model of the "Kunden" tab: the customer list, short codes and the import of CSV and
-// vCard files with its preview.
+// View model of the "Kunden" tab: the customer list with its search, editing a customer and
+// the import of CSV and vCard files with its preview.
 class KundenModell : public SeitenModell {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +35,8 @@ class KundenModell : public SeitenModell {
     Q_PROPERTY(bool geladen READ geladen NOTIFY listeChanged)
     Q_PROPERTY(QString ladefehler READ ladefehler NOTIFY listeChanged)
     Q_PROPERTY(int neuladungen READ neuladungen NOTIFY listeChanged)
+    Q_PROPERTY(int anzahl READ anzahl NOTIFY listeChanged)
+    Q_PROPERTY(QString suche READ suche WRITE setzeSuche NOTIFY sucheChanged)
     Q_PROPERTY(QString vorschauTitel READ vorschauTitel NOTIFY vorschauChanged)
     Q_PROPERTY(QStringList vorschauErkannt READ vorschauErkannt NOTIFY vorschauChanged)
     Q_PROPERTY(QStringList vorschauZeilen READ vorschauZeilen NOTIFY vorschauChanged)
@@ -48,6 +52,10 @@ public:
     bool geladen() const { return stamm_ != nullptr; }
     QString ladefehler() const { return ladefehler_; }
     int neuladungen() const { return neuladungen_; }
+    // Customers in the store, whatever the search shows.
+    int anzahl() const { return stamm_ ? static_cast<int>(stamm_->kunden().size()) : 0; }
+    QString suche() const { return suche_; }
+    void setzeSuche(const QString &s);
     QString vorschauTitel() const { return vorschauTitel_; }
     QStringList vorschauErkannt() const { return vorschauErkannt_; }
     QStringList vorschauZeilen() const { return vorschauZeilen_; }
@@ -57,8 +65,12 @@ public:
     QString vorschauDuplikate() const { return vorschauDuplikate_; }
 
     Q_INVOKABLE void auffrischen() override;
-    Q_INVOKABLE QString kuerzelTitel(int zeile) const;
-    Q_INVOKABLE void kuerzelSetzen(int zeile, const QString &text);
+    // The fields of the customer in row `zeile` for the edit dialog (keys as in Kunde, plus
+    // "titel"); empty, with a notice, when the row no longer shows `nummer`.
+    Q_INVOKABLE QVariantMap kundeLaden(int zeile, const QString &nummer);
+    // Stores the edited fields of customer `nummer`; returns the German reason when refused,
+    // empty when saved.
+    Q_INVOKABLE QString kundeSpeichern(const QString &nummer, const QVariantMap &felder);
     // Reads the chosen file; a usable one fills the preview and raises vorschauBereit.
     Q_INVOKABLE void importLesen(const QUrl &datei);
     Q_INVOKABLE void importLesenAus(const QByteArray &bytes);
@@ -68,11 +80,15 @@ public:
 
 signals:
     void listeChanged();
+    void sucheChanged();
     void vorschauChanged();
     void vorschauBereit();
 
 private:
+    void baueListe();
+
     std::shared_ptr<domain::Kundenstamm> stamm_;
+    QString suche_;
     Zeilenliste liste_;
     QString ladefehler_;
     int neuladungen_ = 0;

@@ -49,6 +49,11 @@ Page {
         parent: Overlay.overlay
     }
 
+    RotAblage {
+        objectName: "rotAblage"
+        modell: seite.modell
+    }
+
     RechnungsAnsicht {
         id: ansicht
         parent: Overlay.overlay

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kontorello.Ui
 
@@ -11,6 +10,10 @@ Dialog {
     id: dialog
     objectName: "rechnungsAnsicht"
     required property var modell
+    // Buttons above the invoice ({name, text, rot}) for the page that opened it; a click
+    // raises aktion(name).
+    property var aktionen: []
+    signal aktion(string name)
     title: modell.titel
     modal: true
     anchors.centerIn: Overlay.overlay
@@ -19,13 +22,9 @@ Dialog {
     Material.accent: Farben.gruen
     padding: 0
 
-    FileDialog {
+    Speicherdialog {
         id: speichern
-        title: "Lesefassung sichern"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["PDF (*.pdf)"]
-        selectedFile: dialog.modell.pdfName
-        onAccepted: dialog.modell.speichereAls(selectedFile.toString())
+        onGewaehlt: pfad => dialog.modell.speichereAls(pfad)
     }
 
     ScrollView {
@@ -55,6 +54,32 @@ Dialog {
                     color: "#92400E"
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
+                }
+            }
+            Label {
+                objectName: "ansichtStatus"
+                visible: dialog.modell.status !== ""
+                text: dialog.modell.status
+                textFormat: Text.PlainText
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Flow {
+                visible: dialog.aktionen.length > 0
+                spacing: 4
+                Layout.fillWidth: true
+                Repeater {
+                    model: dialog.aktionen
+                    delegate: Button {
+                        required property var modelData
+                        objectName: "aktion_" + modelData.name
+                        text: modelData.text
+                        flat: true
+                        Accessible.name: text
+                        Material.foreground: modelData.rot ? Farben.rot : Farben.gruen
+                        onClicked: dialog.aktion(modelData.name)
+                    }
                 }
             }
             Label {
@@ -315,7 +340,7 @@ Dialog {
             flat: true
             Accessible.name: text
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: speichern.open()
+            onClicked: speichern.oeffnen("Lesefassung sichern", dialog.modell.pdfName)
         }
         Button {
             objectName: "ansichtSchliessen"

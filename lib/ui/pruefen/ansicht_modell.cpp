@@ -227,6 +227,7 @@ beleg::Lesefassung lesefassung(const Rechnungsansicht &a, const QString &quelle)
 
 bool AnsichtModell::lade(const Eingangsergebnis &e) {
     meldung_.clear();
+    status_.clear();
     fassung_.reset();
     if (const auto a = leseRechnungsansicht(e.xml)) {
         QString quelle = QStringLiteral("Gelesen aus ") + e.dateiname;
@@ -239,9 +240,26 @@ bool AnsichtModell::lade(const Eingangsergebnis &e) {
     return fassung_.has_value();
 }
 
+bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
+                               const QString &status) {
+    meldung_.clear();
+    fassung_.reset();
+    status_ = status;
+    if (const auto a = leseRechnungsansicht(xml)) {
+        fassung_ = lesefassung(*a, quelle + QStringLiteral(" (%1)").arg(a->syntax));
+        fassung_->vermerk = QStringLiteral(
+            "Lesefassung deiner ausgestellten E-Rechnung – maßgeblich ist die abgelegte XML-Datei");
+    } else {
+        status_.clear();
+    }
+    emit geaendert();
+    return fassung_.has_value();
+}
+
 void AnsichtModell::leeren() {
     fassung_.reset();
     meldung_.clear();
+    status_.clear();
     emit geaendert();
 }
 

@@ -34,12 +34,17 @@ class AnsichtModell : public QObject {
     Q_PROPERTY(QString girocode READ girocode NOTIFY geaendert)
     Q_PROPERTY(QString pdfName READ pdfName NOTIFY geaendert)
     Q_PROPERTY(QString meldung READ meldung NOTIFY geaendert)
+    // Own invoices only: where the invoice stands (sent, paid, open, cancelled …).
+    Q_PROPERTY(QString status READ status NOTIFY geaendert)
 
 public:
     using QObject::QObject;
 
     // Reads the invoice XML of a checked file; false (and nothing shown) when it holds none.
     bool lade(const domain::Eingangsergebnis &e);
+    // Reads an invoice this program issued, from its filed XML, with its status line; false
+    // (and nothing shown) when the XML is not readable.
+    bool ladeEigene(const QByteArray &xml, const QString &quelle, const QString &status);
     void leeren();
 
     bool geladen() const { return fassung_.has_value(); }
@@ -56,6 +61,7 @@ public:
     QString girocode() const;
     QString pdfName() const;
     QString meldung() const { return meldung_; }
+    QString status() const { return status_; }
     const std::optional<beleg::Lesefassung> &fassung() const { return fassung_; }
 
     // Writes the readable form as PDF to a path or file URL (".pdf" added when missing).
@@ -67,6 +73,7 @@ signals:
 private:
     std::optional<beleg::Lesefassung> fassung_;
     QString meldung_;
+    QString status_;
 };
 
 // A QR code drawn from its payload: black modules on white with the quiet zone, scaled to the

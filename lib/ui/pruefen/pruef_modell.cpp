@@ -4,10 +4,14 @@
 #include "app_speicher.h"
 #include "domain/basis/format.h"
 #include "pruefen/dateiempfang.h"
+#include "pruefen/reklamation.h"
 #include "uebergabe/uebergabe_modell.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -272,6 +276,7 @@ void PruefModell::befundeAuffrischen() {
 
 void PruefModell::zeige(const Eingangsergebnis &e) {
     aktuell_ = e;
+    rotFrage_ = false;
     nurAuffaellige_ = hatAuffaelliges(e);
     ablageMeldung_.reset();
     befundeAuffrischen();
@@ -324,6 +329,7 @@ void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
         }
         stapel_.setze(ergebnisse.size() >= 2 ? ergebnisse : QList<Eingangsergebnis>{});
         aktuell_.reset();
+        rotFrage_ = false;
         if (ergebnisse.size() == 1)
             aktuell_ = ergebnisse.first();
         nurAuffaellige_ = aktuell_ && hatAuffaelliges(*aktuell_);
@@ -401,6 +407,7 @@ void PruefModell::zeigeStapelEintrag(int zeile) {
 
 void PruefModell::zurueckZurListe() {
     aktuell_.reset();
+    rotFrage_ = false;
     befundeAuffrischen();
     emit geaendert();
 }
@@ -431,6 +438,54 @@ bool PruefModell::ansehen() {
 void PruefModell::aufbewahren() {
     if (!aktuell_ || beschaeftigt_)
         return;
+    if (aktuell_->ampel == Ampel::rot) {
+        rotFrage_ = true;
+        emit geaendert();
+        return;
+    }
+    ablegen();
+}
+
+void PruefModell::aufbewahrenTrotzFehlern() {
+    if (!rotFrage_)
+        return;
+    rotFrage_ = false;
+    ablegen();
+}
+
+void PruefModell::aufbewahrenAbbrechen() {
+    if (!rotFrage_)
+        return;
+    rotFrage_ = false;
+    emit geaendert();
+}
+
+QString PruefModell::reklamationAn() const {
+    return aktuell_ ? reklamation(*aktuell_).an : QString();
+}
+QString PruefModell::reklamationBetreff() const {
+    return aktuell_ ? reklamation(*aktuell_).betreff : QString();
+}
+QString PruefModell::reklamationText() const {
+    return aktuell_ ? reklamation(*aktuell_).text : QString();
+}
+
+bool PruefModell::reklamationSenden(const QString &betreff, const QString &text) {
+    if (!aktuell_)
+        return false;
+    Reklamation r = reklamation(*aktuell_);
+    r.betreff = betreff;
+    r.text = text;
+    return QDesktopServices::openUrl(r.mailto());
+}
+
+void PruefModell::reklamationKopieren(const QString &text) {
+    if (auto *ablage = QGuiApplication::clipboard())
+        ablage->setText(text);
+}
+
+void PruefModell::ablegen() {
+    rotFrage_ = false;
     beschaeftigt_ = true;
     emit geaendert();
     QString meldung;

@@ -75,6 +75,11 @@ class PruefModell : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString startordner READ startordner CONSTANT)
     Q_PROPERTY(bool kannAnsehen READ kannAnsehen NOTIFY geaendert)
     Q_PROPERTY(QObject *ansicht READ ansicht CONSTANT)
+    // Filing a red invoice waits for this question to be answered.
+    Q_PROPERTY(bool rotFrageOffen READ rotFrageOffen NOTIFY geaendert)
+    Q_PROPERTY(QString reklamationAn READ reklamationAn NOTIFY geaendert)
+    Q_PROPERTY(QString reklamationBetreff READ reklamationBetreff NOTIFY geaendert)
+    Q_PROPERTY(QString reklamationText READ reklamationText NOTIFY geaendert)
 
 public:
     // `speicher` and `beispielOrdner` come from the engine when QML creates the model.
@@ -120,7 +125,19 @@ public:
     Q_INVOKABLE void beispiel(const QString &beschriftung);
     Q_INVOKABLE void zeigeStapelEintrag(int zeile);
     Q_INVOKABLE void zurueckZurListe();
+    // Files the current result; a red one first asks "Trotz Fehlern aufbewahren?" (once).
     Q_INVOKABLE void aufbewahren();
+    Q_INVOKABLE void aufbewahrenTrotzFehlern();
+    Q_INVOKABLE void aufbewahrenAbbrechen();
+    bool rotFrageOffen() const { return rotFrage_; }
+    // The complaint to the sender of the current result, ready to send or copy.
+    QString reklamationAn() const;
+    QString reklamationBetreff() const;
+    QString reklamationText() const;
+    // Hands the (possibly edited) complaint to the desktop's mail program; false when none
+    // takes it, so the page offers copying instead.
+    Q_INVOKABLE bool reklamationSenden(const QString &betreff, const QString &text);
+    Q_INVOKABLE void reklamationKopieren(const QString &text);
     // A find of the mailbox card (a QVariant holding an Eingangsergebnis).
     Q_INVOKABLE void zeigeFund(const QVariant &ergebnis);
     // Fills the readable view from the current result; false when it holds no readable invoice.
@@ -146,6 +163,8 @@ private:
     AnsichtModell ansicht_;
     bool beschaeftigt_ = false;
     std::optional<QString> ablageMeldung_;
+    bool rotFrage_ = false;
+    void ablegen();
     bool nurAuffaellige_ = true;
     QString fehler_;
 };

@@ -8,6 +8,7 @@ import Kontorello.Ui
 ItemDelegate {
     id: reihe
     required property int index
+    required property string nummer
     required property string kopf
     required property string zeile
     required property string status
@@ -15,7 +16,7 @@ ItemDelegate {
     required property bool offen
     required property bool loeschbar
     property var seitenModell
-    objectName: "angebot_" + index
+    objectName: "angebot_" + nummer
     readonly property bool frei: !seitenModell.beschaeftigt
     hoverEnabled: false
     down: false
@@ -33,10 +34,11 @@ ItemDelegate {
             Layout.fillWidth: true
             spacing: 4
             Button {
+                objectName: "teilen"
                 text: "Als PDF teilen"
                 flat: true
                 enabled: reihe.frei
-                onClicked: reihe.seitenModell.angebotTeilen(reihe.index)
+                onClicked: reihe.seitenModell.angebotTeilen(reihe.index, reihe.nummer)
             }
             Button {
                 objectName: "umwandeln"
@@ -45,7 +47,7 @@ ItemDelegate {
                 flat: true
                 enabled: reihe.frei
                 Material.foreground: Farben.gruen
-                onClicked: reihe.seitenModell.umwandeln(reihe.index)
+                onClicked: reihe.seitenModell.umwandeln(reihe.index, reihe.nummer)
             }
             Button {
                 objectName: "ablehnen"
@@ -53,7 +55,7 @@ ItemDelegate {
                 text: "Als abgelehnt markieren"
                 flat: true
                 enabled: reihe.frei
-                onClicked: reihe.seitenModell.ablehnen(reihe.index)
+                onClicked: reihe.seitenModell.ablehnen(reihe.index, reihe.nummer)
             }
             Button {
                 objectName: "loeschen"
@@ -61,7 +63,7 @@ ItemDelegate {
                 text: "Angebot löschen"
                 flat: true
                 enabled: reihe.frei
-                onClicked: reihe.seitenModell.angebotLoeschen(reihe.index)
+                onClicked: reihe.seitenModell.angebotLoeschen(reihe.index, reihe.nummer)
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E7E5E4" }

@@ -19,15 +19,26 @@ Pane {
     required property bool gesendet
     required property string mailText
     required property bool stornierbar
+    required property string zahlstatus
+    required property string zahlFarbe
     property var seitenModell
-    signal sichern(int zeile)
-    signal senden(int zeile)
+    signal sichern(int zeile, string nummer)
+    signal senden(int zeile, string nummer)
+    signal ansehen(int zeile, string nummer)
     objectName: "karte_" + nummer
     padding: 12
     Material.elevation: 1
     background: Rectangle { color: "white"; radius: 8; border.color: "#E7E5E4" }
     readonly property bool breit: availableWidth >= 330
     readonly property bool frei: !seitenModell.beschaeftigt
+
+    // A click anywhere outside the buttons opens the invoice.
+    MouseArea {
+        objectName: "flaeche"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: karte.ansehen(karte.index, karte.nummer)
+    }
 
     GridLayout {
         width: karte.availableWidth
@@ -59,6 +70,14 @@ Pane {
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
+            Label {
+                objectName: "zahlstatus"
+                visible: karte.zahlstatus !== ""
+                text: karte.zahlstatus
+                color: karte.zahlFarbe === "gruen" ? Farben.gruen : karte.zahlFarbe === "rot" ? Farben.rot : Farben.textGrau
+                font.pixelSize: 12
+                font.weight: karte.zahlFarbe === "rot" ? Font.DemiBold : Font.Normal
+            }
         }
         Label {
             Layout.fillWidth: !karte.breit
@@ -68,6 +87,16 @@ Pane {
         Row {
             spacing: 0
             ToolButton {
+                objectName: "ansehen"
+                enabled: karte.frei
+                text: "☰"
+                font.pixelSize: 18
+                ToolTip.visible: hovered
+                ToolTip.text: "Rechnung ansehen"
+                Accessible.name: ToolTip.text
+                onClicked: karte.ansehen(karte.index, karte.nummer)
+            }
+            ToolButton {
                 objectName: "sichern"
                 visible: karte.hatBauplan
                 enabled: karte.frei
@@ -76,7 +105,7 @@ Pane {
                 ToolTip.visible: hovered
                 ToolTip.text: "Als ZUGFeRD-PDF sichern"
                 Accessible.name: ToolTip.text
-                onClicked: karte.sichern(karte.index)
+                onClicked: karte.sichern(karte.index, karte.nummer)
             }
             ToolButton {
                 objectName: "senden"
@@ -88,7 +117,7 @@ Pane {
                 ToolTip.visible: hovered
                 ToolTip.text: karte.mailText
                 Accessible.name: ToolTip.text
-                onClicked: karte.senden(karte.index)
+                onClicked: karte.senden(karte.index, karte.nummer)
             }
             ToolButton {
                 objectName: "teilen"
@@ -99,7 +128,7 @@ Pane {
                 ToolTip.visible: hovered
                 ToolTip.text: "Als ZUGFeRD-PDF teilen"
                 Accessible.name: ToolTip.text
-                onClicked: karte.seitenModell.teilen(karte.index)
+                onClicked: karte.seitenModell.teilen(karte.index, karte.nummer)
             }
             ToolButton {
                 objectName: "stornieren"
@@ -111,7 +140,7 @@ Pane {
                 ToolTip.visible: hovered
                 ToolTip.text: "Stornieren"
                 Accessible.name: ToolTip.text
-                onClicked: karte.seitenModell.stornieren(karte.index)
+                onClicked: karte.seitenModell.stornieren(karte.index, karte.nummer)
             }
         }
     }

@@ -12,9 +12,12 @@ ItemDelegate {
     required property string zeile
     required property string frist
     required property bool abgelaufen
+    required property string belegId
     property var seitenModell
-    hoverEnabled: false
-    down: false
+    signal ansehen(int zeile, string id)
+    objectName: "eingang_" + belegId
+    Accessible.name: kopf + " ansehen"
+    onClicked: ansehen(index, belegId)
 
     contentItem: ColumnLayout {
         spacing: 2
@@ -29,18 +32,19 @@ ItemDelegate {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+                Label { text: reihe.kopf; textFormat: Text.PlainText; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
                 Label { text: reihe.zeile; color: Farben.textGrau }
-                Label { text: reihe.frist; color: reihe.abgelaufen ? Farben.textGrau : Farben.text; font.pixelSize: 12 }
+                Label { objectName: "frist"; text: reihe.frist; color: reihe.abgelaufen ? Farben.textGrau : Farben.text; font.pixelSize: 12 }
             }
             ToolButton {
+                objectName: "loeschen"
                 visible: reihe.abgelaufen
                 enabled: !reihe.seitenModell.beschaeftigt
                 text: "✕"
                 ToolTip.visible: hovered
                 ToolTip.text: "Beleg löschen (Frist abgelaufen)"
                 Accessible.name: ToolTip.text
-                onClicked: reihe.seitenModell.eingangLoeschen(reihe.index)
+                onClicked: reihe.seitenModell.eingangLoeschen(reihe.index, reihe.belegId)
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: "#E7E5E4" }

@@ -198,6 +198,7 @@ Page {
                             Layout.fillWidth: true
                             placeholderText: "Suchen: Nummer, Kunde oder Betrag"
                             Accessible.name: "Suchen"
+                            text: modell.suche
                             onTextChanged: modell.suche = text
                         }
                         ComboBox {
@@ -231,14 +232,14 @@ Page {
                         delegate: AusgangKarte {
                             width: ausgangListe.width
                             seitenModell: modell
-                            onSichern: i => {
-                                speichern.zeile = i
-                                speichern.title = modell.speicherTitel(i)
-                                speichern.currentFolder = modell.startOrdner()
-                                speichern.selectedFile = modell.speicherVorschlag(i)
-                                speichern.open()
+                            onSichern: (i, nummer) => {
+                                const titel = modell.speicherTitel(i, nummer)
+                                if (titel !== "")
+                                    dieseSeite.sichernUnter(titel, modell.speicherVorschlag(i, nummer), ".pdf",
+                                                            pfad => modell.pdfSichern(i, nummer, pfad))
                             }
-                            onSenden: i => dieseSeite.senden(i)
+                            onSenden: (i, nummer) => dieseSeite.senden(i, nummer)
+                            onAnsehen: (i, nummer) => dieseSeite.ansehen(i, nummer)
                         }
                     }
                 }
@@ -315,6 +316,10 @@ Page {
                         delegate: EingangZeile {
                             width: eingangListe.width
                             seitenModell: modell
+                            onAnsehen: (i, id) => {
+                                if (modell.eingangAnsehen(i, id))
+                                    eigeneAnsicht.open()
+                            }
                         }
                     }
                 }
@@ -322,12 +327,54 @@ Page {
         }
     }
 
+    // The readable view of the issued invoice `nummer`, wherever it stands in the list.
+    function ansehenNummer(nummer) {
+        modell.segment = 0
+        let zeile = modell.zeileVon(nummer)
+        if (zeile < 0) {
+            // Issued a moment ago on another page: the list may not hold it yet.
+            modell.auffrischen()
+            zeile = modell.zeileVon(nummer)
+        }
+        ansehen(zeile, nummer)
+    }
+    // The readable view of an issued invoice, with the row's actions.
+    function ansehen(i, nummer) {
+        if (!modell.ansehen(i, nummer))
+            return
+        eigeneAnsicht.zeile = i
+        eigeneAnsicht.nummer = nummer
+        eigeneAnsicht.open()
+    }
+    RechnungsAnsicht {
+        id: eigeneAnsicht
+        objectName: "eigeneAnsicht"
+        property int zeile: -1
+        property string nummer
+        modell: dieseSeite.modell.ansicht
+        aktionen: dieseSeite.modell.ansichtAktionen
+        onAktion: name => {
+            const i = zeile, n = nummer
+            close()
+            if (name === "sichern")
+                dieseSeite.sichernUnter(dieseSeite.modell.speicherTitel(i, n),
+                                        dieseSeite.modell.speicherVorschlag(i, n), ".pdf",
+                                        pfad => dieseSeite.modell.pdfSichern(i, n, pfad))
+            else if (name === "senden")
+                dieseSeite.senden(i, n)
+            else if (name === "teilen")
+                dieseSeite.modell.teilen(i, n)
+            else if (name === "stornieren")
+                dieseSeite.modell.stornieren(i, n)
+        }
+    }
+
     // Opens the picker of the restore flow (also started from the creation page's backup card).
     function sicherungEinlesen() { sicherungWahl.open() }
 
     // Mail: the shared send dialog asks for the account first when none is set up.
-    function senden(i) {
-        const d = modell.versandDaten(i)
+    function senden(i, nummer) {
+        const d = modell.versandDaten(i, nummer)
         if (!d.pdf)
             return
         sendenDialog.nummer = d.nummer
@@ -342,12 +389,20 @@ Page {
 
     Rueckfrage { modell: modell }
 
-    FileDialog {
+    // Every file this page writes goes through the program's own save dialog; `weiter` gets
+    // the chosen path.
+    function sichernUnter(titel, vorschlag, endung, weiter) {
+        speichern.weiter = weiter
+        speichern.endung = endung
+        speichern.oeffnen(titel, vorschlag)
+    }
+    Speicherdialog {
         id: speichern
-        property int zeile: -1
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["PDF (*.pdf)"]
-        onAccepted: modell.pdfSichern(zeile, selectedFile)
+        property var weiter: null
+        onGewaehlt: pfad => {
+            if (weiter)
+                weiter(pfad)
+        }
     }
 
     FileDialog {
@@ -372,7 +427,11 @@ Page {
             skr04.checked = modell.datevSkr04
             skr03.checked = !modell.datevSkr04
         }
-        onAccepted: modell.datevExport(berater.text, mandant.text, skr04.checked)
+        onAccepted: {
+            const b = berater.text, m = mandant.text, s = skr04.checked
+            dieseSeite.sichernUnter("DATEV-Paket sichern", modell.datevVorschlag(), ".zip",
+                                    pfad => modell.datevExport(b, m, s, pfad))
+        }
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
@@ -417,7 +476,12 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(480, dieseSeite.width - 32)
         onAboutToShow: jahrWahl.currentIndex = 0
-        onAccepted: modell.prueferExport(modell.jahre[jahrWahl.currentIndex])
+        onAccepted: {
+            const jahr = modell.jahre[jahrWahl.currentIndex]
+            dieseSeite.sichernUnter("Paket für die Betriebsprüfung sichern",
+                                    modell.prueferVorschlag(jahr), ".zip",
+                                    pfad => modell.prueferExport(jahr, pfad))
+        }
         ColumnLayout {
             anchors.fill: parent
             spacing: 8

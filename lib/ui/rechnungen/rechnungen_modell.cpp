@@ -4,6 +4,7 @@
 #include "domain/ausgang/mahnung.h"
 #include "domain/basis/format.h"
 #include "domain/basis/json_speicher.h"
+#include "domain/eingang/eingang.h"
 #include "domain/export/datev_export.h"
 #include "domain/export/pruefer_export.h"
 #include "domain/export/ruecksicherung.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 #include <atomic>
 
@@ -76,19 +78,64 @@ QString eingangBanner(const QList<Eingangsbeleg> &belege, const QDateTime &jetzt
         return b.fristAbgelaufen(jetzt);
     });
     if (weg > 0)
-        text += QStringLiteral(" · %1 dürfen weg").arg(weg);
+        text += weg == 1 ? QStringLiteral(" · 1 Beleg darf weg")
+                         : QStringLiteral(" · %1 Belege dürfen weg").arg(weg);
     return text;
+}
+
+QString restzeit(const QDate &heute, const QDate &bis) {
+    // The last day counts: on 31 December one day of keeping is left.
+    const qint64 tage = heute.daysTo(bis) + 1;
+    if (tage <= 45)
+        return tage == 1 ? QStringLiteral("noch 1 Tag") : QStringLiteral("noch %1 Tage").arg(tage);
+    const auto monate = qRound64(double(tage) / 30.4375);
+    if (monate < 12)
+        return QStringLiteral("noch %1 Monate").arg(monate);
+    const auto jahre = qRound64(double(tage) / 365.25);
+    return jahre == 1 ? QStringLiteral("noch 1 Jahr") : QStringLiteral("noch %1 Jahre").arg(jahre);
 }
 
 QString eingangFrist(const Eingangsbeleg &b, const QDateTime &jetzt) {
     const int jahr = b.aufbewahrenBis().year();
     if (b.fristAbgelaufen(jetzt))
         return QStringLiteral("Frist abgelaufen (%1) — darf gelöscht werden").arg(jahr);
-    const int n = b.restjahre(jetzt);
-    return QStringLiteral("aufbewahren bis 31.12.%1 · noch %2 %3")
+    return QStringLiteral("aufbewahren bis 31.12.%1 · %2")
         .arg(jahr)
-        .arg(n)
-        .arg(n == 1 ? QStringLiteral("Jahr") : QStringLiteral("Jahre"));
+        .arg(restzeit(jetzt.date(), b.aufbewahrenBis()));
+}
+
+QPair<QString, QString> zahlstatus(const AbgelegteRechnung &r, const OffenerPosten *posten) {
+    if (r.bezahltAm)
+        return {QStringLiteral("bezahlt am %1").arg(datumKurzOhneNull(*r.bezahltAm)),
+                QStringLiteral("gruen")};
+    if (!posten)
+        return {};
+    const qint64 tage = posten->tageUeberfaellig;
+    if (tage > 0)
+        return {QStringLiteral("überfällig seit %1 %2")
+                    .arg(tage)
+                    .arg(tage == 1 ? QStringLiteral("Tag") : QStringLiteral("Tagen")),
+                QStringLiteral("rot")};
+    return {QStringLiteral("offen · fällig am %1").arg(datumKurzOhneNull(posten->faelligAm.date())),
+            QStringLiteral("grau")};
+}
+
+QString ansichtStatus(const AbgelegteRechnung &r, const OffenerPosten *posten) {
+    QStringList teile{QStringLiteral("Ausgestellt am %1").arg(datumDe(r.datum))};
+    if (r.gesendetAm)
+        teile << QStringLiteral("per E-Mail gesendet am %1").arg(datumDe(r.gesendetAm->date()));
+    if (r.typ == Belegart::korrektur)
+        teile << QStringLiteral("Korrektur/Storno zu %1").arg(r.referenzAuf.value_or(QString()));
+    if (r.storniertDurch)
+        teile << QStringLiteral("storniert durch %1").arg(*r.storniertDurch);
+    if (r.verrechnetIn)
+        teile << QStringLiteral("verrechnet in %1").arg(*r.verrechnetIn);
+    const auto [zahlung, farbe] = zahlstatus(r, posten);
+    if (!zahlung.isEmpty())
+        teile << zahlung;
+    if (posten && posten->mahnstufe != Mahnstufe::keine)
+        teile << QStringLiteral("Mahnstufe: %1").arg(titel(posten->mahnstufe));
+    return teile.join(QStringLiteral(" · "));
 }
 
 QString suchtext(const AbgelegteRechnung &r) {
@@ -121,12 +168,14 @@ QList<Monatssumme> monatssummen(const QList<AbgelegteRechnung> &rechnungen, int 
 
 namespace {
 
-const QList<QByteArray> AUSGANG_ROLLEN{"nummer",      "kunde",      "meta",     "metaRot",
-                                       "betrag",      "hatBauplan", "gesendet", "mailText",
-                                       "stornierbar", "index"};
-const QList<QByteArray> ANGEBOT_ROLLEN{"kopf",  "zeile",     "status", "statusFarbe",
-                                       "offen", "loeschbar", "index"};
-const QList<QByteArray> EINGANG_ROLLEN{"ampel", "kopf", "zeile", "frist", "abgelaufen", "id"};
+// No role may be called "index": it would shadow the delegate's own row in QML, and a
+// button would act on another row than the one it stands in.
+const QList<QByteArray> AUSGANG_ROLLEN{"nummer",      "kunde",      "meta",      "metaRot",
+                                       "betrag",      "hatBauplan", "gesendet",  "mailText",
+                                       "stornierbar", "zahlstatus", "zahlFarbe", "archivPosition"};
+const QList<QByteArray> ANGEBOT_ROLLEN{"nummer",      "kopf",  "zeile",     "status",
+                                       "statusFarbe", "offen", "loeschbar", "buchPosition"};
+const QList<QByteArray> EINGANG_ROLLEN{"ampel", "kopf", "zeile", "frist", "abgelaufen", "belegId"};
 
 QString lokalerPfad(const QUrl &url) {
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
@@ -186,6 +235,10 @@ void RechnungenModell::auffrischen() {
     QList<int> jahre;
     if (ablage_) {
         const auto &liste = ablage_->rechnungen();
+        const auto offen = offenePosten(liste, jetzt);
+        QHash<QString, const OffenerPosten *> postenJeNummer;
+        for (const OffenerPosten &p : offen)
+            postenJeNummer.insert(p.rechnung.nummer, &p);
         alleAusgang_.reserve(liste.size());
         for (qsizetype i = liste.size() - 1; i >= 0; --i) {
             const AbgelegteRechnung &r = liste.at(i);
@@ -193,6 +246,8 @@ void RechnungenModell::auffrischen() {
             const QString mailText = r.gesendetAm ? QStringLiteral("Erneut senden (zuletzt %1)")
                                                         .arg(datumDe(r.gesendetAm->date()))
                                                   : QStringLiteral("Per E-Mail an den Kunden");
+            const auto [zahlung, zahlFarbe] =
+                rechnungstexte::zahlstatus(r, postenJeNummer.value(r.nummer, nullptr));
             alleAusgang_.append(
                 QVariantMap{{QStringLiteral("nummer"), r.nummer},
                             {QStringLiteral("kunde"), r.kunde},
@@ -203,7 +258,9 @@ void RechnungenModell::auffrischen() {
                             {QStringLiteral("gesendet"), r.gesendetAm.has_value()},
                             {QStringLiteral("mailText"), mailText},
                             {QStringLiteral("stornierbar"), rechnungstexte::stornierbar(r)},
-                            {QStringLiteral("index"), static_cast<int>(i)}});
+                            {QStringLiteral("zahlstatus"), zahlung},
+                            {QStringLiteral("zahlFarbe"), zahlFarbe},
+                            {QStringLiteral("archivPosition"), static_cast<int>(i)}});
             suchtexte_.append(rechnungstexte::suchtext(r));
             jahreJeZeile_.append(r.datum.year());
             if (!jahre.contains(r.datum.year()))
@@ -225,6 +282,7 @@ void RechnungenModell::auffrischen() {
             const Angebot &a = liste.at(i);
             const auto [status, farbe] = rechnungstexte::angebotStatus(a, jetzt);
             zeilen.append(QVariantMap{
+                {QStringLiteral("nummer"), a.nummer},
                 {QStringLiteral("kopf"), a.nummer + QStringLiteral(" · ") + a.kunde},
                 {QStringLiteral("zeile"), eur(a.brutto) + QStringLiteral(" € · ") +
                                               rechnungstexte::datumKurzOhneNull(a.datum)},
@@ -232,7 +290,7 @@ void RechnungenModell::auffrischen() {
                 {QStringLiteral("statusFarbe"), farbe},
                 {QStringLiteral("offen"), a.status == Angebotsstatus::offen},
                 {QStringLiteral("loeschbar"), a.status != Angebotsstatus::angenommen},
-                {QStringLiteral("index"), static_cast<int>(i)}});
+                {QStringLiteral("buchPosition"), static_cast<int>(i)}});
         }
     }
     angebote_.setzeZeilen(zeilen);
@@ -257,7 +315,7 @@ void RechnungenModell::auffrischen() {
                             {QStringLiteral("zeile"), zeile},
                             {QStringLiteral("frist"), rechnungstexte::eingangFrist(b, jetzt)},
                             {QStringLiteral("abgelaufen"), b.fristAbgelaufen(jetzt)},
-                            {QStringLiteral("id"), b.id}});
+                            {QStringLiteral("belegId"), b.id}});
         }
     }
     eingang_.setzeZeilen(zeilen);
@@ -339,25 +397,92 @@ void RechnungenModell::setzeJahr(int j) {
     emit filterChanged();
 }
 
-std::optional<AbgelegteRechnung> RechnungenModell::eintragInZeile(int zeile) const {
-    const QVariantMap z = ausgang_.zeile(zeile);
-    if (!ablage_ || z.isEmpty())
-        return std::nullopt;
-    const int i = z.value(QStringLiteral("index")).toInt();
-    const auto &liste = ablage_->rechnungen();
-    if (i < 0 || i >= liste.size() || liste.at(i).nummer != z.value(QStringLiteral("nummer")))
-        return std::nullopt;
-    return liste.at(i);
+bool RechnungenModell::zeileZeigt(const Zeilenliste &liste, int zeile, const char *rolle,
+                                  const QString &kennung) {
+    if (!kennung.isEmpty() && liste.zeile(zeile).value(QLatin1String(rolle)).toString() == kennung)
+        return true;
+    melde(QStringLiteral("In dieser Zeile steht inzwischen nicht mehr %1 — die Liste hat sich "
+                         "geändert. Es wurde nichts getan; bitte wähle noch einmal.")
+              .arg(kennung.isEmpty() ? QStringLiteral("der gewählte Eintrag") : kennung),
+          8);
+    return false;
 }
 
-std::optional<Angebot> RechnungenModell::angebotInZeile(int zeile) const {
-    const QVariantMap z = angebote_.zeile(zeile);
-    if (!buch_ || z.isEmpty())
+std::optional<AbgelegteRechnung> RechnungenModell::eintragInZeile(int zeile,
+                                                                  const QString &nummer) {
+    if (!ablage_ || !zeileZeigt(ausgang_, zeile, "nummer", nummer))
         return std::nullopt;
-    const int i = z.value(QStringLiteral("index")).toInt();
-    if (i < 0 || i >= buch_->angebote().size())
+    const int i = ausgang_.zeile(zeile).value(QStringLiteral("archivPosition")).toInt();
+    const auto &liste = ablage_->rechnungen();
+    if (i >= 0 && i < liste.size() && liste.at(i).nummer == nummer)
+        return liste.at(i);
+    return ablage_->finde(nummer);
+}
+
+std::optional<Angebot> RechnungenModell::angebotInZeile(int zeile, const QString &nummer) {
+    if (!buch_ || !zeileZeigt(angebote_, zeile, "nummer", nummer))
         return std::nullopt;
-    return buch_->angebote().at(i);
+    const int i = angebote_.zeile(zeile).value(QStringLiteral("buchPosition")).toInt();
+    const auto &liste = buch_->angebote();
+    if (i >= 0 && i < liste.size() && liste.at(i).nummer == nummer)
+        return liste.at(i);
+    for (const Angebot &a : liste)
+        if (a.nummer == nummer)
+            return a;
+    return std::nullopt;
+}
+
+bool RechnungenModell::ansehen(int zeile, const QString &nummer) {
+    const auto e = eintragInZeile(zeile, nummer);
+    if (!e)
+        return false;
+    QByteArray xml;
+    if (!versuche([&] { xml = ablage_->gespeicherteXml(*e); },
+                  QStringLiteral("%1 ließ sich nicht lesen").arg(nummer)))
+        return false;
+    const auto offen = offenePosten({*e}, uhr().jetzt());
+    const QString status =
+        rechnungstexte::ansichtStatus(*e, offen.isEmpty() ? nullptr : &offen.first());
+    if (!ansicht_.ladeEigene(xml, QStringLiteral("Gelesen aus der Ablage: ") + e->datei, status)) {
+        melde(QStringLiteral("Die abgelegte XML von %1 ließ sich nicht lesen.").arg(nummer), 8);
+        return false;
+    }
+    const bool bauplan = e->bauplan.is_object() && !e->bauplan.empty();
+    const auto aktion = [](const char *name, const QString &text, bool rot = false) {
+        return QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
+                           {QStringLiteral("text"), text},
+                           {QStringLiteral("rot"), rot}};
+    };
+    ansichtAktionen_.clear();
+    if (bauplan) {
+        ansichtAktionen_ << aktion("sichern", QStringLiteral("Als ZUGFeRD-PDF sichern"))
+                         << aktion("senden", e->gesendetAm ? QStringLiteral("Erneut senden")
+                                                           : QStringLiteral("Per E-Mail senden"))
+                         << aktion("teilen", QStringLiteral("Teilen"));
+    }
+    if (rechnungstexte::stornierbar(*e))
+        ansichtAktionen_ << aktion("stornieren", QStringLiteral("Stornieren"), true);
+    emit ansichtChanged();
+    return true;
+}
+
+int RechnungenModell::zeileVon(const QString &nummer) {
+    const auto suche = [&] {
+        const auto &zeilen = ausgang_.zeilen();
+        for (qsizetype i = 0; i < zeilen.size(); ++i)
+            if (zeilen.at(i).value(QStringLiteral("nummer")).toString() == nummer)
+                return static_cast<int>(i);
+        return -1;
+    };
+    int zeile = suche();
+    if (zeile < 0 && (!suche_.isEmpty() || jahr_ != 0)) {
+        suche_.clear();
+        jahr_ = 0;
+        baueAusgang();
+        emit filterChanged();
+        zeile = suche();
+    }
+    return zeile;
 }
 
 std::optional<QByteArray> RechnungenModell::logo() const {
@@ -381,8 +506,8 @@ void RechnungenModell::setzeLetzteDatei(const QString &pfad) {
     emit letzteDateiChanged();
 }
 
-void RechnungenModell::stornieren(int zeile) {
-    const auto eintrag = eintragInZeile(zeile);
+void RechnungenModell::stornieren(int zeile, const QString &nummer) {
+    const auto eintrag = eintragInZeile(zeile, nummer);
     if (!eintrag || beschaeftigt() || !rechnungstexte::stornierbar(*eintrag))
         return;
     frage(QStringLiteral("%1 stornieren?").arg(eintrag->nummer),
@@ -398,24 +523,21 @@ void RechnungenModell::stornieren(int zeile) {
           });
 }
 
-QString RechnungenModell::speicherTitel(int zeile) const {
-    const auto e = eintragInZeile(zeile);
+QString RechnungenModell::speicherTitel(int zeile, const QString &nummer) {
+    const auto e = eintragInZeile(zeile, nummer);
     return e ? QStringLiteral("Rechnung %1 sichern").arg(e->nummer) : QString();
 }
 
-QUrl RechnungenModell::speicherVorschlag(int zeile) const {
-    const auto e = eintragInZeile(zeile);
-    if (!e || !app())
-        return {};
-    return QUrl::fromLocalFile(app()->ordner().dialogStartOrdner() + QLatin1Char('/') + e->nummer +
-                               QStringLiteral(".pdf"));
+QString RechnungenModell::speicherVorschlag(int zeile, const QString &nummer) {
+    const auto e = eintragInZeile(zeile, nummer);
+    return e ? e->nummer + QStringLiteral(".pdf") : QString();
 }
 
-void RechnungenModell::pdfSichern(int zeile, const QUrl &ziel) {
-    const auto e = eintragInZeile(zeile);
+void RechnungenModell::pdfSichern(int zeile, const QString &nummer, const QString &ziel) {
+    const auto e = eintragInZeile(zeile, nummer);
     if (!e || ziel.isEmpty() || beschaeftigt())
         return;
-    QString pfad = lokalerPfad(ziel);
+    QString pfad = ziel;
     if (!pfad.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         pfad += QStringLiteral(".pdf");
     versuche(
@@ -434,8 +556,8 @@ void RechnungenModell::pdfSichern(int zeile, const QUrl &ziel) {
         QStringLiteral("%1 ließ sich nicht sichern").arg(e->nummer));
 }
 
-void RechnungenModell::teilen(int zeile) {
-    const auto e = eintragInZeile(zeile);
+void RechnungenModell::teilen(int zeile, const QString &nummer) {
+    const auto e = eintragInZeile(zeile, nummer);
     if (!e || beschaeftigt())
         return;
     versuche(
@@ -452,8 +574,8 @@ void RechnungenModell::teilen(int zeile) {
         QStringLiteral("%1 ließ sich nicht teilen").arg(e->nummer));
 }
 
-QVariantMap RechnungenModell::versandDaten(int zeile) {
-    const auto e = eintragInZeile(zeile);
+QVariantMap RechnungenModell::versandDaten(int zeile, const QString &nummer) {
+    const auto e = eintragInZeile(zeile, nummer);
     if (!e || beschaeftigt())
         return {};
     QVariantMap daten;
@@ -487,8 +609,8 @@ void RechnungenModell::versendet(const QString &nummer, const QDateTime &zeitpun
     }
 }
 
-void RechnungenModell::angebotTeilen(int zeile) {
-    const auto a = angebotInZeile(zeile);
+void RechnungenModell::angebotTeilen(int zeile, const QString &nummer) {
+    const auto a = angebotInZeile(zeile, nummer);
     if (!a || beschaeftigt())
         return;
     if (!a->bauplan.is_object() || a->bauplan.empty()) {
@@ -514,8 +636,8 @@ void RechnungenModell::angebotTeilen(int zeile) {
     setzeBeschaeftigt(false);
 }
 
-void RechnungenModell::umwandeln(int zeile) {
-    const auto a = angebotInZeile(zeile);
+void RechnungenModell::umwandeln(int zeile, const QString &nummer) {
+    const auto a = angebotInZeile(zeile, nummer);
     if (!a || beschaeftigt() || a->status != Angebotsstatus::offen)
         return;
     if (!a->bauplan.is_object() || a->bauplan.empty()) {
@@ -555,8 +677,8 @@ void RechnungenModell::umwandeln(int zeile) {
           });
 }
 
-void RechnungenModell::ablehnen(int zeile) {
-    const auto a = angebotInZeile(zeile);
+void RechnungenModell::ablehnen(int zeile, const QString &nummer) {
+    const auto a = angebotInZeile(zeile, nummer);
     if (!a || beschaeftigt() || a->status != Angebotsstatus::offen)
         return;
     versuche([&] { buch_->setzeStatus(a->nummer, Angebotsstatus::abgelehnt); },
@@ -564,8 +686,8 @@ void RechnungenModell::ablehnen(int zeile) {
     auffrischen();
 }
 
-void RechnungenModell::angebotLoeschen(int zeile) {
-    const auto a = angebotInZeile(zeile);
+void RechnungenModell::angebotLoeschen(int zeile, const QString &nummer) {
+    const auto a = angebotInZeile(zeile, nummer);
     if (!a || beschaeftigt() || a->status == Angebotsstatus::angenommen)
         return;
     frage(QStringLiteral("%1 löschen?").arg(a->nummer),
@@ -580,11 +702,9 @@ void RechnungenModell::angebotLoeschen(int zeile) {
           });
 }
 
-void RechnungenModell::eingangLoeschen(int zeile) {
-    const QVariantMap z = eingang_.zeile(zeile);
-    if (!eingangsablage_ || z.isEmpty() || beschaeftigt())
+void RechnungenModell::eingangLoeschen(int zeile, const QString &id) {
+    if (!eingangsablage_ || beschaeftigt() || !zeileZeigt(eingang_, zeile, "belegId", id))
         return;
-    const QString id = z.value(QStringLiteral("id")).toString();
     // Only a document whose retention period is over may go; the check is made again here.
     for (const Eingangsbeleg &b : eingangsablage_->belege()) {
         if (b.id == id && b.fristAbgelaufen(uhr().jetzt())) {
@@ -594,6 +714,32 @@ void RechnungenModell::eingangLoeschen(int zeile) {
         }
     }
     auffrischen();
+}
+
+bool RechnungenModell::eingangAnsehen(int zeile, const QString &id) {
+    if (!eingangsablage_ || !zeileZeigt(eingang_, zeile, "belegId", id))
+        return false;
+    for (const Eingangsbeleg &b : eingangsablage_->belege()) {
+        if (b.id != id)
+            continue;
+        // The stored name never leaves the archive's "belege" folder.
+        const QString pfad = eingangsablage_->ordner() + QStringLiteral("/belege/") + b.datei;
+        const auto datei = QFileInfo(b.datei).fileName() == b.datei
+                               ? liesEingangsdatei(pfad)
+                               : Eingangsdatei{false, false, {}, QStringLiteral("ungültiger Name")};
+        if (!datei.gelesen) {
+            melde(QStringLiteral("%1 ließ sich nicht lesen: %2").arg(id, datei.fehler), 8);
+            return false;
+        }
+        if (!ansicht_.lade(liesEingang(datei.bytes, b.datei))) {
+            melde(QStringLiteral("%1 enthält keine lesbare E-Rechnung.").arg(id), 8);
+            return false;
+        }
+        ansichtAktionen_.clear();
+        emit ansichtChanged();
+        return true;
+    }
+    return false;
 }
 
 void RechnungenModell::datevVorbereiten() {
@@ -606,8 +752,17 @@ void RechnungenModell::datevVorbereiten() {
     emit datevChanged();
 }
 
-void RechnungenModell::datevExport(const QString &berater, const QString &mandant, bool skr04) {
-    if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty())
+QString RechnungenModell::datevVorschlag() const {
+    return datevDateiname(uhr().jetzt());
+}
+
+QString RechnungenModell::prueferVorschlag(int jahr) const {
+    return prueferDateiname(jahr);
+}
+
+void RechnungenModell::datevExport(const QString &berater, const QString &mandant, bool skr04,
+                                   const QString &ziel) {
+    if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty() || ziel.isEmpty())
         return;
     Einstellungen &speicher = app()->ordner().einstellungen();
     DatevEinstellungen e = ladeDatevEinstellungen(speicher);
@@ -641,15 +796,14 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
                     melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
                 return beleg::baueSichtPdf(r, bild, design);
             });
-            return Ergebnis{paket, plattform::legeTemporaerAb(datevDateiname(jetzt), paket.bytes,
-                                                              QStringLiteral("kontorello_datev_"))};
+            json_speicher::schreibeDatei(ziel, paket.bytes, Schreibart::ErsetzenUeberTemp);
+            return Ergebnis{paket, ziel};
         },
         [this, bild](Ergebnis erg) {
             setzeLetzteDatei(erg.pfad);
-            auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
-            t->teileDatei(erg.pfad, QStringLiteral("application/zip"),
-                          QStringLiteral("Buchungsstapel und Belege"));
-            QString text = QStringLiteral("%1 Rechnungen, %2 Buchungszeilen")
+            QString text = QStringLiteral("DATEV-Paket gesichert: %1 · %2 Rechnungen, %3 "
+                                          "Buchungszeilen")
+                               .arg(QDir::toNativeSeparators(erg.pfad))
                                .arg(erg.paket.anzahlRechnungen)
                                .arg(erg.paket.anzahlBuchungen);
             if (!erg.paket.offenePunkte.isEmpty())
@@ -659,8 +813,8 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
         QStringLiteral("Das DATEV-Paket ließ sich nicht erstellen"));
 }
 
-void RechnungenModell::prueferExport(int jahr) {
-    if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty())
+void RechnungenModell::prueferExport(int jahr, const QString &ziel) {
+    if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty() || ziel.isEmpty())
         return;
     // A copy of the archive (its lists are shared, not duplicated) keeps the packing thread
     // clear of invoices issued meanwhile on the UI thread.
@@ -692,17 +846,16 @@ void RechnungenModell::prueferExport(int jahr) {
                         : prueferEintraegeAus(kopie, jahr, pdf);
             const ExportErgebnis e = erzeugePrueferExport(eintraege, unternehmen, QDate(jahr, 1, 1),
                                                           QDate(jahr, 12, 31), jetzt);
-            return Ergebnis{e, plattform::legeTemporaerAb(prueferDateiname(jahr), e.bytes,
-                                                          QStringLiteral("kontorello_pruefer_"))};
+            json_speicher::schreibeDatei(ziel, e.bytes, Schreibart::ErsetzenUeberTemp);
+            return Ergebnis{e, ziel};
         },
         [this, bild](Ergebnis erg) {
             setzeLetzteDatei(erg.pfad);
-            auto *t = qobject_cast<plattform::Teilen *>(app()->teilen());
-            t->teileDatei(erg.pfad, QStringLiteral("application/zip"),
-                          QStringLiteral("Unterlagen für die Betriebsprüfung"));
-            QString text = QStringLiteral("%1 Belege, %2 Prüfsummen bestätigt")
-                               .arg(erg.paket.belege)
-                               .arg(erg.paket.bestaetigt);
+            QString text =
+                QStringLiteral("Paket gesichert: %1 · %2 Belege, %3 Prüfsummen bestätigt")
+                    .arg(QDir::toNativeSeparators(erg.pfad))
+                    .arg(erg.paket.belege)
+                    .arg(erg.paket.bestaetigt);
             if (!erg.paket.abweichungen.isEmpty())
                 text += QStringLiteral(" — %1 Abweichung(en)!").arg(erg.paket.abweichungen.size());
             melde(beleg::mitLogoHinweis(text, bild));

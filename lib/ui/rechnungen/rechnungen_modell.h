@@ -3,8 +3,11 @@
 #include "rechnungen/seitenmodell.h"
 #include "rechnungen/zeilenliste.h"
 
+#include "pruefen/ansicht_modell.h"
+
 #include "domain/ausgang/ablage.h"
 #include "domain/ausgang/angebote.h"
+#include "domain/ausgang/mahnung.h"
 #include "domain/eingang/eingangsablage.h"
 
 #include <QDateTime>
@@ -26,9 +29,20 @@ bool metaRot(const domain::AbgelegteRechnung &r);
 bool stornierbar(const domain::AbgelegteRechnung &r);
 // Status line of a quote and its colour name: "gruen", "rot", "dunkel" or "grau".
 QPair<QString, QString> angebotStatus(const domain::Angebot &a, const QDateTime &jetzt);
-// "3 Belege aufbewahrt · 1 dürfen weg"
+// "3 Belege aufbewahrt · 1 Beleg darf weg"
 QString eingangBanner(const QList<domain::Eingangsbeleg> &belege, const QDateTime &jetzt);
+// Time left until `bis` (inclusive) in the unit that reads right: "noch 16 Tage",
+// "noch 11 Monate", "noch 5 Jahre".
+QString restzeit(const QDate &heute, const QDate &bis);
 QString eingangFrist(const domain::Eingangsbeleg &b, const QDateTime &jetzt);
+// Whether an issued invoice is paid, open or overdue, and its colour name ("gruen", "grau",
+// "rot"); empty for invoices nothing is owed on (cancelled, cancellations, settled down
+// payments). `posten` is the invoice's open item when it has one. The one place that decides
+// what a row says about payment.
+QPair<QString, QString> zahlstatus(const domain::AbgelegteRechnung &r,
+                                   const domain::OffenerPosten *posten);
+// The status line of the readable view: issued, sent, paid or open, cancelled.
+QString ansichtStatus(const domain::AbgelegteRechnung &r, const domain::OffenerPosten *posten);
 // Lower-case text a search matches against: number, customer and the amount in both forms.
 QString suchtext(const domain::AbgelegteRechnung &r);
 // The query normalised once per keystroke.
@@ -54,6 +68,8 @@ class RechnungenModell : public SeitenModell {
     Q_PROPERTY(QObject *ausgang READ ausgang CONSTANT)
     Q_PROPERTY(QObject *angebote READ angebote CONSTANT)
     Q_PROPERTY(QObject *eingang READ eingang CONSTANT)
+    Q_PROPERTY(QObject *ansicht READ ansicht CONSTANT)
+    Q_PROPERTY(QVariantList ansichtAktionen READ ansichtAktionen NOTIFY ansichtChanged)
     Q_PROPERTY(bool ablageOffen READ ablageOffen NOTIFY listenChanged)
     Q_PROPERTY(bool angeboteOffen READ angeboteOffen NOTIFY listenChanged)
     Q_PROPERTY(bool eingangOffen READ eingangOffen NOTIFY listenChanged)
@@ -81,6 +97,8 @@ public:
     QObject *ausgang() { return &ausgang_; }
     QObject *angebote() { return &angebote_; }
     QObject *eingang() { return &eingang_; }
+    QObject *ansicht() { return &ansicht_; }
+    QVariantList ansichtAktionen() const { return ansichtAktionen_; }
     bool ablageOffen() const { return ablage_ != nullptr; }
     bool angeboteOffen() const { return buch_ != nullptr; }
     bool eingangOffen() const { return eingangsablage_ != nullptr; }
@@ -104,30 +122,48 @@ public:
 
     Q_INVOKABLE void auffrischen() override;
 
-    // Issued invoices; `zeile` is the row of the "Ausgang" list.
-    Q_INVOKABLE void stornieren(int zeile);
-    Q_INVOKABLE QString speicherTitel(int zeile) const;
-    Q_INVOKABLE QUrl speicherVorschlag(int zeile) const;
-    Q_INVOKABLE void pdfSichern(int zeile, const QUrl &ziel);
-    Q_INVOKABLE void teilen(int zeile);
+    // Each row action names the row and the record the row showed when it was clicked; when
+    // the row shows another record by now, the action is refused with a notice.
+
+    // Issued invoices; `zeile` is the row of the "Ausgang" list, `nummer` its invoice number.
+    Q_INVOKABLE void stornieren(int zeile, const QString &nummer);
+    Q_INVOKABLE QString speicherTitel(int zeile, const QString &nummer);
+    // The proposed file name; the save dialog chooses the folder.
+    Q_INVOKABLE QString speicherVorschlag(int zeile, const QString &nummer);
+    Q_INVOKABLE void pdfSichern(int zeile, const QString &nummer, const QString &ziel);
+    Q_INVOKABLE void teilen(int zeile, const QString &nummer);
     // Prepares the send dialog: the PDF in a temporary folder and the facts it shows.
-    Q_INVOKABLE QVariantMap versandDaten(int zeile);
+    Q_INVOKABLE QVariantMap versandDaten(int zeile, const QString &nummer);
     // The mail with `nummer` was handed to the server at `zeitpunkt`.
     Q_INVOKABLE void versendet(const QString &nummer, const QDateTime &zeitpunkt);
 
-    // Quotes; `zeile` is the row of the "Angebote" list.
-    Q_INVOKABLE void angebotTeilen(int zeile);
-    Q_INVOKABLE void umwandeln(int zeile);
-    Q_INVOKABLE void ablehnen(int zeile);
-    Q_INVOKABLE void angebotLoeschen(int zeile);
+    // Fills the readable view with the issued invoice of the row, read back from its filed
+    // XML, with its status and actions; false (and a notice) when that fails.
+    Q_INVOKABLE bool ansehen(int zeile, const QString &nummer);
+    // The row of the "Ausgang" list showing `nummer`; clears search and year filter when they
+    // hide it. -1 when the archive has no such invoice.
+    Q_INVOKABLE int zeileVon(const QString &nummer);
 
-    // Received documents whose retention period is over.
-    Q_INVOKABLE void eingangLoeschen(int zeile);
+    // Quotes; `zeile` is the row of the "Angebote" list, `nummer` the quote's number.
+    Q_INVOKABLE void angebotTeilen(int zeile, const QString &nummer);
+    Q_INVOKABLE void umwandeln(int zeile, const QString &nummer);
+    Q_INVOKABLE void ablehnen(int zeile, const QString &nummer);
+    Q_INVOKABLE void angebotLoeschen(int zeile, const QString &nummer);
+
+    // Received documents whose retention period is over; `id` is the document's filing id.
+    Q_INVOKABLE void eingangLoeschen(int zeile, const QString &id);
+    // Fills the readable view with the received document of the row, read again from the
+    // stored file; false (and a notice) when it holds no readable invoice.
+    Q_INVOKABLE bool eingangAnsehen(int zeile, const QString &id);
 
     // Hand-over packages and restore.
     Q_INVOKABLE void datevVorbereiten();
-    Q_INVOKABLE void datevExport(const QString &berater, const QString &mandant, bool skr04);
-    Q_INVOKABLE void prueferExport(int jahr);
+    // The packages are written to the file the user chose (`ziel`, a local path).
+    Q_INVOKABLE QString datevVorschlag() const;
+    Q_INVOKABLE QString prueferVorschlag(int jahr) const;
+    Q_INVOKABLE void datevExport(const QString &berater, const QString &mandant, bool skr04,
+                                 const QString &ziel);
+    Q_INVOKABLE void prueferExport(int jahr, const QString &ziel);
     Q_INVOKABLE void sicherungPruefen(const QUrl &datei);
     Q_INVOKABLE QUrl startOrdner() const;
 
@@ -137,12 +173,15 @@ signals:
     void filterChanged();
     void letzteDateiChanged();
     void datevChanged();
+    void ansichtChanged();
 
 private:
     void baueAusgang();
     void baueMonate();
-    std::optional<domain::AbgelegteRechnung> eintragInZeile(int zeile) const;
-    std::optional<domain::Angebot> angebotInZeile(int zeile) const;
+    // True when row `zeile` of `liste` still shows `kennung` under `rolle`; otherwise says so.
+    bool zeileZeigt(const Zeilenliste &liste, int zeile, const char *rolle, const QString &kennung);
+    std::optional<domain::AbgelegteRechnung> eintragInZeile(int zeile, const QString &nummer);
+    std::optional<domain::Angebot> angebotInZeile(int zeile, const QString &nummer);
     // The seller's logo for the printed pages; an unreadable one is left off and said, after
     // the action's own message (beleg::mitLogoHinweis) or on its own (meldeLogo).
     std::optional<QByteArray> logo() const;
@@ -171,6 +210,8 @@ private:
     QVariantList monate_;
     QString jahresText_;
     QString letzteDatei_;
+    AnsichtModell ansicht_;
+    QVariantList ansichtAktionen_;
     QString datevBerater_, datevMandant_;
     bool datevSkr04_ = false;
 };

@@ -165,6 +165,88 @@ private slots:
         QCOMPARE(lies(dir.filePath(QStringLiteral("kunden.json"))), vorher);
     }
 
+    // Every field can be fixed; the number stays, the stored file and the duplicate check
+    // follow the new name.
+    void aendernSpeichertAlleFelder() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Alt GmbH"));
+        lege(stamm, QStringLiteral("Andere KG"));
+        Kunde k = stamm.kunden().first();
+        k.name = QStringLiteral("  Neu GmbH ");
+        k.strasse = QStringLiteral("Ring 2");
+        k.plz = QStringLiteral("80331");
+        k.ort = QStringLiteral("München");
+        k.land = QStringLiteral("at");
+        k.ustId = QStringLiteral("ATU12345678");
+        k.email = QStringLiteral(" ");
+        k.kuerzel = QStringLiteral("ng-1");
+        const Kunde gespeichert = stamm.aendern(k);
+        QCOMPARE(gespeichert.kundennummer, QStringLiteral("KD-0001"));
+        QCOMPARE(gespeichert.name, QStringLiteral("Neu GmbH"));
+        QCOMPARE(gespeichert.land, QStringLiteral("AT"));
+        QCOMPARE(gespeichert.email, std::nullopt);
+        QCOMPARE(gespeichert.kuerzel, QStringLiteral("NG1"));
+        QCOMPARE(Kundenstamm::oeffnen(dir.path()).kunden().first(), gespeichert);
+        QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("Alt GmbH")));
+        QCOMPARE(stamm.duplikatVerdacht(QStringLiteral("neu gmbh"))->kundennummer,
+                 QStringLiteral("KD-0001"));
+    }
+
+    void aendernLehntAb_data() {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("land");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("unbekannt") << "KD-0099"
+                                   << "X"
+                                   << "DE"
+                                   << "Den Kunden KD-0099 gibt es nicht mehr.";
+        QTest::newRow("leerer Name") << "KD-0001"
+                                     << " "
+                                     << "DE"
+                                     << "Der Name darf nicht leer sein.";
+        QTest::newRow("Name eines anderen") << "KD-0001"
+                                            << "andere kg"
+                                            << "DE"
+                                            << "Den Namen trägt schon KD-0002 (Andere KG).";
+        QTest::newRow("Land ausgeschrieben")
+            << "KD-0001"
+            << "Alt GmbH"
+            << "Deutschland"
+            << "Das Land braucht den zweistelligen Ländercode, etwa DE, AT oder FR.";
+    }
+    void aendernLehntAb() {
+        QFETCH(QString, nummer);
+        QFETCH(QString, name);
+        QFETCH(QString, land);
+        QFETCH(QString, meldung);
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Alt GmbH"));
+        lege(stamm, QStringLiteral("Andere KG"));
+        const QByteArray vorher = lies(dir.filePath(QStringLiteral("kunden.json")));
+        Kunde k = kunde(name, nummer);
+        k.land = land;
+        try {
+            stamm.aendern(k);
+            QFAIL("keine Ablehnung");
+        } catch (const UngueltigesArgument &e) {
+            QCOMPARE(e.meldung(), meldung);
+        }
+        QCOMPARE(lies(dir.filePath(QStringLiteral("kunden.json"))), vorher);
+    }
+
+    // Two customers of one name from an older store can still be edited.
+    void aendernBeiAltemDuplikat() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Gleich AG"));
+        Kunde zweiter = lege(stamm, QStringLiteral("Gleich AG"));
+        zweiter.ort = QStringLiteral("Köln");
+        QCOMPARE(stamm.aendern(zweiter).ort, QStringLiteral("Köln"));
+    }
+
     void uebernehmenMitDuplikaten() {
         QTemporaryDir dir;
         Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());

@@ -43,14 +43,56 @@ TestCase {
 
         const liste = findChild(s, "kundenListe")
         tryVerify(() => liste.visible && liste.count === 2)
-        s.kuerzelBearbeiten(0)
-        const dialog = findChild(s, "kuerzelDialog")
+        s.kundeBearbeiten(0, "KD-0001")
+        const dialog = s.bearbeiten
         tryVerify(() => dialog.opened)
-        compare(dialog.title, "Kürzel für Müller GmbH")
-        foto("kunden-kuerzel")
+        compare(dialog.title, "Kunde KD-0001 bearbeiten")
+        compare(findChild(dialog.contentItem, "name").text, "Müller GmbH")
+        foto("kunden-bearbeiten")
         findChild(dialog.contentItem, "kuerzel").text = "tr-2"
-        dialog.accept()
+        mouseClick(findChild(dialog.footer, "kundeSpeichern"))
+        tryVerify(() => !dialog.visible)
         compare(s.modell.kunden.zeile(0).kuerzel, "TR2")
         foto("kunden-liste")
+    }
+
+    // A click on the first, middle or last row opens that row's customer; a refused save keeps
+    // the dialog open with its reason.
+    function test_zeilenOeffnenIhrenKunden() {
+        const nummern = [testDaten.kunde("Anton AG", "Aachen"), testDaten.kunde("Berta KG", "Bonn"),
+                         testDaten.kunde("Cäsar OHG", "Celle")]
+        const s = createTemporaryObject(vorlage, test)
+        const liste = findChild(s, "kundenListe")
+        tryVerify(() => liste.visible && liste.count === 3)
+        const dialog = s.bearbeiten
+        for (const zeile of [2, 0, 1]) {
+            liste.positionViewAtIndex(zeile, ListView.Contain)
+            const karte = liste.itemAtIndex(zeile)
+            compare(karte.nummer, nummern[zeile])
+            mouseClick(karte)
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Kunde " + nummern[zeile] + " bearbeiten")
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+        }
+        mouseClick(findChild(liste.itemAtIndex(1), "bearbeiten"))
+        tryVerify(() => dialog.opened)
+        findChild(dialog.contentItem, "name").text = "anton ag"
+        mouseClick(findChild(dialog.footer, "kundeSpeichern"))
+        compare(findChild(dialog.contentItem, "kundeFehler").text,
+                "Den Namen trägt schon KD-0001 (Anton AG).")
+        verify(dialog.visible)
+        foto("kunden-bearbeiten-fehler")
+        findChild(dialog.contentItem, "name").text = "Berta & Söhne KG"
+        findChild(dialog.contentItem, "email").text = "post@berta.de"
+        mouseClick(findChild(dialog.footer, "kundeSpeichern"))
+        tryVerify(() => !dialog.visible)
+        compare(s.modell.kunden.zeile(1).name, "Berta & Söhne KG")
+
+        const suche = findChild(s, "kundenSuche")
+        suche.text = "celle"
+        tryCompare(liste, "count", 1)
+        compare(s.modell.kunden.zeile(0).nummer, nummern[2])
+        foto("kunden-suche")
     }
 }

@@ -98,6 +98,28 @@ TestCase {
                kind("ablageText").text)
     }
 
+    // Filing a red invoice asks once; the complaint to the sender is offered from there.
+    function test_rotesAufbewahrenFragt() {
+        mouseClick(kind("beispiel_Mit Fehlern"))
+        const rot = kind("rotAblage")
+        mouseClick(kind("aufbewahren"))
+        tryVerify(() => rot.frage.opened)
+        compare(rot.frage.title, "Trotz Fehlern aufbewahren?")
+        foto("pruefen-rot-frage")
+        mouseClick(findChild(rot.frage.footer, "reklamieren"))
+        tryVerify(() => rot.reklamation.opened)
+        const text = findChild(rot.reklamation.contentItem, "reklamationText").text
+        verify(text.indexOf("Sehr geehrte Damen und Herren,") === 0, text)
+        verify(text.indexOf("Wir bitten Sie") > 0, text)
+        foto("pruefen-reklamation")
+        rot.reklamation.close()
+        tryVerify(() => !rot.reklamation.visible)
+        mouseClick(findChild(rot.frage.footer, "trotzdemAufbewahren"))
+        tryVerify(() => !rot.frage.visible)
+        verify(kind("ablageText").text.startsWith("Als EB-") ||
+               kind("ablageText").text.includes("bereits"), kind("ablageText").text)
+    }
+
     function test_befundFilter() {
         mouseClick(kind("beispiel_Mit Fehlern"))
         const auffaellig = kind("auffaelliges")

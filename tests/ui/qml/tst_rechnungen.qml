@@ -115,11 +115,19 @@ TestCase {
         findChild(dialog.contentItem, "mandantennummer").text = "54321"
         foto("rechnungen-datev-dialog")
         dialog.accept()
+        // The package goes where the save dialog says: here an empty folder, typed as a path.
+        const speichern = findChild(s, "speicherdialog")
+        tryVerify(() => speichern.opened)
+        compare(speichern.modell.name.indexOf("DATEV_"), 0)
+        const ordner = testDaten.leererOrdner()
+        speichern.modell.geheZu(ordner)
+        compare(speichern.modell.eintraege.length, 0)
+        verify(findChild(speichern.footer, "sichern").enabled)
+        foto("rechnungen-datev-sichern")
+        mouseClick(findChild(speichern.footer, "sichern"))
         tryVerify(() => !s.modell.beschaeftigt, 30000)
-        verify(s.modell.letzteDatei.indexOf("kontorello_datev_") > 0)
-        compare(Hinweise.text, "1 Rechnungen, 1 Buchungszeilen")
-        compare(App.teilen.betreff, "Buchungsstapel und Belege")
-        App.teilen.schliessen()
+        compare(s.modell.letzteDatei, ordner + "/" + speichern.modell.name)
+        verify(Hinweise.text.indexOf("DATEV-Paket gesichert: ") === 0)
     }
 
     function test_sicherungErsetztDatenUndSeitenLadenNeu() {
@@ -138,5 +146,109 @@ TestCase {
         verify(Hinweise.text.indexOf("zurückgespielt") > 0)
         const neu = neueSeite()
         compare(neu.modell.anzahlAbgelegt, 3)
+    }
+
+    // The delegate of row `zeile` of the list called `liste`, scrolled into view.
+    function zeileVon(s, liste, zeile) {
+        const view = findChild(s, liste)
+        view.positionViewAtIndex(zeile, ListView.Contain)
+        tryVerify(() => view.itemAtIndex(zeile) !== null)
+        return view.itemAtIndex(zeile)
+    }
+
+    // Newest first: a button acts on the invoice of its own row, top, middle and bottom alike,
+    // and cancelling the top row cancels the newest invoice.
+    function test_ausgangKnoepfeTreffenIhreZeile() {
+        const nummern = [testDaten.rechnung("Erste AG", 10000, "2025-03-01"),
+                         testDaten.rechnung("Zweite AG", 20000, "2025-03-02"),
+                         testDaten.rechnung("Dritte AG", 30000, "2025-03-03")]
+        const s = neueSeite()
+        tryCompare(s.modell.ausgang, "count", 3)
+        const frage = findChild(s, "rueckfrage")
+        for (let zeile = 2; zeile >= 0; --zeile) {
+            const erwartet = nummern[2 - zeile]
+            const karte = zeileVon(s, "ausgangListe", zeile)
+            compare(karte.nummer, erwartet)
+            mouseClick(findChild(karte, "stornieren"))
+            tryVerify(() => frage.opened)
+            compare(frage.title, erwartet + " stornieren?")
+            if (zeile > 0) {
+                frage.reject()
+                tryVerify(() => !frage.visible)
+            }
+        }
+        frage.accept()
+        tryCompare(s.modell.ausgang, "count", 4)
+        const storno = s.modell.ausgang.zeile(0)
+        compare(storno.meta.indexOf("Korrektur/Storno zu " + nummern[2]) > 0, true)
+        verify(findChild(s, "karte_" + nummern[2]).meta.indexOf("storniert durch") >= 0)
+        verify(findChild(s, "karte_" + nummern[0]).stornierbar)
+        verify(findChild(s, "karte_" + nummern[1]).stornierbar)
+    }
+
+    // A click on an issued invoice opens its readable view with status and actions; the
+    // action there acts on that invoice.
+    function test_ausgangZeileOeffnetAnsicht() {
+        const nummern = [testDaten.rechnung("Erste AG", 10000, "2025-03-01"),
+                         testDaten.rechnung("Zweite AG", 20000, "2025-03-02")]
+        const s = neueSeite()
+        tryCompare(s.modell.ausgang, "count", 2)
+        const karte = zeileVon(s, "ausgangListe", 1)
+        verify(findChild(karte, "zahlstatus").text !== "")
+        mouseClick(findChild(karte, "meta"))
+        const ansicht = findChild(s, "eigeneAnsicht")
+        tryVerify(() => ansicht.opened)
+        verify(ansicht.title.endsWith(nummern[0]), ansicht.title)
+        verify(findChild(ansicht.contentItem, "ansichtStatus").text.indexOf("Ausgestellt am 01.03.2025") === 0)
+        foto("rechnungen-ansicht-eigene")
+        mouseClick(findChild(ansicht.contentItem, "aktion_stornieren"))
+        const frage = findChild(s, "rueckfrage")
+        tryVerify(() => frage.opened)
+        compare(frage.title, nummern[0] + " stornieren?")
+        frage.reject()
+    }
+
+    function test_angeboteKnoepfeTreffenIhreZeile() {
+        const nummern = [testDaten.angebot("Erste AG", 10000, "2025-03-01"),
+                         testDaten.angebot("Zweite AG", 20000, "2025-03-02"),
+                         testDaten.angebot("Dritte AG", 30000, "2025-03-03")]
+        const s = neueSeite()
+        mouseClick(findChild(s, "segment1"))
+        tryCompare(s.modell.angebote, "count", 3)
+        const abgelehnt = []
+        for (const zeile of [0, 2, 1]) {
+            const erwartet = nummern[2 - zeile]
+            const reihe = zeileVon(s, "angebotListe", zeile)
+            compare(reihe.nummer, erwartet)
+            mouseClick(findChild(reihe, "ablehnen"))
+            abgelehnt.push(erwartet)
+            // Only this row's quote is rejected; the rows keep their order.
+            for (let i = 0; i < 3; ++i) {
+                const z = s.modell.angebote.zeile(i)
+                compare(z.nummer, nummern[2 - i])
+                compare(z.status === "abgelehnt", abgelehnt.indexOf(z.nummer) >= 0, z.nummer)
+            }
+        }
+    }
+
+    function test_eingangKnoepfeTreffenIhreZeile() {
+        // Invoices of 2010: their retention period is over, so each row offers deletion.
+        const ids = [testDaten.eingangsbeleg("Lieferant Eins", 10000, "2010-03-01"),
+                     testDaten.eingangsbeleg("Lieferant Zwei", 20000, "2010-03-02"),
+                     testDaten.eingangsbeleg("Lieferant Drei", 30000, "2010-03-03")]
+        const s = neueSeite()
+        mouseClick(findChild(s, "segment2"))
+        tryCompare(s.modell.eingang, "count", 3)
+        foto("rechnungen-eingang")
+        const uebrig = ids.slice().reverse()
+        for (const zeile of [2, 1, 0]) {
+            const reihe = zeileVon(s, "eingangListe", zeile)
+            compare(reihe.belegId, uebrig[zeile])
+            mouseClick(findChild(reihe, "loeschen"))
+            uebrig.splice(zeile, 1)
+            tryCompare(s.modell.eingang, "count", uebrig.length)
+            for (let i = 0; i < uebrig.length; ++i)
+                compare(s.modell.eingang.zeile(i).belegId, uebrig[i])
+        }
     }
 }
