@@ -6,6 +6,7 @@
 #include "domain/ausgang/ablage.h"
 #include "domain/ausgang/angebote.h"
 #include "domain/eingang/eingangsablage.h"
+#include "domain/export/ruecksicherung.h"
 
 #include <QDateTime>
 #include <QList>
@@ -150,6 +151,7 @@ private:
     QByteArray zugferdVon(const domain::AbgelegteRechnung &r,
                           const std::optional<QByteArray> &logo) const;
     void setzeLetzteDatei(const QString &pfad);
+    void frageEinlesen(const QString &pfad, const domain::Sicherungsbefund &befund);
     void spieleEin(const QString &pfad, bool ersetzen);
 
     int segment_ = 0;
