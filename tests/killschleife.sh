@@ -124,6 +124,7 @@ start=$(date +%s%N)
 dauer=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "Ein Zurückspielen dauert gebremst etwa ${dauer} ms."
 for ((i = 1; i <= 2; i++)); do "$CLI" ausstellen "$R/daten" "$BAUPLAN" >/dev/null; done
+imTausch=0
 for ((i = 1; i <= (ANZAHL + 9) / 10; i++)); do
     vorher=$(anzahl)
     "$CLI" einlesen "$PAKET" "$R/daten" --ersetzen >/dev/null 2>&1 &
@@ -132,6 +133,7 @@ for ((i = 1; i <= (ANZAHL + 9) / 10; i++)); do
     sleep "$(printf '%d.%03d' $((verzoegerung / 1000)) $((verzoegerung % 1000)))"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    if [[ -e $R/daten/.ruecksicherung.json ]]; then imTausch=$((imTausch + 1)); fi
     if ! KONTORELLO_SCHRITTPAUSE_MS= "$CLI" ausstellen "$R/daten" "$BAUPLAN" >/dev/null 2>"$ARBEIT/fehler"; then
         echo "FEHLER: nach dem Abbruch ließ sich nicht ausstellen:"; cat "$ARBEIT/fehler"; exit 1
     fi
@@ -146,5 +148,6 @@ for ((i = 1; i <= (ANZAHL + 9) / 10; i++)); do
     if [[ -n $reste ]]; then echo "FEHLER: Reste eines Zurückspielens: $reste"; exit 1; fi
 done
 unset KONTORELLO_SCHRITTPAUSE_MS
+echo "$imTausch Läufe wurden mitten im Tausch abgebrochen."
 pruefe "$R/daten"
 echo "OK"
