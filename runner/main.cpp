@@ -4,6 +4,7 @@
 #include "app_dienste.h"
 #include "app_speicher.h"
 #include "bildschirmfotos.h"
+#include "domain/export/ruecksicherung_journal.h"
 #include "mail/netz_dienste.h"
 #include "oberflaeche.h"
 #include "plattform/datenordner.h"
@@ -143,8 +144,16 @@ int main(int argc, char **argv) {
     if (fotoOrdner.isEmpty()) {
         try {
             const QString ordner = datenordner.datenverzeichnis();
-            if (!sperre.sperre(ordner))
+            if (!sperre.sperre(ordner)) {
                 speicher.sperre(sperre.meldung(ordner));
+            } else if (const QString getan = domain::raeumeRuecksicherungAuf(ordner);
+                       !getan.isEmpty()) {
+                // A restore killed midway is settled before any store opens; told once the
+                // window's notice bar exists.
+                QMetaObject::invokeMethod(
+                    &speicher, [&speicher, getan] { emit speicher.hinweis(getan, 12); },
+                    Qt::QueuedConnection);
+            }
         } catch (const domain::Fehler &e) {
             speicher.sperre(e.meldung());
         }

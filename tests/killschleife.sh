@@ -7,6 +7,10 @@
 # checked: it lists every filed XML, each once, with the file's SHA-256, numbered 1..n without
 # a gap; and no run was ever refused by a lock a killed run left behind.
 # As root it then repeats the loop on a tiny tmpfs that fills up mid-run ("disk full").
+# Last, it kills `kontorello-cli einlesen` while it swaps a backup into a data folder (each rename
+# slowed down through KONTORELLO_SCHRITTPAUSE_MS so that kills land between renames) and checks
+# that the next run finds either the old data or the restored ones, never an empty folder, issues
+# the number after the last one there, and leaves no unpacked copy behind.
 #
 # Usage:  tests/killschleife.sh build/dev/tools/kontorello-cli [ANZAHL]     (default 200)
 # Takes a few minutes for 200 runs, so it is not part of ctest. Needs bash and python3.
@@ -106,4 +110,44 @@ if [[ $(id -u) -eq 0 ]]; then
 else
     echo "(kein root: die Runde mit vollem Datenträger entfällt)"
 fi
+echo "== Zurückspielen mit kill -9 mitten im Tausch ($(( (ANZAHL + 9) / 10 )) Läufe)"
+R="$ARBEIT/rueck"
+mkdir -p "$R/daten"
+for ((i = 1; i <= 3; i++)); do "$CLI" ausstellen "$R/daten" "$BAUPLAN" >/dev/null; done
+"$CLI" sichern "$R/daten" "$R/ziel" >/dev/null
+PAKET=$(ls "$R"/ziel/*.zip)
+for ((i = 1; i <= 2; i++)); do "$CLI" ausstellen "$R/daten" "$BAUPLAN" >/dev/null; done
+anzahl() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["rechnungen"]))' "$R/daten/ausgang/index.json"; }
+export KONTORELLO_SCHRITTPAUSE_MS=40
+start=$(date +%s%N)
+"$CLI" einlesen "$PAKET" "$R/daten" --ersetzen >/dev/null
+dauer=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "Ein Zurückspielen dauert gebremst etwa ${dauer} ms."
+for ((i = 1; i <= 2; i++)); do "$CLI" ausstellen "$R/daten" "$BAUPLAN" >/dev/null; done
+imTausch=0
+for ((i = 1; i <= (ANZAHL + 9) / 10; i++)); do
+    vorher=$(anzahl)
+    "$CLI" einlesen "$PAKET" "$R/daten" --ersetzen >/dev/null 2>&1 &
+    pid=$!
+    verzoegerung=$(( RANDOM % (dauer + 1) ))
+    sleep "$(printf '%d.%03d' $((verzoegerung / 1000)) $((verzoegerung % 1000)))"
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [[ -e $R/daten/.ruecksicherung.json ]]; then imTausch=$((imTausch + 1)); fi
+    if ! KONTORELLO_SCHRITTPAUSE_MS= "$CLI" ausstellen "$R/daten" "$BAUPLAN" >/dev/null 2>"$ARBEIT/fehler"; then
+        echo "FEHLER: nach dem Abbruch ließ sich nicht ausstellen:"; cat "$ARBEIT/fehler"; exit 1
+    fi
+    nachher=$(anzahl)
+    # Rolled back: the old invoices plus one; restored: the backup's three plus one.
+    if [[ $nachher -ne $((vorher + 1)) && $nachher -ne 4 ]]; then
+        echo "FEHLER: vorher $vorher Rechnungen, nach dem Abbruch und einem Ausstellen $nachher"
+        exit 1
+    fi
+    pruefe "$R/daten" >/dev/null || { pruefe "$R/daten"; exit 1; }
+    reste=$(find "$R" -maxdepth 2 -name '*ruecksicherung*' | head -3)
+    if [[ -n $reste ]]; then echo "FEHLER: Reste eines Zurückspielens: $reste"; exit 1; fi
+done
+unset KONTORELLO_SCHRITTPAUSE_MS
+echo "$imTausch Läufe wurden mitten im Tausch abgebrochen."
+pruefe "$R/daten"
 echo "OK"

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -370,9 +371,10 @@ private slots:
                     .contains(empfangen.sha256.toLatin1() + "  " + name.toUtf8()));
     }
 
-    // A backup into a folder inside the data folder with a link to a system file: neither the
-    // folder nor the file gets in. Packages without a store or with a doubled entry are refused
-    // before the data folder changes; the real backup then restores.
+    // A backup into a folder inside the data folder is refused before anything is written; a
+    // link to a system file does not get in. Packages without a store or with a doubled entry
+    // are refused before the data folder changes; the real backup then restores, the seller
+    // profile into a fresh home included.
     void sichernUndEinlesen() {
         QTemporaryDir dir;
         const QString daten = dir.filePath("daten");
@@ -380,11 +382,20 @@ private slots:
         QCOMPARE(starte({"ausstellen", daten, BAUPLAN}).status, 0);
         kontorello::testhilfen::schreibe(dir.filePath("system/passwd"), "root:x:0:0");
         QVERIFY(QFile::link(dir.filePath("system/passwd"), daten + "/passwd"));
+        const QString konfiguration = heim_.filePath("config/Kontorello/Kontorello.conf");
+        kontorello::testhilfen::schreibe(
+            konfiguration, "[General]\nprofil_name=Gr\\xfcnwald\ndatenordner_windows=" +
+                               daten.toUtf8() + "\nversand_passwort=geheim\n");
         Lauf l = starte({"sichern", daten, daten + "/sicherungen"});
+        QCOMPARE(l.status, 1);
+        QVERIFY2(l.fehler.contains("liegt im Datenordner"), qPrintable(l.fehler));
+        QVERIFY(!QFileInfo::exists(daten + "/sicherungen"));
+        l = starte({"sichern", daten, dir.filePath("ziel")});
         QCOMPARE(l.status, 0);
         QVERIFY2(l.aus.contains("1 Verknüpfung nicht gesichert: passwd"), qPrintable(l.aus));
+        QVERIFY2(l.aus.contains(",") && l.aus.contains(" MB)"), qPrintable(l.aus));
         const QString paket =
-            QDir(daten + "/sicherungen").entryInfoList(QDir::Files).first().filePath();
+            QDir(dir.filePath("ziel")).entryInfoList(QDir::Files).first().filePath();
         const auto inhalt = entpackt(paket);
         for (auto it = inhalt.cbegin(); it != inhalt.cend(); ++it) {
             QVERIFY2(!it.key().startsWith("daten/sicherungen") && !it.key().contains("passwd"),
@@ -420,14 +431,21 @@ private slots:
         }
         QCOMPARE(nachPaketen.size(), vorher.size() + 2);
 
+        QVERIFY(QFile::remove(konfiguration));
         l = starte({"einlesen", dir.filePath("sicherung.zip"), daten, "--ersetzen"});
         QVERIFY2(l.status == 0, qPrintable(l.fehler));
+        QVERIFY2(l.aus.contains("Übernommen: Firmendaten."), qPrintable(l.aus));
+        const QSettings danach(konfiguration, QSettings::IniFormat);
+        QCOMPARE(danach.value("profil_name").toString(), QString("Grünwald"));
+        QVERIFY(!danach.contains("datenordner_windows"));
+        QVERIFY(!danach.contains("versand_passwort"));
         QVERIFY(!QFileInfo::exists(daten + "/passwd"));
         QCOMPARE(kontorello::testhilfen::lies(dir.filePath("system/passwd")),
                  QByteArray("root:x:0:0"));
         QCOMPARE(Ablage::oeffnen(daten + "/ausgang").rechnungen().size(), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 (QStringList{"daten", "doppelt.zip", "liesmich.zip", "sicherung.zip", "system"}));
+                 (QStringList{"daten", "doppelt.zip", "liesmich.zip", "sicherung.zip", "system",
+                              "ziel"}));
     }
 };
 

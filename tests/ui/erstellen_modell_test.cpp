@@ -8,9 +8,12 @@
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "erstellen/erstellen_modell.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace kontorello;
@@ -638,6 +641,33 @@ private slots:
                  QStringLiteral("Zuletzt vor 1 Tag"));
         u.uhr->stelle(jetzt.addDays(30));
         QVERIFY(u.modell.zustand().value("sicherungWarnung").toBool());
+    }
+
+    // A folder inside the data folder is refused before anything is written, and the card
+    // stays as it was; the dialog opens in the home folder until a good target is known, then
+    // there, and never inside the data folder.
+    void sicherungNichtInDenDatenordner() {
+        Umgebung u;
+        const auto start = [&] {
+            return QUrl(u.modell.zustand().value("sicherungStart").toString()).toLocalFile();
+        };
+        QCOMPARE(start(), QDir::homePath());
+        u.modell.sichereIn(QUrl::fromLocalFile(u.ordner.filePath("angebote")).toString());
+        QVERIFY(!u.modell.beschaeftigt());
+        QVERIFY2(u.letzteMeldung().contains("liegt im Datenordner"), qPrintable(u.letzteMeldung()));
+        QVERIFY(!QFileInfo::exists(u.ordner.filePath("angebote")));
+        QCOMPARE(u.modell.zustand().value("sicherungStatus").toString(),
+                 QStringLiteral("Noch nie gesichert"));
+
+        QTemporaryDir ziel;
+        u.modell.sichereIn(ziel.path());
+        QTRY_VERIFY(!u.modell.beschaeftigt());
+        QCOMPARE(start(), ziel.path());
+        // A remembered target that lies inside the data folder (from an older version) is
+        // not offered again.
+        u.einstellungen.schreiben("sicherung_ordner", u.ordner.path());
+        u.modell.laden();
+        QCOMPARE(start(), QDir::homePath());
     }
 };
 

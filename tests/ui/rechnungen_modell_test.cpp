@@ -539,9 +539,10 @@ private slots:
         Umgebung quelle;
         quelle.stelleAus(10000, QDate(2025, 3, 5));
         quelle.stelleAus(10000, QDate(2025, 3, 6));
-        const auto sicherung =
-            baueSicherung(quelle.datenordner.datenverzeichnis(), Json::object(),
-                          quelle.uhr->jetzt(), quelle.temp.filePath(QStringLiteral("ziel")));
+        quelle.einstellungen.schreiben(QStringLiteral("profil_name"), QStringLiteral("Grünwald"));
+        const auto sicherung = baueSicherung(
+            quelle.datenordner.datenverzeichnis(), einstellungenFuerSicherung(quelle.einstellungen),
+            quelle.uhr->jetzt(), quelle.temp.filePath(QStringLiteral("ziel")));
 
         Umgebung u;
         u.stelleAus(10000, QDate(2025, 1, 5));
@@ -550,6 +551,7 @@ private slots:
         m.setzeDienste(&u.dienste);
         QSignalSpy datenstand(&u.dienste, &AppDienste::datenstandChanged);
         m.sicherungPruefen(QUrl::fromLocalFile(sicherung.datei));
+        QTRY_VERIFY_WITH_TIMEOUT(m.frageOffen(), 20000);
         QCOMPARE(m.frageTitel(), QStringLiteral("Sicherung einlesen?"));
         QVERIFY(m.frageText().startsWith(QStringLiteral("Im Paket: ")));
         QVERIFY(m.frageText().contains(QStringLiteral("2 ausgestellte Rechnungen")));
@@ -560,9 +562,14 @@ private slots:
                                 "vorher, wenn du sie behalten willst."));
         m.antworte(true);
         QTRY_COMPARE_WITH_TIMEOUT(datenstand.count(), 1, 20000);
-        QVERIFY(m.letzterHinweis().endsWith(
-            QStringLiteral("zurückgespielt. Die Rechnungsnummern laufen lückenlos weiter.")));
+        QVERIFY2(m.letzterHinweis().endsWith(
+                     QStringLiteral("zurückgespielt. Die Rechnungsnummern laufen lückenlos "
+                                    "weiter. Übernommen: Firmendaten.")),
+                 qPrintable(m.letzterHinweis()));
         QCOMPARE(u.speicher.appAblage().speicher->rechnungen().size(), 2);
+        // The seller profile came along; this computer's data folder choice stayed its own.
+        QCOMPARE(u.einstellungen.text(QStringLiteral("profil_name")), QStringLiteral("Grünwald"));
+        QCOMPARE(u.datenordner.gewaehlterDatenordner(), u.temp.path() + QStringLiteral("/daten"));
     }
 
     void keineSicherungWirdAbgelehnt() {
@@ -575,8 +582,8 @@ private slots:
         f.write("%PDF-1.7 kein ZIP");
         f.close();
         m.sicherungPruefen(QUrl::fromLocalFile(pfad));
+        QTRY_COMPARE(m.letzterHinweis(), QStringLiteral("Die Datei ist kein lesbares ZIP-Archiv."));
         QVERIFY(!m.frageOffen());
-        QCOMPARE(m.letzterHinweis(), QStringLiteral("Die Datei ist kein lesbares ZIP-Archiv."));
     }
 };
 

@@ -1,5 +1,8 @@
 #include "befehle.h"
 
+#include "domain/basis/fehler.h"
+#include "domain/export/ruecksicherung_journal.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <algorithm>
@@ -25,8 +28,17 @@ const std::vector<const Befehl *> &alleBefehle() {
 }
 
 bool sperreDatenordner(plattform::Schreibsperre &sperre, const QString &ordner) {
-    if (sperre.sperre(ordner))
-        return true;
+    if (sperre.sperre(ordner)) {
+        // With the lock held, a restore that was killed midway is settled before any work.
+        try {
+            if (const QString getan = domain::raeumeRuecksicherungAuf(ordner); !getan.isEmpty())
+                fehler(getan);
+            return true;
+        } catch (const domain::Fehler &f) {
+            fehler(f.meldung());
+            return false;
+        }
+    }
     if (sperre.grund() == plattform::Schreibsperre::Grund::belegt)
         fehler(QStringLiteral("Kontorello arbeitet gerade mit dem Datenordner %1. Damit nichts "
                               "überschrieben wird, geht das erst, wenn das Programm beendet ist.")

@@ -2,21 +2,46 @@
 
 #include "domain/basis/fehler.h"
 #include "domain/export/ruecksicherung.h"
+#include "domain/export/ruecksicherung_einstellungen.h"
 #include "domain/export/sicherung.h"
 #include "plattform/einstellungsspeicher.h"
 #include "plattform/schreibsperre.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QThread>
+#include <filesystem>
+#include <system_error>
 
 namespace kontorello::cli {
 namespace {
+
+// KONTORELLO_SCHRITTPAUSE_MS makes each rename of the swap wait that long, so that the kill loop
+// can stop a restore between two renames; unset, the restore runs at full speed.
+domain::Ruecksicherungsschritte schritteAusUmgebung() {
+    domain::Ruecksicherungsschritte schritte;
+    const int pause = qEnvironmentVariableIntValue("KONTORELLO_SCHRITTPAUSE_MS");
+    if (pause > 0)
+        schritte.verschiebe = [pause](const QString &von, const QString &nach) {
+            QThread::msleep(static_cast<unsigned long>(pause));
+            std::error_code fehler;
+            std::filesystem::rename(QFile::encodeName(von).toStdString(),
+                                    QFile::encodeName(nach).toStdString(), fehler);
+            return !fehler;
+        };
+    return schritte;
+}
 
 // kontorello-cli sichern DATENORDNER ZIELORDNER
 int sichern(const QStringList &args) {
     if (args.size() != 2) {
         fehler(QStringLiteral("Aufruf: kontorello-cli sichern DATENORDNER ZIELORDNER"));
         return 2;
+    }
+    if (const auto nein = domain::sicherungszielFehler(args[0], args[1])) {
+        fehler(*nein);
+        return 1;
     }
     try {
         const plattform::Einstellungsspeicher einstellungen;
@@ -55,7 +80,8 @@ int einlesen(QStringList args) {
     if (QDir(ordner).exists() && !sperreDatenordner(sperre, ordner))
         return 1;
     try {
-        const auto ergebnis = domain::spieleSicherungEinDatei(datei, ordner, ersetzen);
+        const auto ergebnis =
+            domain::spieleSicherungEinDatei(datei, ordner, ersetzen, schritteAusUmgebung());
         if (!ergebnis.ok) {
             fehler(ergebnis.meldung + (befund.datenVorhanden && !ersetzen
                                            ? QStringLiteral(" (Option --ersetzen)")
@@ -63,6 +89,15 @@ int einlesen(QStringList args) {
             return 1;
         }
         aus(ergebnis.meldung);
+        plattform::Einstellungsspeicher einstellungen;
+        try {
+            aus(domain::uebernimmEinstellungen(ergebnis.einstellungen, einstellungen, ordner)
+                    .text());
+        } catch (const domain::Fehler &f) {
+            fehler(QStringLiteral("Die Daten sind zurückgespielt, die Einstellungen aber nicht: %1")
+                       .arg(f.meldung()));
+            return 1;
+        }
         return 0;
     } catch (const domain::Fehler &f) {
         fehler(QStringLiteral("Zurückspielen fehlgeschlagen: %1").arg(f.meldung()));

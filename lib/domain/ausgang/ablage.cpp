@@ -3,6 +3,7 @@
 #include "domain/ausgang/indexleser.h"
 #include "domain/eingang/syntaxleser.h"
 #include "domain/eingang/xml_dokument.h"
+#include "domain/export/ruecksicherung_journal.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -233,6 +234,9 @@ AbgelegteRechnung AbgelegteRechnung::kopie(const Aenderung &a) const {
 
 Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                        Rechnung::XmlErzeuger erzeugeXml) {
+    // Half of an interrupted restore must never hand out a number the other half holds.
+    if (const auto offen = unaufgeloesteRuecksicherung(QFileInfo(ordner).absolutePath()))
+        throw SpeicherFehler(*offen);
     Ablage ablage(ordner, std::move(uhr), std::move(erzeugeXml));
     js::legeOrdnerAn(ablage.rechnungsOrdner());
 

@@ -1,4 +1,6 @@
 #include "domain/export/datev_export.h"
+
+#include "domain/basis/dateiname.h"
 #include "domain/basis/format.h"
 
 #include "domain/basis/fehler.h"
@@ -213,12 +215,7 @@ QString fuelleVorlage(const QString &vorlage, const QMap<QString, QString> &wert
 }
 
 bool istSichererDateiname(const QString &name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    return true;
+    return istPortablerDateiname(name);
 }
 
 bool DatevEinstellungen::vollstaendig() const {

@@ -3,6 +3,7 @@
 #include "domain/basis/ablageorte.h"
 #include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/export/ruecksicherung_journal.h"
 #include "domain/export/sicherung.h"
 
 #include <QDir>
@@ -255,13 +256,19 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
         return schritte.verschiebe ? schritte.verschiebe(von, nach) : benenneUm(von, nach);
     };
 
-    const QString ziel = QDir::cleanPath(QDir::fromNativeSeparators(datenordner));
+    const QString ziel =
+        QDir::cleanPath(QDir(QDir::fromNativeSeparators(datenordner)).absolutePath());
     json_speicher::legeOrdnerAn(ziel);
+    // An earlier restore that was killed is settled first, so its old data are never taken
+    // for leftovers.
+    const QString aufgeraeumt = raeumeRuecksicherungAuf(ziel);
     const auto alles = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QStringList alt = QDir(ziel).entryList(alles, QDir::Name);
+    QStringList alt;
+    for (const QString &name : QDir(ziel).entryList(alles, QDir::Name)) {
+        if (name != sperrDatei && !istRuecksicherungsrest(name))
+            alt << name;
+    }
     for (const QString &name : alt) {
-        if (name == sperrDatei)
-            continue;
         if (const auto ordner = schreibgeschuetzt(ziel + QLatin1Char('/') + name))
             throw SpeicherFehler(
                 unveraendert(QStringLiteral("Im Ordner %1 lässt sich nichts löschen.")
@@ -289,10 +296,14 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
         const auto &eintraege = q.leser->eintraege();
         for (int i = 0; i < eintraege.size(); ++i) {
             const auto &e = eintraege[i];
+            if (schritte.fortschritt)
+                schritte.fortschritt(i, int(eintraege.size()));
             if (e.ordner || !e.name.startsWith(QLatin1String("daten/")))
                 continue;
             const QString rest = e.name.mid(6);
-            if (!pfadIstSicher(rest) || QFileInfo(rest).fileName() == sperrDatei)
+            // Neither the lock nor a journal of a restore may come from a package.
+            if (!pfadIstSicher(rest) || QFileInfo(rest).fileName() == sperrDatei ||
+                istRuecksicherungsrest(rest.section(QLatin1Char('/'), 0, 0)))
                 continue;
             const QString datei = zwischen + QLatin1Char('/') + rest;
             json_speicher::legeOrdnerAn(QFileInfo(datei).absolutePath());
@@ -314,6 +325,16 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
         throw;
     }
     const QStringList neu = QDir(zwischen).entryList(alles, QDir::Name);
+    // The journal goes down before the first rename: whoever opens the folder next after a
+    // crash knows what was moved where and puts it right before anything is issued.
+    Tauschjournal journal{QFileInfo(beiseite).fileName(), zwischen, alt, neu, false};
+    try {
+        schreibeTauschjournal(ziel, journal);
+    } catch (...) {
+        entferne(beiseite);
+        entferne(zwischen);
+        throw;
+    }
     QStringList weggeraeumt;
     QStringList eingezogen;
     const auto zurueck = [&](const QString &was) {
@@ -322,6 +343,7 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
             ok = verschiebe(ziel + QLatin1Char('/') + *it, zwischen + QLatin1Char('/') + *it) && ok;
         for (auto it = weggeraeumt.crbegin(); it != weggeraeumt.crend(); ++it)
             ok = verschiebe(beiseite + QLatin1Char('/') + *it, ziel + QLatin1Char('/') + *it) && ok;
+        // Without a clean way back the journal stays, for the next open to finish the job.
         if (!ok)
             throw SpeicherFehler(
                 was +
@@ -331,12 +353,11 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
                     .arg(QDir::toNativeSeparators(beiseite), QDir::toNativeSeparators(zwischen)));
         entferne(beiseite);
         entferne(zwischen);
+        entferneTauschjournal(ziel);
         throw SpeicherFehler(unveraendert(was));
     };
     for (const QString &name : alt) {
         const QString pfad = ziel + QLatin1Char('/') + name;
-        if (name == sperrDatei || pfad == zwischen || pfad == beiseite)
-            continue;
         if (!verschiebe(pfad, beiseite + QLatin1Char('/') + name))
             zurueck(QStringLiteral("%1 ließ sich nicht aus dem Datenordner räumen.")
                         .arg(QDir::toNativeSeparators(pfad)));
@@ -350,16 +371,27 @@ Ruecksicherungsergebnis spieleEin(const Quelle &q, const QString &datenordner, b
     }
 
     // 4. The old contents go last; what cannot be deleted is named, the restore itself stands.
+    journal.fertig = true;
+    try {
+        schreibeTauschjournal(ziel, journal);
+    } catch (const SpeicherFehler &) {
+        // The swap is complete; a journal still saying otherwise would undo it on the next
+        // open, so without the update it has to go.
+        entferneTauschjournal(ziel);
+    }
     entferne(zwischen);
     QString meldung = QStringLiteral("%1 Datei%2 zurückgespielt. Die Rechnungsnummern laufen "
                                      "lückenlos weiter.")
                           .arg(n)
                           .arg(n == 1 ? QString() : QStringLiteral("en"));
-    if (!entferne(beiseite))
+    if (const QString rest = loescheAlteDaten(ziel, beiseite); !rest.isEmpty())
         meldung += QStringLiteral(" Die alten Daten ließen sich nicht ganz löschen; der Rest liegt "
                                   "in %1.")
-                       .arg(QDir::toNativeSeparators(beiseite));
-    return {true, meldung};
+                       .arg(QDir::toNativeSeparators(rest));
+    entferneTauschjournal(ziel);
+    if (!aufgeraeumt.isEmpty())
+        meldung = aufgeraeumt + QLatin1Char(' ') + meldung;
+    return {true, meldung, befund.einstellungen};
 }
 
 } // namespace

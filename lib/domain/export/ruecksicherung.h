@@ -27,6 +27,8 @@ struct Sicherungsbefund {
 struct Ruecksicherungsergebnis {
     bool ok = false;
     QString meldung;
+    // The package's "einstellungen.json" after a restore, for uebernimmEinstellungen.
+    Json einstellungen = Json::object();
 };
 
 // The renames that swap a restored copy into the data folder: the steps that fail on a real disk
@@ -35,6 +37,9 @@ struct Ruecksicherungsergebnis {
 struct Ruecksicherungsschritte {
     // Moves a file or folder within one file system; false when it cannot.
     std::function<bool(const QString &von, const QString &nach)> verschiebe;
+    // Told before each archive entry is unpacked (entries done, entries in all), from the
+    // thread the restore runs on.
+    std::function<void(int erledigt, int gesamt)> fortschritt;
 };
 
 // Checks a backup against the current data folder; reads only. An archive whose entries would
@@ -44,11 +49,13 @@ Sicherungsbefund pruefeSicherung(const QByteArray &bytes, const QString &datenor
 Sicherungsbefund pruefeSicherungDatei(const QString &datei, const QString &datenordner);
 
 // Replaces the data folder by the backup's "daten/" files. Refuses without `ersetzen` when data
-// exist. The files are unpacked into a new folder first (beside the data folder, or inside it
-// when that is a mount point); then the old contents are moved aside inside the data folder,
-// the new ones moved in, and the old ones deleted last. Any failure before that last step moves
-// everything back and throws SpeicherFehler, leaving the data folder as it was. Nothing reached
-// through a symbolic link is ever deleted.
+// exist. An earlier restore that was interrupted is settled first (raeumeRuecksicherungAuf).
+// The files are unpacked into a new folder first (beside the data folder, or inside it when
+// that is a mount point); then a journal is written, the old contents are moved aside inside
+// the data folder, the new ones moved in, and the old ones deleted last. Any failure before that
+// last step moves everything back and throws SpeicherFehler, leaving the data folder as it was;
+// a crash leaves the journal for the next open to do the same. Nothing reached through a
+// symbolic link is ever deleted. The caller holds the data folder's lock.
 Ruecksicherungsergebnis spieleSicherungEin(const QByteArray &bytes, const QString &datenordner,
                                            bool ersetzen,
                                            const Ruecksicherungsschritte &schritte = {});

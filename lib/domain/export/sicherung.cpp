@@ -3,6 +3,7 @@
 #include "domain/basis/ablageorte.h"
 #include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/export/ruecksicherung_journal.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -56,7 +57,7 @@ QString Sicherungsergebnis::hinweis() const {
 QString megabyteText(qint64 bytes) {
     // Tenths of a megabyte, rounded half up, in integers so the text never depends on a locale.
     const qint64 zehntel = (bytes * 10 + 524288) / 1048576;
-    return QStringLiteral("%1.%2").arg(zehntel / 10).arg(zehntel % 10);
+    return QStringLiteral("%1,%2").arg(zehntel / 10).arg(zehntel % 10);
 }
 
 QString sicherungLiesmich(const QDate &datum, int dateien, qint64 bytesGesamt) {
@@ -97,28 +98,54 @@ QString sicherungLiesmich(const QDate &datum, int dateien, qint64 bytesGesamt) {
         .arg(megabyteText(bytesGesamt));
 }
 
+std::optional<QString> sicherungszielFehler(const QString &datenordner, const QString &zielordner) {
+    const QString basis = echterPfad(datenordner);
+    const QString ziel = echterPfad(zielordner);
+    if (basis.isEmpty() || ziel.isEmpty())
+        return std::nullopt;
+    if (ziel != basis && !ziel.startsWith(basis + QLatin1Char('/')))
+        return std::nullopt;
+    return QStringLiteral(
+               "Der Ordner %1 liegt im Datenordner %2. Eine Sicherung dort ginge mit den Daten "
+               "verloren und würde in jede weitere Sicherung mit eingepackt. Wähle einen Ordner "
+               "außerhalb, am besten auf einem anderen Datenträger oder in deiner Cloud.")
+        .arg(QDir::toNativeSeparators(zielordner), QDir::toNativeSeparators(datenordner));
+}
+
+QString echterPfad(const QString &pfad) {
+    if (pfad.isEmpty())
+        return {};
+    // The deepest part that exists, with its links resolved; the missing rest appended as
+    // written. ".." is resolved first, so a detour through a link ends where the system goes.
+    QString rest;
+    QString teil = QDir::cleanPath(QDir(QDir::fromNativeSeparators(pfad)).absolutePath());
+    while (!teil.isEmpty()) {
+        const QFileInfo info(teil);
+        if (info.exists()) {
+            const QString echt = info.canonicalFilePath();
+            return rest.isEmpty() ? echt : QDir::cleanPath(echt + QLatin1Char('/') + rest);
+        }
+        const QString oben = info.path();
+        if (oben == teil)
+            break;
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + QLatin1Char('/') + rest;
+        teil = oben;
+    }
+    return QDir::cleanPath(QDir(pfad).absolutePath());
+}
+
 Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstellungen,
                                  const QDateTime &zeitpunkt, const QString &zielordner) {
+    // Refused before anything is written: a backup there would be lost with the data folder.
+    if (const auto fehler = sicherungszielFehler(datenordner, zielordner))
+        throw UngueltigesArgument(*fehler);
     Sicherungsergebnis e;
     e.zeitpunkt = zeitpunkt;
     json_speicher::legeOrdnerAn(zielordner);
     e.datei = QDir(zielordner).filePath(e.dateiname());
     ZipSchreiber zip(e.datei, zeitpunkt);
-    // Walked from its real path, so every path below is real too (links are not followed) and
-    // the target folder is recognised by its own real path.
+    // Walked from its real path, so every path below is real too (links are not followed).
     const QString basis = QFileInfo(datenordner).canonicalFilePath();
-    const QString ziel = QFileInfo(zielordner).canonicalFilePath();
-    // Only a target inside the data folder is left out; a data folder inside the target (the
-    // usual case of a backup disk holding everything) is of course saved. A target that is the
-    // data folder itself only loses the backups lying at its top.
-    const bool zielDarin = !basis.isEmpty() && ziel.startsWith(basis + QLatin1Char('/'));
-    const auto imZiel = [&](const QString &pfad) {
-        if (zielDarin)
-            return pfad == ziel || pfad.startsWith(ziel + QLatin1Char('/'));
-        return ziel == basis && QFileInfo(pfad).path() == basis &&
-               pfad.section(QLatin1Char('/'), -1)
-                   .startsWith(QLatin1String("Kontorello-Sicherung_"));
-    };
     if (!basis.isEmpty() && QFileInfo(basis).isDir()) {
         QDirIterator it(basis,
                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -128,7 +155,8 @@ Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstel
             const QFileInfo info = it.fileInfo();
             const QString relativ =
                 pfad.mid(basis.size() + 1).replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (imZiel(pfad))
+            // What a running or interrupted restore keeps at the top is never data.
+            if (istRuecksicherungsrest(relativ.section(QLatin1Char('/'), 0, 0)))
                 continue;
             if (info.isSymLink()) {
                 e.verknuepfungen << relativ;

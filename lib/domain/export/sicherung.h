@@ -35,10 +35,11 @@ struct Sicherungsstand {
 // "LIESMICH.txt", into "{zielordner}/{dateiname}". Files are streamed from disk into the archive,
 // which is written beside the target and renamed over it when complete, so even a large data
 // folder needs little memory and a failure leaves no half file under the final name (an earlier
-// backup of the same day is replaced). Temporary ".tmp" files, the instance lock, a target
-// folder inside the data folder (earlier backups) and anything reached through a symbolic link
-// are left out; the links are listed in the result. Throws SpeicherFehler when a file cannot be
-// read or the archive cannot be written.
+// backup of the same day is replaced). Temporary ".tmp" files, the instance lock, what a restore
+// keeps at work and anything reached through a symbolic link are left out; the links are listed
+// in the result. A target inside the data folder throws UngueltigesArgument (the text of
+// sicherungszielFehler) before anything is written; SpeicherFehler when a file cannot be read or
+// the archive cannot be written.
 Sicherungsergebnis baueSicherung(const QString &datenordner, const Json &einstellungen,
                                  const QDateTime &zeitpunkt, const QString &zielordner);
 
@@ -49,7 +50,16 @@ void merkeSicherung(Einstellungen &einstellungen, const QString &ordner,
                     const QDateTime &zeitpunkt);
 Sicherungsstand sicherungsstand(const Einstellungen &einstellungen);
 
-// bytes / 1024 / 1024 with one decimal and a point: 1572864 gives "1.5".
+// Why `zielordner` cannot take a backup of `datenordner`: it is the data folder or lies inside
+// it, also when named through a link or a detour or not created yet. None for a sound target
+// (a data folder inside the target, the usual backup disk, is fine).
+std::optional<QString> sicherungszielFehler(const QString &datenordner, const QString &zielordner);
+
+// The absolute path with "..", "." and links resolved as far as the path exists; the part that
+// does not exist yet is appended as written.
+QString echterPfad(const QString &pfad);
+
+// bytes / 1024 / 1024 with one decimal and a German comma: 1572864 gives "1,5".
 QString megabyteText(qint64 bytes);
 
 // The read-me of a backup.

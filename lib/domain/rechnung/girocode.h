@@ -21,8 +21,10 @@ struct Ueberweisung {
 
 // The payload of an EPC QR code ("GiroCode", EPC069-12 version 002, UTF-8, SCT) as UTF-8 bytes;
 // none when the transfer cannot be one: no valid IBAN, no beneficiary, amount not above zero
-// or beyond 999.999.999,99, a currency other than EUR. Over-long texts are cut to the field
-// lengths (name 70, remittance 140 characters) and then until the payload fits 331 bytes.
+// or beyond 999.999.999,99, a currency other than EUR. Invisible format characters (bidi
+// controls, zero-width characters, byte order marks) are dropped. Over-long texts are cut to
+// the field lengths (name 70, remittance 140 characters); then the name is shortened until the
+// payload fits 331 bytes, and the remittance only once the name is down to one character.
 std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &ueberweisung);
 
 // The code printed on an issued invoice: the seller as beneficiary, the amount due, the invoice
@@ -30,7 +32,14 @@ std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &ueberweisung);
 // and 386), non-EUR invoices, or when the invoice has no IBAN or nothing is due.
 std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung);
 
-// An IBAN without blanks in capitals when its form and check digits are right, else none.
+// Why an own invoice that would carry a code has none (an invalid IBAN, no beneficiary), as a
+// German sentence for the user; empty when it has one or is not meant to.
+QString girocodeFehlgrund(const Rechnung &rechnung);
+
+// An IBAN without blanks in capitals when its form, its length for its country (ISO 13616
+// registry) and its check digits are right, else none.
 std::optional<QString> ibanGeprueft(const QString &iban);
+// Why the IBAN is not valid, in German; empty when it is.
+QString ibanFehler(const QString &iban);
 
 } // namespace kontorello::domain

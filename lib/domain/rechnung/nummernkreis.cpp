@@ -1,5 +1,7 @@
 #include "domain/rechnung/nummernkreis.h"
 
+#include "domain/basis/dateiname.h"
+
 namespace kontorello::domain {
 
 namespace {
@@ -66,6 +68,27 @@ std::optional<QString> Nummernformat::fehler() const {
                         std::all_of(ersatzKuerzel.begin(), ersatzKuerzel.end(), istAsciiAlnum);
         if (!ok)
             return QStringLiteral("Das Ersatzkürzel braucht 1 bis 6 Buchstaben oder Ziffern.");
+    }
+    // Every number names its file ("{nummer}.xml" in the archive, "{nummer}.pdf" in packages),
+    // on any system the data may move to.
+    if (muster.startsWith(u'.'))
+        return QStringLiteral("Ein Punkt am Anfang ergäbe versteckte Dateien.");
+    if (muster.size() > 100)
+        return QStringLiteral("Das Muster darf höchstens 100 Zeichen lang sein.");
+    // Windows reserves device names such as COM1 or CON also before a point ("COM1.2026"):
+    // tried with the smallest numbers and with customer codes that spell such a name.
+    QStringList kuerzel{ersatzKuerzel, QStringLiteral("CON"), QStringLiteral("PRN"),
+                        QStringLiteral("AUX"), QStringLiteral("NUL")};
+    for (int i = 0; i <= 9; ++i)
+        kuerzel << QStringLiteral("COM%1").arg(i) << QStringLiteral("LPT%1").arg(i);
+    for (const QString &k : kuerzel) {
+        for (qint64 nr = 0; nr <= 9; ++nr) {
+            const QString nummer = bilde(2026, nr, k);
+            if (dateinamenFehler(nummer + QStringLiteral(".xml")))
+                return QStringLiteral("Mit diesem Muster entstünden Nummern wie %1, die unter "
+                                      "Windows kein Dateiname sein dürfen.")
+                    .arg(nummer);
+        }
     }
     return std::nullopt;
 }

@@ -11,6 +11,9 @@ namespace kontorello::domain {
 
 namespace {
 
+// Skipped rows are listed one by one up to this many, the rest counted in one line.
+constexpr qsizetype MAX_PROBLEME = 100;
+
 const QString ZU_GROSS = QStringLiteral(
     "Die Datei ist zu groß für eine Kundenliste (mehr als 32 MB) und wurde nicht gelesen.");
 
@@ -21,14 +24,51 @@ constexpr std::array<char16_t, 32> CP1252_80_9F{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString windows1252(QByteArrayView bytes) {
+// Mac Roman, what spreadsheets on older Macs write, from 0x80 on.
+constexpr std::array<char16_t, 128> MAC_ROMAN_80_FF{
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3,
+    0x00E5, 0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3,
+    0x00A7, 0x2022, 0x00B6, 0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA,
+    0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D,
+    0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1, 0x00CB, 0x00C8, 0x00CD, 0x00CE,
+    0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+using Zeichentabelle = QChar (*)(unsigned char);
+
+QChar ausWindows1252(unsigned char b) {
+    return b >= 0x80 && b <= 0x9F ? QChar(CP1252_80_9F[b - 0x80]) : QChar(b);
+}
+
+QChar ausMacRoman(unsigned char b) {
+    return b >= 0x80 ? QChar(MAC_ROMAN_80_FF[b - 0x80]) : QChar(b);
+}
+
+QString einByte(QByteArrayView bytes, Zeichentabelle tabelle) {
     QString text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(CP1252_80_9F[b - 0x80]) : QChar(b));
-    }
+    for (const char c : bytes)
+        text.append(tabelle(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The common letters of German and French customer names (ä ö ü ß Ä Ö Ü é è à ç) lie at
+// different bytes in the two tables; whichever table finds more of them in the odd lines wins.
+// Windows-1252 keeps a tie, since there the other table's bytes are signs like „ € that a
+// Windows list holds too.
+int buchstabenTreffer(QByteArrayView bytes, Zeichentabelle tabelle) {
+    static const QByteArrayView windows("\xE4\xF6\xFC\xDF\xC4\xD6\xDC\xE9\xE8\xE0\xE7");
+    static const QByteArrayView mac("\x8A\x9A\x9F\xA7\x80\x85\x86\x8E\x8F\x88\x8D");
+    const QByteArrayView &typisch = tabelle == ausMacRoman ? mac : windows;
+    int treffer = 0;
+    for (const char c : bytes)
+        treffer += typisch.contains(c) ? 1 : 0;
+    return treffer;
 }
 
 std::optional<QString> strengUtf8(QByteArrayView bytes) {
@@ -40,8 +80,9 @@ std::optional<QString> strengUtf8(QByteArrayView bytes) {
 }
 
 // Strict UTF-8. Where that fails, each line on its own: a list mostly in UTF-8 with one line
-// from an older program keeps its other lines intact, and the odd line is read as Windows-1252,
-// what spreadsheet programs on Windows write.
+// from an older program keeps its other lines intact, and the odd lines are read as
+// Windows-1252 (spreadsheets on Windows) or Mac Roman (older Macs), whichever finds the
+// common letters in them.
 QString dekodiere(const QByteArray &bytes) {
     QByteArrayView rest(bytes);
     if (rest.startsWith("\xEF\xBB\xBF"))
@@ -50,14 +91,24 @@ QString dekodiere(const QByteArray &bytes) {
     if (auto ganz = strengUtf8(rest)) {
         text = std::move(*ganz);
     } else {
-        text.reserve(rest.size());
+        QList<std::pair<QByteArrayView, bool>> zeilen; // line, is UTF-8
+        int windows = 0;
+        int mac = 0;
         while (!rest.isEmpty()) {
             const qsizetype ende = rest.indexOf('\n');
             const QByteArrayView zeile = ende < 0 ? rest : rest.first(ende + 1);
             rest = rest.sliced(zeile.size());
-            const auto utf8 = strengUtf8(zeile);
-            text += utf8 ? *utf8 : windows1252(zeile);
+            const bool utf8 = strengUtf8(zeile).has_value();
+            if (!utf8) {
+                windows += buchstabenTreffer(zeile, ausWindows1252);
+                mac += buchstabenTreffer(zeile, ausMacRoman);
+            }
+            zeilen.append({zeile, utf8});
         }
+        const Zeichentabelle tabelle = mac > windows ? ausMacRoman : ausWindows1252;
+        text.reserve(bytes.size());
+        for (const auto &[zeile, utf8] : zeilen)
+            text += utf8 ? *strengUtf8(zeile) : einByte(zeile, tabelle);
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -104,35 +155,96 @@ void setzeErkannt(Importbefund &befund, const QString &feld, const QString &kopf
 
 // --- CSV ---
 
-// The records of a CSV text as RFC 4180 reads them: a line break inside quotes belongs to the
-// field. A quote left open to the end of the file is a typing error, not one giant field; from
-// the record where it opened the text is split at every line break instead.
-QStringList datensaetzeAus(const QString &text) {
-    QStringList saetze;
-    qsizetype anfang = 0;
-    bool inAnfuehrung = false;
+// Reads a CSV text record by record as RFC 4180 has it, handing each record's cells to
+// `datensatz`: a quote opens a quoted field only at the start of a field (a quote inside an
+// unquoted field, as in 5" Zoll, is a character like any other), and a line break inside
+// quotes belongs to the field. A quote left open to the end of the file is a typing error, not
+// one giant field: from the record where it opened, every line break ends a record.
+// Blank records are skipped. Nothing but the current record is held.
+template <typename F> void leseCsv(const QString &text, QChar trenner, F &&datensatz) {
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'"') {
-            inAnfuehrung = !inAnfuehrung;
+    qsizetype i = 0;
+    qsizetype zeilenweiseAb = n; // from here on quotes never span lines
+    QStringList zellen;
+    QString zelle;
+    while (i < n) {
+        const qsizetype anfang = i;
+        zellen.clear();
+        zelle.clear();
+        bool offen = false;   // inside a quoted field
+        bool amAnfang = true; // nothing of the current field read yet
+        bool leer = true;     // the record holds nothing but blanks
+        bool zuEnde = false;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (offen) {
+                if (c == u'"' && i + 1 < n && text.at(i + 1) == u'"') {
+                    zelle.append(u'"');
+                    i += 2;
+                    continue;
+                }
+                if (c == u'"') {
+                    offen = false;
+                    ++i;
+                    continue;
+                }
+                if ((c == u'\n' || c == u'\r') && i >= zeilenweiseAb) {
+                    offen = false; // fall through: the line break ends the record
+                } else {
+                    zelle.append(c);
+                    ++i;
+                    continue;
+                }
+            }
+            if (c == u'\n' || c == u'\r') {
+                i += c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n' ? 2 : 1;
+                zuEnde = true;
+                break;
+            }
+            if (c == trenner) {
+                zellen.append(einzeilig(zelle));
+                zelle.clear();
+                amAnfang = true;
+                ++i;
+                continue;
+            }
+            if (c == u'"' && amAnfang) {
+                offen = true;
+                amAnfang = false;
+                leer = false;
+                ++i;
+                continue;
+            }
+            if (c != u' ' && c != u'\t') {
+                amAnfang = false;
+                leer = false;
+            } else if (amAnfang) {
+                // Blanks before an opening quote are not part of the field.
+                zelle.append(c);
+                ++i;
+                continue;
+            }
+            zelle.append(c);
+            ++i;
+        }
+        if (offen && !zuEnde && zeilenweiseAb == n) {
+            // The quote never closed: read this record again, line by line.
+            zeilenweiseAb = anfang;
+            i = anfang;
             continue;
         }
-        if (inAnfuehrung || (c != u'\n' && c != u'\r'))
-            continue;
-        saetze.append(text.mid(anfang, i - anfang));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        anfang = i + 1;
+        zellen.append(einzeilig(zelle));
+        if (!leer || zellen.size() > 1 || !zellen.first().isEmpty())
+            datensatz(zellen);
     }
-    if (inAnfuehrung)
-        saetze.append(zeilenAus(text.mid(anfang)));
-    else if (anfang < n)
-        saetze.append(text.mid(anfang));
-    return saetze;
 }
 
-QChar trennerAus(const QString &kopfzeile) {
+// The separator is the most frequent of ";", "," and tab in the first line.
+QChar trennerAus(const QString &text) {
+    qsizetype ende = 0;
+    while (ende < text.size() && text.at(ende) != u'\n' && text.at(ende) != u'\r')
+        ++ende;
+    const QStringView kopfzeile = QStringView(text).first(ende);
     const std::array<QChar, 3> kandidaten{u';', u',', u'\t'};
     QChar bester = u';';
     qsizetype meiste = 0;
@@ -144,31 +256,6 @@ QChar trennerAus(const QString &kopfzeile) {
         }
     }
     return bester;
-}
-
-QStringList zerlegeZeile(const QString &zeile, QChar trenner) {
-    QStringList zellen;
-    QString zelle;
-    bool inAnfuehrung = false;
-    const qsizetype n = zeile.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = zeile.at(i);
-        if (c == u'"') {
-            if (inAnfuehrung && i + 1 < n && zeile.at(i + 1) == u'"') {
-                zelle.append(u'"');
-                ++i;
-            } else {
-                inAnfuehrung = !inAnfuehrung;
-            }
-        } else if (c == trenner && !inAnfuehrung) {
-            zellen.append(einzeilig(zelle));
-            zelle.clear();
-        } else {
-            zelle.append(c);
-        }
-    }
-    zellen.append(einzeilig(zelle));
-    return zellen;
 }
 
 // Lower case, only letters and digits, umlauts spelled out: "E-Mail-Adresse" → "emailadresse".
@@ -320,19 +407,19 @@ QString inZeichensatz(const QByteArray &bytes, const QStringList &parameter) {
     if (zeichensatz.isEmpty() || zeichensatz == QLatin1String("UTF-8")) {
         if (auto text = strengUtf8(bytes))
             return *text;
-        return windows1252(bytes);
+        return einByte(bytes, ausWindows1252);
     }
     if (zeichensatz == QLatin1String("ISO-8859-1") || zeichensatz == QLatin1String("LATIN1") ||
         zeichensatz == QLatin1String("WINDOWS-1252") || zeichensatz == QLatin1String("CP1252") ||
         zeichensatz == QLatin1String("US-ASCII"))
-        return windows1252(bytes);
+        return einByte(bytes, ausWindows1252);
     QStringDecoder anderer(zeichensatz.toLatin1().constData());
     if (anderer.isValid()) {
         QString text = anderer.decode(bytes);
         if (!anderer.hasError())
             return text;
     }
-    return windows1252(bytes);
+    return einByte(bytes, ausWindows1252);
 }
 
 struct Kontakt {
@@ -395,36 +482,69 @@ Importbefund liesKundenCsv(const QByteArray &bytes) {
         befund.fehler = ZU_GROSS;
         return befund;
     }
-    QStringList zeilen;
-    for (const QString &z : datensaetzeAus(dekodiere(bytes))) {
-        if (!z.trimmed().isEmpty())
-            zeilen.append(z);
-    }
-    if (zeilen.size() < 2) {
+    const QString text = dekodiere(bytes);
+    const QChar trenner = trennerAus(text);
+    QStringList kopf;
+    QHash<QString, QList<qsizetype>> spalten; // field key → its columns, first one first
+    qsizetype nummer = 0;                     // of the record, the header being the first
+    qsizetype ohneNamen = 0;
+    bool kopfOk = false;
+    leseCsv(text, trenner, [&](const QStringList &zellen) {
+        ++nummer;
+        if (nummer == 1) {
+            kopf = zellen;
+            QStringList erkannteKoepfe;
+            for (qsizetype i = 0; i < kopf.size(); ++i) {
+                const QString &titel = kopf.at(i);
+                const auto feld = feldFuer(titel);
+                if (!feld) {
+                    if (!titel.isEmpty())
+                        befund.nichtZugeordnet.append(titel);
+                    continue;
+                }
+                if (erkannteKoepfe.contains(titel))
+                    continue;
+                erkannteKoepfe.append(titel);
+                spalten[*feld].append(i);
+                setzeErkannt(befund, *feld, titel);
+            }
+            kopfOk = spalten.contains(QStringLiteral("name"));
+            return;
+        }
+        if (!kopfOk)
+            return;
+        const auto wert = [&](const char *feld) {
+            for (qsizetype spalte : spalten.value(QString::fromLatin1(feld))) {
+                if (spalte < zellen.size())
+                    return zellen.at(spalte);
+            }
+            return QString();
+        };
+        const QString name = wert("name");
+        if (name.isEmpty()) {
+            // A long list of empty rows is told in one line, not a million.
+            if (++ohneNamen <= MAX_PROBLEME)
+                befund.probleme.append(QStringLiteral("Zeile %1: ohne Namen").arg(nummer));
+            return;
+        }
+        Kunde k;
+        k.name = name;
+        k.strasse = wert("strasse");
+        k.plz = wert("plz");
+        k.ort = wert("ort");
+        k.land = landcode(wert("land"));
+        k.ustId = nichtLeer(wert("ustId"));
+        k.email = nichtLeer(wert("email"));
+        befund.kunden.append(std::move(k));
+    });
+    if (nummer < 2) {
         befund.fehler = QStringLiteral("Die Datei enthält keine Datenzeilen — erwartet werden "
                                        "eine Kopfzeile und mindestens ein Kunde.");
+        befund.nichtZugeordnet.clear();
+        befund.erkannt.clear();
         return befund;
     }
-
-    const QChar trenner = trennerAus(zeilen.first());
-    const QStringList kopf = zerlegeZeile(zeilen.first(), trenner);
-    QHash<QString, QList<qsizetype>> spalten; // field key → its columns, first one first
-    QStringList erkannteKoepfe;
-    for (qsizetype i = 0; i < kopf.size(); ++i) {
-        const QString &text = kopf.at(i);
-        const auto feld = feldFuer(text);
-        if (!feld) {
-            if (!text.isEmpty())
-                befund.nichtZugeordnet.append(text);
-            continue;
-        }
-        if (erkannteKoepfe.contains(text))
-            continue;
-        erkannteKoepfe.append(text);
-        spalten[*feld].append(i);
-        setzeErkannt(befund, *feld, text);
-    }
-    if (!spalten.contains(QStringLiteral("name"))) {
+    if (!kopfOk) {
         QStringList gefunden;
         for (const QString &k : kopf) {
             if (!k.isEmpty())
@@ -435,31 +555,9 @@ Importbefund liesKundenCsv(const QByteArray &bytes) {
                             .arg(gefunden.join(QStringLiteral(", ")));
         return befund;
     }
-
-    for (qsizetype n = 1; n < zeilen.size(); ++n) {
-        const QStringList zellen = zerlegeZeile(zeilen.at(n), trenner);
-        const auto wert = [&](const char *feld) {
-            for (qsizetype spalte : spalten.value(QString::fromLatin1(feld))) {
-                if (spalte < zellen.size())
-                    return zellen.at(spalte);
-            }
-            return QString();
-        };
-        const QString name = wert("name");
-        if (name.isEmpty()) {
-            befund.probleme.append(QStringLiteral("Zeile %1: ohne Namen").arg(n + 1));
-            continue;
-        }
-        Kunde k;
-        k.name = name;
-        k.strasse = wert("strasse");
-        k.plz = wert("plz");
-        k.ort = wert("ort");
-        k.land = landcode(wert("land"));
-        k.ustId = nichtLeer(wert("ustId"));
-        k.email = nichtLeer(wert("email"));
-        befund.kunden.append(k);
-    }
+    if (ohneNamen > MAX_PROBLEME)
+        befund.probleme.append(
+            QStringLiteral("… und %1 weitere Zeilen ohne Namen").arg(ohneNamen - MAX_PROBLEME));
     if (befund.kunden.isEmpty())
         befund.fehler = QStringLiteral("Keine verwertbare Zeile gefunden.");
     return befund;

@@ -57,7 +57,13 @@ Rectangle {
                 text: karte.zs.sicherungKnopf ?? "Sichern"
                 flat: true
                 enabled: !karte.modell.beschaeftigt
-                onClicked: ordnerDialog.open()
+                onClicked: {
+                    // Opens where the model says (never inside the data folder), with that
+                    // folder itself chosen rather than its first subfolder.
+                    ordnerDialog.currentFolder = karte.zs.sicherungStart ?? ""
+                    ordnerDialog.selectedFolder = ordnerDialog.currentFolder
+                    ordnerDialog.open()
+                }
             }
         }
         Label {
@@ -86,7 +92,6 @@ Rectangle {
     FolderDialog {
         id: ordnerDialog
         title: "Wohin soll die Sicherung?"
-        currentFolder: karte.zs.sicherungStart ?? ""
         onAccepted: karte.modell.sichereIn(selectedFolder.toString())
     }
 }

@@ -8,6 +8,7 @@
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/girocode.h"
 #include "domain/rechnung/steuernummern.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "domain/rechnung/zugferd.h"
@@ -392,8 +393,7 @@ QVariantMap ErstellenModell::zustand() const {
                                           "oder eine Festplatte.");
     z[QStringLiteral("sicherungKnopf")] =
         sicherungZuletzt_ ? QStringLiteral("Erneut sichern") : QStringLiteral("Sichern");
-    z[QStringLiteral("sicherungStart")] =
-        QUrl::fromLocalFile(sicherungOrdner_.value_or(datenordner())).toString();
+    z[QStringLiteral("sicherungStart")] = QUrl::fromLocalFile(sicherungStart()).toString();
     z[QStringLiteral("sichert")] = sichert_;
     z[QStringLiteral("datenordnerUrl")] = QUrl::fromLocalFile(datenordner()).toString();
     return z;
@@ -683,6 +683,10 @@ void ErstellenModell::stelleAus(Rechnung r) {
         }
         ergebnis_ = liesEingang(xml, QStringLiteral("ausgang.xml"));
         ausgestellt_ = ausgestellt;
+        // The page leaves the payment code off without a word; the user hears why here.
+        if (design_.girocode)
+            if (const QString grund = girocodeFehlgrund(ausgestellt); !grund.isEmpty())
+                melde(grund);
     } catch (const std::exception &e) {
         melde(QStringLiteral("Ausstellen hat nicht geklappt: %1").arg(fehlerText(e)));
     }
@@ -1248,10 +1252,15 @@ void ErstellenModell::sichereIn(const QString &pfadOderUrl) {
     const QString ziel = alsPfad(pfadOderUrl);
     if (beschaeftigt_ || ziel.isEmpty() || !einstellungen_)
         return;
+    const QString quelle = datenordner();
+    // Said before anything is written; the card stays as it was.
+    if (const auto nein = sicherungszielFehler(quelle, ziel)) {
+        melde(*nein);
+        return;
+    }
     beschaeftigt_ = true;
     sichert_ = true;
     aenderung();
-    const QString quelle = datenordner();
     const Json einstellungen = einstellungenFuerSicherung(*einstellungen_);
     const QDateTime jetzt = uhr_->jetzt();
     // Packing a large data folder takes a while: off the UI thread, result back on it.
@@ -1287,6 +1296,15 @@ void ErstellenModell::sichereIn(const QString &pfadOderUrl) {
         aenderung();
     });
     arbeit->start();
+}
+
+QString ErstellenModell::sicherungStart() const {
+    // The last good target while it exists and lies outside the data folder, else the home
+    // folder: never a folder inside the data folder, where a backup would only copy itself.
+    if (sicherungOrdner_ && QFileInfo(*sicherungOrdner_).isDir() &&
+        !sicherungszielFehler(datenordner(), *sicherungOrdner_))
+        return *sicherungOrdner_;
+    return QDir::homePath();
 }
 
 bool ErstellenModell::istAbgelegt(const QString &nummer) {

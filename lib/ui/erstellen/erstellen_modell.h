@@ -127,6 +127,7 @@ public:
     Q_INVOKABLE void nkUebernehmen();
     // Backup card.
     // Writes the backup into the chosen folder off the UI thread.
+    // Refuses a folder inside the data folder with a notice, before anything is written.
     Q_INVOKABLE void sichereIn(const QString &pfadOderUrl);
     // "Sicherung einlesen": the restore flow connects to ruecksicherungGewuenscht.
     Q_INVOKABLE void sicherungEinlesen();
@@ -166,6 +167,7 @@ private:
     std::optional<domain::Rechnung> fuerVorschau();
     std::optional<QByteArray> logo() const;
     QString nkMuster() const;
+    QString sicherungStart() const;
 
     QPointer<QObject> dienste_;
     AppSpeicher *speicher_ = nullptr;

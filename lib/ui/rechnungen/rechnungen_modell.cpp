@@ -8,6 +8,7 @@
 #include "domain/export/datev_export.h"
 #include "domain/export/pruefer_export.h"
 #include "domain/export/ruecksicherung.h"
+#include "domain/export/ruecksicherung_einstellungen.h"
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/belegdesign.h"
 #include "domain/rechnung/generator_cii.h"
@@ -872,10 +873,14 @@ void RechnungenModell::sicherungPruefen(const QUrl &datei) {
         return;
     const QString pfad = lokalerPfad(datei);
     const QString ordner = app()->ordner().datenverzeichnis();
-    Sicherungsbefund befund;
-    if (!versuche([&] { befund = pruefeSicherungDatei(pfad, ordner); },
-                  QStringLiteral("Die Sicherung ließ sich nicht lesen")))
-        return;
+    // Reading a large package and listing the data folder take a moment: off the UI thread.
+    setzeFortschritt(QStringLiteral("Sicherung wird geprüft …"));
+    imHintergrund([pfad, ordner] { return pruefeSicherungDatei(pfad, ordner); },
+                  [this, pfad](Sicherungsbefund befund) { frageEinlesen(pfad, befund); },
+                  QStringLiteral("Die Sicherung ließ sich nicht lesen"));
+}
+
+void RechnungenModell::frageEinlesen(const QString &pfad, const Sicherungsbefund &befund) {
     if (!befund.gueltig) {
         melde(befund.zusammenfassung());
         return;
@@ -901,14 +906,34 @@ void RechnungenModell::sicherungPruefen(const QUrl &datei) {
 void RechnungenModell::spieleEin(const QString &pfad, bool ersetzen) {
     const QString ordner = app()->ordner().datenverzeichnis();
     setzeFortschritt(QStringLiteral("Sicherung wird eingelesen …"));
+    Ruecksicherungsschritte schritte;
+    schritte.fortschritt = [melder = fortschrittsmelder(), zuletzt = -1](int i, int n) mutable {
+        const int prozent = n > 0 ? i * 100 / n : 0;
+        if (prozent / 5 == zuletzt / 5)
+            return;
+        zuletzt = prozent;
+        melder(QStringLiteral("Sicherung wird eingelesen … %1 %").arg(prozent));
+    };
     imHintergrund(
-        [pfad, ordner, ersetzen]() { return spieleSicherungEinDatei(pfad, ordner, ersetzen); },
-        [this](Ruecksicherungsergebnis erg) {
+        [pfad, ordner, ersetzen, schritte]() {
+            return spieleSicherungEinDatei(pfad, ordner, ersetzen, schritte);
+        },
+        [this, ordner](Ruecksicherungsergebnis erg) {
             if (!erg.ok) {
                 melde(erg.meldung, 8);
                 return;
             }
-            melde(erg.meldung, 6);
+            // The settings go in before the pages rebuild, so they read the restored profile.
+            QString einstellungen;
+            try {
+                einstellungen = uebernimmEinstellungen(erg.einstellungen,
+                                                       app()->ordner().einstellungen(), ordner)
+                                    .text();
+            } catch (const domain::Fehler &e) {
+                einstellungen = QStringLiteral("Die Einstellungen ließen sich nicht übernehmen: %1")
+                                    .arg(e.meldung());
+            }
+            melde(erg.meldung + QLatin1Char(' ') + einstellungen, 10);
             // Every store opens anew from the restored files; the pages rebuild, this
             // one included, so nothing may touch it afterwards.
             app()->verwirfZwischenspeicher();

@@ -9,6 +9,7 @@
 #include "domain/ausgang/angebote.h"
 #include "domain/ausgang/mahnung.h"
 #include "domain/eingang/eingangsablage.h"
+#include "domain/export/ruecksicherung.h"
 
 #include <QDateTime>
 #include <QList>
@@ -189,6 +190,7 @@ private:
     QByteArray zugferdVon(const domain::AbgelegteRechnung &r,
                           const std::optional<QByteArray> &logo) const;
     void setzeLetzteDatei(const QString &pfad);
+    void frageEinlesen(const QString &pfad, const domain::Sicherungsbefund &befund);
     void spieleEin(const QString &pfad, bool ersetzen);
 
     int segment_ = 0;

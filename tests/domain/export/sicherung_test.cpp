@@ -90,7 +90,7 @@ private slots:
         const auto eintraege = *leseZip(bytes);
         const QString liesmich = QString::fromUtf8(eintraege.last().inhalt);
         QVERIFY(liesmich.startsWith("Kontorello – Sicherung\n======================\nErstellt am "
-                                    "05.03.2026\nUmfang: 5 Dateien, 0.0 MB\n"));
+                                    "05.03.2026\nUmfang: 5 Dateien, 0,0 MB\n"));
         QVERIFY(liesmich.endsWith("das komplette PDF bei ZUGFeRD.\n"));
         QVERIFY(
             eintraege[eintraege.size() - 2].inhalt.contains("\n  \"profil_name\": \"Grünwald\""));
@@ -99,10 +99,10 @@ private slots:
     void megabyte_data() {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("leer") << qint64(0) << "0.0";
-        QTest::newRow("anderthalb") << qint64(1572864) << "1.5";
-        QTest::newRow("15") << qint64(15) * 1048576 << "15.0";
-        QTest::newRow("2,3") << qint64(2411724) << "2.3";
+        QTest::newRow("leer") << qint64(0) << "0,0";
+        QTest::newRow("anderthalb") << qint64(1572864) << "1,5";
+        QTest::newRow("15") << qint64(15) * 1048576 << "15,0";
+        QTest::newRow("2,3") << qint64(2411724) << "2,3";
     }
     void megabyte() {
         QFETCH(qint64, bytes);
@@ -117,36 +117,59 @@ private slots:
         QCOMPARE(namen(lies(s.datei)), (QStringList{"einstellungen.json", "LIESMICH.txt"}));
     }
 
-    // The same day twice into the same folder leaves one file, the later one; a backup folder
-    // inside the data folder is left out, also when named through a link or a detour.
-    void zweimalAmTagImDatenordner() {
+    // The same day twice into the same folder leaves one file, the later one.
+    void zweimalAmTag() {
         QTemporaryDir t;
         const QString daten = t.filePath("daten");
         legeDatenordnerAn(daten);
-        QVERIFY(QFile::link(daten, t.filePath("verweis")));
-        const auto erste = baueSicherung(daten, Json::object(), zeitpunkt, daten + "/sicherungen");
-        const auto zweite = baueSicherung(t.filePath("verweis"), Json::object(),
-                                          zeitpunkt.addSecs(60), daten + "/stamm/../sicherungen");
-        QCOMPARE(QFileInfo(zweite.datei).canonicalFilePath(),
-                 QFileInfo(erste.datei).canonicalFilePath());
-        QCOMPARE(erste.dateien, 5);
+        const auto erste = baueSicherung(daten, Json::object(), zeitpunkt, t.filePath("ziel"));
+        const auto zweite =
+            baueSicherung(daten, Json::object(), zeitpunkt.addSecs(60), t.filePath("ziel"));
+        QCOMPARE(zweite.datei, erste.datei);
         QCOMPARE(zweite.dateien, 5);
-        for (const QString &name : namen(lies(erste.datei)))
-            QVERIFY2(!name.startsWith("daten/sicherungen"), qPrintable(name));
-        QCOMPARE(QDir(daten + "/sicherungen").entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(t.filePath("ziel")).entryList(QDir::Files).size(), 1);
+    }
+
+    // A target that is the data folder or lies inside it, named directly, through a link, a
+    // detour or a folder not made yet, is refused before anything is written.
+    void zielImDatenordnerWirdAbgewiesen_data() {
+        QTest::addColumn<QString>("ziel");
+        QTest::newRow("Unterordner") << "daten/angebote";
+        QTest::newRow("noch nicht da") << "daten/sicherungen/neu";
+        QTest::newRow("Datenordner selbst") << "daten";
+        QTest::newRow("Umweg") << "daten/stamm/../sicherungen";
+        QTest::newRow("über Verknüpfung") << "verweis/sicherungen";
+        QTest::newRow("Umweg über Verknüpfung") << "anderswo/../verweis/x";
+    }
+    void zielImDatenordnerWirdAbgewiesen() {
+        QFETCH(QString, ziel);
+        QTemporaryDir t;
+        const QString daten = t.filePath("daten");
+        legeDatenordnerAn(daten);
+        QDir().mkpath(daten + "/angebote");
+        QVERIFY(QFile::link(daten, t.filePath("verweis")));
+        const auto vorher = pruefsummen(t.path());
+        QVERIFY(sicherungszielFehler(daten, t.filePath(ziel)).has_value());
+        try {
+            baueSicherung(daten, Json::object(), zeitpunkt, t.filePath(ziel));
+            QFAIL("a target inside the data folder must be refused");
+        } catch (const UngueltigesArgument &f) {
+            QVERIFY2(f.meldung().contains("liegt im Datenordner"), qPrintable(f.meldung()));
+        }
+        QCOMPARE(pruefsummen(t.path()), vorher);
+        // Reached through the link as data folder too.
+        QVERIFY(sicherungszielFehler(t.filePath("verweis"), t.filePath(ziel)).has_value());
     }
 
     // The other way round, a data folder inside the target folder (a backup disk holding
-    // everything) is saved whole; a backup written into the data folder itself leaves out only
-    // the backups lying there.
-    void datenordnerImZielUndZielGleichDatenordner() {
+    // everything) is saved whole, and a sibling whose name starts alike is no part of it.
+    void datenordnerImZiel() {
         QTemporaryDir t;
         const QString daten = t.filePath("daten");
         legeDatenordnerAn(daten);
+        QVERIFY(!sicherungszielFehler(daten, t.path()));
+        QVERIFY(!sicherungszielFehler(daten, t.filePath("daten2")));
         QCOMPARE(baueSicherung(daten, Json::object(), zeitpunkt, t.path()).dateien, 5);
-        baueSicherung(daten, Json::object(), zeitpunkt, daten);
-        const auto zweite = baueSicherung(daten, Json::object(), zeitpunkt.addDays(1), daten);
-        QCOMPARE(zweite.dateien, 5);
     }
 
     // A link, to a file or a folder outside or inside, is never followed into the archive.

@@ -88,21 +88,45 @@ private slots:
             << u
             << zeilen(kopf + QStringList{"", QString(70, u'N'), IBAN, "EUR1234.56", "", "",
                                          QString(140, u'v')});
-        // 70 umlauts are 140 bytes, 140 more in the text would pass 331 bytes: the text gives way.
+        // A name of 70 four-byte characters with the invoice number would pass 331 bytes: the
+        // name gives way, the invoice number stays whole.
+        const QString breit = QString::fromUcs4(U"\U0001D538");
+        u = ueberweisung();
+        u.empfaenger = breit.repeated(70);
+        QTest::newRow("langer Name weicht, die Rechnungsnummer bleibt")
+            << u
+            << zeilen(kopf + QStringList{"", breit.repeated(66), IBAN, "EUR1234.56", "", "",
+                                         "RE-2026-0001"});
+        // Only a name down to one character lets a long free text give way.
         u = ueberweisung();
         u.empfaenger = QString(70, u'Ä');
         u.verwendungszweck = QString(140, u'ü');
         const QByteArray ohneText =
-            zeilen(kopf + QStringList{"", QString(70, u'Ä'), IBAN, "EUR1234.56", "", "", ""});
+            zeilen(kopf + QStringList{"", QStringLiteral("Ä"), IBAN, "EUR1234.56", "", "", ""});
         const int platz = (331 - ohneText.size()) / 2;
-        QTest::newRow("UTF-8 über 331 Bytes kürzt den Text")
+        QTest::newRow("UTF-8 über 331 Bytes kürzt erst den Namen ganz")
             << u << ohneText + QString(platz, u'ü').toUtf8();
+        u = ueberweisung();
+        u.empfaenger = QString::fromUtf8("\u202EGr\u00FCn\u200Bwald\uFEFF Web\u200Ddesign\u2066");
+        QTest::newRow("Richtungs- und unsichtbare Zeichen fallen weg")
+            << u
+            << zeilen(kopf + QStringList{"", "Grünwald Webdesign", IBAN, "EUR1234.56", "", "",
+                                         "RE-2026-0001"});
+        u = ueberweisung();
+        u.iban = "no93 8601 1117 947";
+        QTest::newRow("kurze norwegische IBAN")
+            << u
+            << zeilen(kopf + QStringList{"", "Grünwald Webdesign", "NO9386011117947", "EUR1234.56",
+                                         "", "", "RE-2026-0001"});
 
         for (const auto &[name, aendern] :
              std::initializer_list<std::pair<const char *, std::function<void(Ueberweisung &)>>>{
                  {"ohne IBAN", [](Ueberweisung &x) { x.iban.clear(); }},
                  {"IBAN mit falscher Prüfziffer",
                   [](Ueberweisung &x) { x.iban = "DE88370400440532013000"; }},
+                 {"deutsche IBAN mit 20 Zeichen und stimmiger Prüfziffer",
+                  [](Ueberweisung &x) { x.iban = "DE863704004405320130"; }},
+                 {"Land ohne IBAN", [](Ueberweisung &x) { x.iban = "XX46370400440532013000"; }},
                  {"ohne Empfänger", [](Ueberweisung &x) { x.empfaenger = " \n "; }},
                  {"Betrag null", [](Ueberweisung &x) { x.betragCent = 0; }},
                  {"Betrag negativ", [](Ueberweisung &x) { x.betragCent = -500; }},
@@ -147,6 +171,36 @@ private slots:
         r = rechnung();
         r.anzahlungen = {{"RE-2026-0000", 100000, 19000, 119000}};
         QTest::newRow("nichts mehr zu zahlen") << r << false;
+    }
+
+    // What the user reads when an invoice that would carry a code has none.
+    void fehlgrund_data() {
+        QTest::addColumn<QString>("iban");
+        QTest::addColumn<QString>("grund"); // empty: the code is printed
+        QTest::newRow("gültig") << "DE89 3704 0044 0532 0130 00"
+                                << "";
+        QTest::newRow("Länge") << "DE863704004405320130"
+                               << "Kein GiroCode auf der Rechnung: Die IBAN DE863704004405320130 "
+                                  "hat 20 Zeichen; eine IBAN aus DE hat 22.";
+        QTest::newRow("Prüfziffer") << "DE88370400440532013000"
+                                    << "Kein GiroCode auf der Rechnung: Die Prüfziffern der IBAN "
+                                       "DE88370400440532013000 stimmen nicht — vermutlich ein "
+                                       "Tippfehler.";
+        QTest::newRow("Land") << "XX46370400440532013000"
+                              << "Kein GiroCode auf der Rechnung: Die IBAN "
+                                 "XX46370400440532013000 beginnt mit XX, einem Land ohne IBAN.";
+        QTest::newRow("Form") << "DE89-3704"
+                              << "Kein GiroCode auf der Rechnung: Die IBAN DE89-3704 hat nicht "
+                                 "die Form einer IBAN (Ländercode, zwei Prüfziffern, dann "
+                                 "Buchstaben und Ziffern).";
+    }
+    void fehlgrund() {
+        QFETCH(QString, iban);
+        QFETCH(QString, grund);
+        Rechnung r = rechnung();
+        r.iban = iban;
+        QCOMPARE(girocodeFehlgrund(r), grund);
+        QCOMPARE(girocodeFuer(r).has_value(), grund.isEmpty());
     }
 
     void fuerRechnung() {

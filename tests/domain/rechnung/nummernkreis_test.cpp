@@ -88,6 +88,23 @@ private slots:
         QTest::newRow("Ersatz mit Zeichen")
             << "%jahr%-%kunde%-%nr%" << 4 << "A-B"
             << "Das Ersatzkürzel braucht 1 bis 6 Buchstaben oder Ziffern.";
+        // Every number names a file: no hidden files, no device names Windows reserves.
+        QTest::newRow("Punkt am Anfang") << ".%jahr%-%nr%" << 4 << "AR"
+                                         << "Ein Punkt am Anfang ergäbe versteckte Dateien.";
+        QTest::newRow("Gerätename vor dem Punkt")
+            << "COM%nr%.%jahr%" << 1 << "AR"
+            << "Mit diesem Muster entstünden Nummern wie COM0.2026, die unter Windows kein "
+               "Dateiname sein dürfen.";
+        QTest::newRow("Kundenkürzel als Gerätename")
+            << "%kunde%.%jahr%-%nr%" << 4 << "AR"
+            << "Mit diesem Muster entstünden Nummern wie CON.2026-0000, die unter Windows kein "
+               "Dateiname sein dürfen.";
+        QTest::newRow("Gerätename mitten im Namen ist frei") << "COM%nr%-%jahr%" << 1 << "AR"
+                                                             << "";
+        QTest::newRow("Punkt am Ende ist frei") << "RE.%jahr%.%nr%." << 4 << "AR"
+                                                << "";
+        QTest::newRow("zu lang") << "RE-%jahr%-%nr%" + QString(90, u'x') << 4 << "AR"
+                                 << "Das Muster darf höchstens 100 Zeichen lang sein.";
     }
     void fehler() {
         QFETCH(QString, muster);

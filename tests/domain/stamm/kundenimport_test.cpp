@@ -147,9 +147,11 @@ private slots:
         QTest::newRow("Trenner in Anführung und verdoppelte Anführung")
             << QByteArray("Name,Ort\n\"Huber, \"\"Holz\"\"\", \" Graz \"\n")
             << QStringList{"Huber, \"Holz\""} << QStringList{"Graz"};
-        QTest::newRow("Anführung mitten in der Zelle schaltet um")
-            << QByteArray("Name;Ort\nA\"b;c\"d;Ulm\n") << QStringList{"Ab;cd"}
-            << QStringList{"Ulm"};
+        // A quote opens a quoted field only at its start; elsewhere it is a character, and a
+        // stray one never swallows the line break to the next customer.
+        QTest::newRow("Anführung mitten in der Zelle ist ein Zeichen")
+            << QByteArray("Name;Ort\nM\u00fcller \"Bau;Ulm\nSchmidt 5\" Zoll;Kiel\n")
+            << QStringList{"Müller \"Bau", "Schmidt 5\" Zoll"} << QStringList{"Ulm", "Kiel"};
         QTest::newRow("CR als Zeilenende und Leerzeilen")
             << QByteArray("Name;Ort\r\r\n  \rA;B\rC;D") << QStringList{"A", "C"}
             << QStringList{"B", "D"};
@@ -218,6 +220,49 @@ private slots:
         QVERIFY(b.kunden.isEmpty());
         QCOMPARE(b.fehler, fehler);
         QCOMPARE(b.nichtZugeordnet, nichtZugeordnet);
+    }
+
+    // Files that are not UTF-8 are read as Windows-1252 or Mac Roman, whichever reads them as
+    // German words.
+    void einByteZeichensaetze_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("Mac Roman") << QByteArray("Name;Stra\xA7"
+                                                 "e;Ort\nM\x9F"
+                                                 "ller & S\x9A"
+                                                 "hne;Hauptstra\xA7"
+                                                 "e 1;K\x9A"
+                                                 "ln\n\x80"
+                                                 "rger GmbH;Weg 2;D\x9F"
+                                                 "sseldorf\n");
+        QTest::newRow("Windows-1252") << QByteArray("Name;Stra\xDF"
+                                                    "e;Ort\nM\xFC"
+                                                    "ller & S\xF6"
+                                                    "hne;Hauptstra\xDF"
+                                                    "e 1;K\xF6"
+                                                    "ln\n\xC4"
+                                                    "rger GmbH;Weg 2;D\xFC"
+                                                    "sseldorf\n");
+    }
+    void einByteZeichensaetze() {
+        QFETCH(QByteArray, csv);
+        const Importbefund b = liesKundenCsv(csv);
+        QCOMPARE(::namen(b), (QStringList{"Müller & Söhne", "Ärger GmbH"}));
+        QCOMPARE(b.kunden.first().strasse, QStringLiteral("Hauptstraße 1"));
+        QCOMPARE(b.kunden.first().ort, QStringLiteral("Köln"));
+        QCOMPARE(b.kunden.last().ort, QStringLiteral("Düsseldorf"));
+    }
+
+    // A long list reads in one pass; a flood of empty rows is told in a bounded list.
+    void langeListe() {
+        QByteArray csv = "Name;Ort\n";
+        for (int i = 0; i < 20000; ++i)
+            csv += "Kunde " + QByteArray::number(i) + ";Ulm\n;\n";
+        const Importbefund b = liesKundenCsv(csv);
+        QCOMPARE(b.kunden.size(), qsizetype(20000));
+        QCOMPARE(b.kunden.last().name, QStringLiteral("Kunde 19999"));
+        QCOMPARE(b.probleme.size(), qsizetype(101));
+        QCOMPARE(b.probleme.first(), QStringLiteral("Zeile 3: ohne Namen"));
+        QCOMPARE(b.probleme.last(), QStringLiteral("… und 19900 weitere Zeilen ohne Namen"));
     }
 
     void zeilenOhneNamenBleibenAlsProblem() {
