@@ -46,6 +46,7 @@ Page {
         Material.background: Farben.hintergrund
         Material.elevation: 0
         Label {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 24
             anchors.verticalCenter: parent.verticalCenter
@@ -63,6 +64,7 @@ Page {
         id: schalter
         Layout.fillWidth: true
         contentItem: Label {
+            textFormat: Text.PlainText
             leftPadding: schalter.indicator.width + schalter.spacing
             text: schalter.text
             font: schalter.font
@@ -88,6 +90,7 @@ Page {
             Repeater {
                 model: pruefBox.hinweise
                 delegate: Label {
+                    textFormat: Text.PlainText
                     required property string modelData
                     Layout.fillWidth: true
                     text: "• " + modelData
@@ -119,6 +122,7 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: karte.offen || !karte.klappbar
                           ? karte.titel.toUpperCase()
@@ -161,6 +165,7 @@ Page {
         Layout.fillWidth: true
         spacing: 2
         Label {
+            textFormat: Text.PlainText
             text: feld.label
             font.pointSize: 9
             color: Farben.textGrau
@@ -175,6 +180,7 @@ Page {
             selectByMouse: true
         }
         Label {
+            textFormat: Text.PlainText
             visible: feld.hilfe !== ""
             Layout.fillWidth: true
             text: feld.hilfe
@@ -185,6 +191,7 @@ Page {
     }
 
     component Hinweis: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         font.pointSize: 10
@@ -200,6 +207,7 @@ Page {
         border.color: Farben.amber
         Label {
             id: amberText
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.margins: 10
             wrapMode: Text.Wrap
@@ -238,7 +246,7 @@ Page {
         property var wert
         signal gewaehlt(var wert)
         Layout.fillWidth: true
-        Label { text: auswahl.label; visible: auswahl.label !== "" }
+        Label { textFormat: Text.PlainText; text: auswahl.label; visible: auswahl.label !== "" }
         ComboBox {
             Layout.fillWidth: true
             model: auswahl.eintraege
@@ -255,7 +263,7 @@ Page {
         property string label
         property string name
         Layout.fillWidth: true
-        Label { text: datumZeile.label; Layout.preferredWidth: 120 }
+        Label { textFormat: Text.PlainText; text: datumZeile.label; Layout.preferredWidth: 120 }
         Button {
             text: seite.f[datumZeile.name] !== "" ? seite.f[datumZeile.name] : "wählen"
             Accessible.name: datumZeile.label
@@ -296,7 +304,7 @@ Page {
                         Layout.fillWidth: true
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: titel; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: titel; font.bold: true }
                             Hinweis { text: periode }
                         }
                         Button {
@@ -321,7 +329,7 @@ Page {
                         Layout.fillWidth: true
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: titel; font.bold: true; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; text: titel; font.bold: true; Layout.fillWidth: true; elide: Text.ElideRight }
                             Hinweis { text: zeile }
                         }
                         Button {
@@ -448,7 +456,7 @@ Page {
                 Feld { label: "Telefon"; name: "fTelefon" }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: seite.zs.logoText; wrapMode: Text.Wrap }
+                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: seite.zs.logoText; wrapMode: Text.Wrap }
                     Button {
                         text: seite.zs.hatLogo ? "Ändern" : "Wählen"
                         enabled: !modell.beschaeftigt
@@ -463,7 +471,7 @@ Page {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { objectName: "designZeile"; Layout.fillWidth: true; text: seite.zs.designText }
+                    Label { textFormat: Text.PlainText; objectName: "designZeile"; Layout.fillWidth: true; text: seite.zs.designText }
                     Button {
                         objectName: "designAendern"
                         text: "Ändern"
@@ -544,7 +552,17 @@ Page {
                 Repeater {
                     model: modell.anzahlungsListe
                     delegate: CheckBox {
+                        id: anzahlung
                         text: model.text
+                        contentItem: Text {
+                            leftPadding: anzahlung.indicator.width + anzahlung.spacing
+                            text: anzahlung.text
+                            textFormat: Text.PlainText
+                            font: anzahlung.font
+                            color: anzahlung.Material.foreground
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         checked: model.gewaehlt
                         onToggled: modell.anzahlungWaehlen(model.nummer, checked)
                     }
@@ -740,20 +758,20 @@ Page {
                     anchors.margins: 16
                     RowLayout {
                         Label { text: "Netto"; Layout.fillWidth: true }
-                        Label { objectName: "summeNetto"; text: seite.zs.netto ?? "" }
+                        Label { textFormat: Text.PlainText; objectName: "summeNetto"; text: seite.zs.netto ?? "" }
                     }
                     Repeater {
                         model: seite.zs.ustGruppen ?? []
                         delegate: RowLayout {
                             required property var modelData
-                            Label { text: modelData.label; Layout.fillWidth: true }
-                            Label { text: modelData.betrag }
+                            Label { textFormat: Text.PlainText; text: modelData.label; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: modelData.betrag }
                         }
                     }
                     MenuSeparator { Layout.fillWidth: true }
                     RowLayout {
                         Label { text: "Gesamtbetrag"; Layout.fillWidth: true; font.bold: true; font.pointSize: 14 }
-                        Label { objectName: "summeGesamt"; text: seite.zs.gesamt ?? ""; font.bold: true; font.pointSize: 14 }
+                        Label { textFormat: Text.PlainText; objectName: "summeGesamt"; text: seite.zs.gesamt ?? ""; font.bold: true; font.pointSize: 14 }
                     }
                 }
             }
@@ -790,6 +808,7 @@ Page {
                 running: visible
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -826,6 +845,7 @@ Page {
                     anchors.margins: 20
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "ergebnisNummer"
                         text: seite.zs.ergebnisNummer ?? ""
                         color: "white"
@@ -833,12 +853,14 @@ Page {
                         font.bold: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: seite.zs.ergebnisText ?? ""
                         color: "white"
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "ergebnisBetrag"
                         text: seite.zs.ergebnisBetrag ?? ""
                         color: "white"
@@ -930,6 +952,7 @@ Page {
             width: parent.width
             spacing: 12
             Label {
+                textFormat: Text.PlainText
                 objectName: "frageText"
                 width: parent.width
                 text: frageDialog.frageText
@@ -1004,8 +1027,8 @@ Page {
                     text: bezeichnung
                     Accessible.name: bezeichnung
                     contentItem: ColumnLayout {
-                        Label { text: bezeichnung; font.bold: true }
-                        Label { text: zeile; color: Farben.textGrau }
+                        Label { textFormat: Text.PlainText; text: bezeichnung; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: zeile; color: Farben.textGrau }
                     }
                     onClicked: { artikelDialog.close(); modell.artikelUebernehmen(artikelDialog.zeile, index) }
                 }
@@ -1047,6 +1070,7 @@ Page {
                     onClicked: datumDialog.anzeige = new Date(datumDialog.anzeige.getFullYear(), datumDialog.anzeige.getMonth() - 1, 15)
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: datumDialog.anzeige.toLocaleDateString(Qt.locale("de_DE"), "MMMM yyyy")
@@ -1104,6 +1128,7 @@ Page {
         closePolicy: Popup.NoAutoClose
         background: Rectangle { color: "#323232"; radius: 6 }
         contentItem: Label {
+            textFormat: Text.PlainText
             text: snack.text
             color: "white"
             wrapMode: Text.Wrap

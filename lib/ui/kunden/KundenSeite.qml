@@ -113,15 +113,16 @@ Page {
                     implicitHeight: chip.implicitHeight + 8
                     radius: height / 2
                     color: Farben.gruenHell
-                    Label { id: chip; anchors.centerIn: parent; text: karte.nummer; font.pixelSize: 12 }
+                    Label { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: karte.nummer; font.pixelSize: 12 }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: karte.name; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-                    Label { visible: text !== ""; text: karte.detail; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; text: karte.name; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+                    Label { textFormat: Text.PlainText; visible: text !== ""; text: karte.detail; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: karte.kuerzel !== "" ? karte.kuerzel : "–"
                     color: karte.kuerzel !== "" ? Farben.text : "#A8A29E"
                     font.weight: Font.Medium
@@ -176,6 +177,7 @@ Page {
         id: vorschau
         objectName: "importVorschau"
         title: modell.vorschauTitel
+        Component.onCompleted: header.textFormat = Text.PlainText
         modal: true
         anchors.centerIn: Overlay.overlay
         width: 420
@@ -190,14 +192,14 @@ Page {
                 Label { text: "Erkannte Felder:"; font.weight: Font.Bold }
                 Repeater {
                     model: modell.vorschauErkannt
-                    delegate: Label { required property string modelData; text: modelData }
+                    delegate: Label { textFormat: Text.PlainText; required property string modelData; text: modelData }
                 }
                 Label { text: "Die ersten Zeilen:"; font.weight: Font.Bold; Layout.topMargin: 8 }
                 Repeater {
                     model: modell.vorschauZeilen
-                    delegate: Label { required property string modelData; text: modelData; Layout.fillWidth: true; elide: Text.ElideRight }
+                    delegate: Label { textFormat: Text.PlainText; required property string modelData; text: modelData; Layout.fillWidth: true; elide: Text.ElideRight }
                 }
-                Label { visible: text !== ""; text: modell.vorschauWeitere; color: Farben.textGrau }
+                Label { textFormat: Text.PlainText; visible: text !== ""; text: modell.vorschauWeitere; color: Farben.textGrau }
                 Repeater {
                     model: [
                         { text: modell.vorschauNichtZugeordnet, farbe: "#F5F5F4" },
@@ -211,7 +213,7 @@ Page {
                         implicitHeight: notiz.implicitHeight + 16
                         color: modelData.farbe
                         radius: 6
-                        Label { id: notiz; anchors.fill: parent; anchors.margins: 8; text: parent.modelData.text; wrapMode: Text.Wrap }
+                        Label { textFormat: Text.PlainText; id: notiz; anchors.fill: parent; anchors.margins: 8; text: parent.modelData.text; wrapMode: Text.Wrap }
                     }
                 }
                 Label {

@@ -171,6 +171,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "fehler"
                 visible: modell.fehler !== ""
                 text: modell.fehler
@@ -192,6 +193,7 @@ Page {
                     RowLayout {
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "stapelKopf"
                             text: modell.stapelKopf
                             font.weight: Font.DemiBold
@@ -208,6 +210,7 @@ Page {
                                 border.color: modelData.farbe
                                 Label {
                                     id: zahl
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: modelData.anzahl
                                     color: modelData.farbe
@@ -234,10 +237,10 @@ Page {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Label { text: dateiname; elide: Text.ElideRight; Layout.fillWidth: true }
-                                    Label { text: klartext; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: dateiname; elide: Text.ElideRight; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: klartext; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
                                 }
-                                Label { text: titel; color: farbe; font.weight: Font.DemiBold }
+                                Label { textFormat: Text.PlainText; text: titel; color: farbe; font.weight: Font.DemiBold }
                                 Label { text: "›"; font.pointSize: 16; color: Farben.textGrau }
                             }
                         }
@@ -283,13 +286,14 @@ Page {
                             ColumnLayout {
                                 spacing: 2
                                 Label {
+                                    textFormat: Text.PlainText
                                     objectName: "bandTitel"
                                     text: modell.bandTitel
                                     color: "white"
                                     font.pointSize: 15
                                     font.weight: Font.DemiBold
                                 }
-                                Label { text: modell.bandUntertitel; color: "white" }
+                                Label { textFormat: Text.PlainText; text: modell.bandUntertitel; color: "white" }
                             }
                         }
                     }
@@ -298,6 +302,7 @@ Page {
                         Layout.margins: 16
                         spacing: 8
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "quelle"
                             text: modell.quelleZeile
                             color: Farben.textGrau
@@ -313,6 +318,7 @@ Page {
                             Repeater {
                                 model: modell.zeilen
                                 delegate: Label {
+                                    textFormat: Text.PlainText
                                     required property var modelData
                                     text: modelData.label
                                     color: Farben.textGrau
@@ -324,6 +330,7 @@ Page {
                             Repeater {
                                 model: modell.zeilen
                                 delegate: Label {
+                                    textFormat: Text.PlainText
                                     required property var modelData
                                     required property int index
                                     text: modelData.wert
@@ -362,8 +369,9 @@ Page {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Label { text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
                                     Label {
+                                        textFormat: Text.PlainText
                                         visible: referenz !== ""
                                         text: referenz
                                         color: Farben.textGrau
@@ -414,6 +422,7 @@ Page {
                             onClicked: modell.aufbewahren()
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "ablageText"
                             text: modell.ablageText
                             color: Farben.textGrau

@@ -39,6 +39,7 @@ Pane {
             Layout.columnSpan: karte.breit ? 1 : 2
             spacing: 2
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: karte.nummer
                 font.weight: Font.Bold
@@ -46,12 +47,14 @@ Pane {
                 maximumLineCount: 1
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: karte.kunde
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "meta"
                 Layout.fillWidth: true
                 text: karte.meta
@@ -61,6 +64,7 @@ Pane {
             }
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: !karte.breit
             text: karte.betrag
             font.weight: Font.Medium

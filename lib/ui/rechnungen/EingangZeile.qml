@@ -29,9 +29,9 @@ ItemDelegate {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-                Label { text: reihe.zeile; color: Farben.textGrau }
-                Label { text: reihe.frist; color: reihe.abgelaufen ? Farben.textGrau : Farben.text; font.pixelSize: 12 }
+                Label { textFormat: Text.PlainText; text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+                Label { textFormat: Text.PlainText; text: reihe.zeile; color: Farben.textGrau }
+                Label { textFormat: Text.PlainText; text: reihe.frist; color: reihe.abgelaufen ? Farben.textGrau : Farben.text; font.pixelSize: 12 }
             }
             ToolButton {
                 visible: reihe.abgelaufen
