@@ -3,12 +3,16 @@
 #include "beleg/qrcode.h"
 #include "beleg/schriften.h"
 #include "beleg/seitenmass.h"
+#include "beleg/textsatz.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextOption>
+
+#include <functional>
+#include <vector>
 
 namespace kontorello::beleg {
 
@@ -34,23 +38,87 @@ public:
         f.setPointSizeF(groesse);
         return f;
     }
+    Textsatz satz(const QFont &f, qreal breite, const QString &text) const {
+        return Textsatz(f, breite, text, &schreiber_);
+    }
+    qreal hoehe(const Textsatz &t) const {
+        return std::max(t.hoehe(), QFontMetricsF(t.font(), &schreiber_).height());
+    }
     qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
-        p_.save();
-        p_.setFont(f);
-        QTextOption o(Qt::AlignLeft);
-        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        const qreal h = p_.boundingRect(QRectF(0, 0, breite, 1e6), text, o).height();
-        p_.restore();
-        return std::max(h, QFontMetricsF(f, &schreiber_).height());
+        return hoehe(satz(f, breite, text));
     }
     qreal text(qreal x, qreal y, qreal breite, const QFont &f, const QColor &farbe,
                const QString &text, Qt::Alignment ausrichtung = Qt::AlignLeft) {
-        const qreal h = hoehe(f, breite, text);
-        QTextOption o(ausrichtung | Qt::AlignTop);
-        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const Textsatz t = satz(f, breite, text);
         p_.setFont(f);
         p_.setPen(farbe);
-        p_.drawText(QRectF(x, y, breite, h), text, o);
+        t.malen(p_, QPointF(x, y), ausrichtung);
+        return hoehe(t);
+    }
+
+    // One cell of a row: set text at an x position, aligned in its width.
+    struct Zelle {
+        qreal x;
+        Textsatz satz;
+        QColor farbe;
+        Qt::Alignment ausrichtung = Qt::AlignLeft;
+    };
+    // Cells side by side from the current height with `rand` points above and below. A row
+    // that does not fit on the rest of the page moves to the next; one taller than a whole
+    // page is cut below its lines and continues there, so no line is ever lost. `kopf` runs
+    // after each page break (the table header). Returns the height of the cells' text.
+    qreal reihe(const std::vector<Zelle> &zellen, qreal rand,
+                const std::function<void()> &kopf = {}) {
+        qreal h = 0;
+        const Zelle *hoechste = nullptr;
+        for (const Zelle &z : zellen) {
+            if (!hoechste || hoehe(z.satz) > h)
+                hoechste = &z;
+            h = std::max(h, hoehe(z.satz));
+        }
+        const auto malen = [&](qreal oben, qreal von, qreal bis) {
+            for (const Zelle &z : zellen) {
+                p_.setFont(z.satz.font());
+                p_.setPen(z.farbe);
+                z.satz.malen(p_, QPointF(z.x, oben), z.ausrichtung, von, bis);
+            }
+        };
+        if (h + 2 * rand <= (UNTEN - OBEN) / 2 || !hoechste) {
+            if (platz(h + 2 * rand) && kopf)
+                kopf();
+            malen(y + rand, 0, Textsatz::ENDE);
+            y += h + 2 * rand;
+            return h;
+        }
+        std::vector<qreal> schnitte = hoechste->satz.schnitte();
+        schnitte.push_back(h);
+        y += rand;
+        qreal von = 0;
+        while (von < h) {
+            qreal bis = von;
+            for (const qreal schnitt : schnitte)
+                if (schnitt > von && y + schnitt - von <= UNTEN)
+                    bis = schnitt;
+            if (bis <= von) {
+                // Not even one line fits: the next page, unless this one is still empty.
+                if (y > OBEN + 40) {
+                    umbruch();
+                    if (kopf)
+                        kopf();
+                    continue;
+                }
+                bis = *std::upper_bound(schnitte.begin(), schnitte.end(), von);
+            }
+            malen(y - von, von, bis);
+            y += bis - von;
+            von = bis;
+            if (von < h) {
+                umbruch();
+                if (kopf)
+                    kopf();
+            }
+        }
+        y += rand;
         return h;
     }
     void linie(qreal y, const QColor &farbe, qreal staerke) {
@@ -61,10 +129,13 @@ public:
     bool platz(qreal h) {
         if (y + h <= UNTEN)
             return false;
+        umbruch();
+        return true;
+    }
+    void umbruch() {
         fuss();
         schreiber_.newPage();
         y = OBEN;
-        return true;
     }
     void fuss() {
         ++seite_;
@@ -121,13 +192,12 @@ void parteien(Seiten &s, const Lesefassung &l) {
 void zeilen(Seiten &s, const QList<LeseZeile> &liste, qreal x, qreal breite, qreal labelB) {
     for (const LeseZeile &z : liste) {
         const QFont f = s.font(z.fett, z.fett ? 10 : 9);
-        const qreal h =
-            std::max(s.hoehe(f, labelB - 6, z.label), s.hoehe(f, breite - labelB, z.wert));
-        s.platz(h);
-        s.text(x, s.y, labelB - 6, f, z.fett ? QColor(Qt::black) : GRAU, z.label);
-        s.text(x + labelB, s.y, breite - labelB, f, Qt::black, z.wert,
-               labelB < breite / 2 ? Qt::AlignLeft : Qt::AlignRight);
-        s.y += h + 2;
+        std::vector<Seiten::Zelle> zellen;
+        zellen.push_back({x, s.satz(f, labelB - 6, z.label), z.fett ? QColor(Qt::black) : GRAU});
+        zellen.push_back({x + labelB, s.satz(f, breite - labelB, z.wert), QColor(Qt::black),
+                          labelB < breite / 2 ? Qt::AlignLeft : Qt::AlignRight});
+        s.reihe(zellen, 0);
+        s.y += 2;
     }
 }
 
@@ -156,18 +226,14 @@ void positionen(Seiten &s, const Lesefassung &l) {
     const QFont f = s.font(false, 8.5);
     for (const LesePosition &p : l.positionen) {
         const QString t[6] = {p.nummer, p.bezeichnung, p.menge, p.einzelpreis, p.satz, p.netto};
-        qreal h = 0;
-        for (int i = 0; i < 6; ++i)
-            h = std::max(h, s.hoehe(f, SP[i] - 6, t[i]));
-        if (s.platz(h + 6))
-            tabellenkopf(s);
+        std::vector<Seiten::Zelle> zellen;
         qreal x = LINKS;
         for (int i = 0; i < 6; ++i) {
-            s.text(x + 3, s.y + 3, SP[i] - 6, f, Qt::black, t[i],
-                   i < 2 ? Qt::AlignLeft : Qt::AlignRight);
+            zellen.push_back({x + 3, s.satz(f, SP[i] - 6, t[i]), QColor(Qt::black),
+                              i < 2 ? Qt::AlignLeft : Qt::AlignRight});
             x += SP[i];
         }
-        s.y += h + 6;
+        s.reihe(zellen, 3, [&s] { tabellenkopf(s); });
         s.linie(s.y, QColor(0xE7, 0xE5, 0xE4), 0.4);
     }
     s.y += 10;
@@ -178,9 +244,10 @@ void texte(Seiten &s, const Lesefassung &l) {
         s.platz(30);
         s.y += s.text(LINKS, s.y, BREITE, s.font(true, 9), Qt::black, b.titel) + 2;
         for (const QString &z : b.zeilen) {
-            const QFont f = s.font(false, 8.5);
-            s.platz(s.hoehe(f, BREITE, z));
-            s.y += s.text(LINKS, s.y, BREITE, f, Qt::black, z) + 2;
+            std::vector<Seiten::Zelle> zellen;
+            zellen.push_back({LINKS, s.satz(s.font(false, 8.5), BREITE, z), QColor(Qt::black)});
+            s.reihe(zellen, 0);
+            s.y += 2;
         }
         s.y += 8;
     }

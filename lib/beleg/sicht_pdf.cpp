@@ -3,6 +3,7 @@
 #include "beleg/qrcode.h"
 #include "beleg/schriften.h"
 #include "beleg/seitenmass.h"
+#include "beleg/textsatz.h"
 #include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/girocode.h"
@@ -14,7 +15,9 @@
 #include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QTextOption>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -107,14 +110,6 @@ QFont schrift(const Belegfont &basis, qreal groesse, bool kursiv = false) {
     return f;
 }
 
-// Wraps at word boundaries and breaks a word only where it alone is wider than the box, so
-// nothing runs under the next column or is clipped at its edge.
-QTextOption umbruch(int ausrichtung) {
-    QTextOption o{Qt::Alignment(ausrichtung)};
-    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return o;
-}
-
 // Measures and paints text on the PDF page.
 class Maler {
 public:
@@ -124,24 +119,33 @@ public:
     qreal breite(const QFont &f, const QString &text) const {
         return QFontMetricsF(f, geraet_).horizontalAdvance(text);
     }
-    // Height of the text wrapped into the width; at least one line. Measured by the same
-    // layout that paints it, so the measure and the page agree line for line.
-    qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
-        p_.save();
-        p_.setFont(f);
-        const QRectF r =
-            p_.boundingRect(QRectF(0, 0, breite, 1e6), text, umbruch(Qt::AlignLeft | Qt::AlignTop));
-        p_.restore();
-        return std::max(r.height(), zeilenhoehe(f));
+    // The text wrapped into the width (at word boundaries, a word only where it alone is wider
+    // than the box, so nothing runs under the next column), measured and painted from this one
+    // layout.
+    Textsatz satz(const QFont &f, qreal breite, const QString &text) const {
+        return Textsatz(f, breite, text, geraet_);
     }
+    // Height of the text wrapped into the width; at least one line.
+    qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
+        return hoehe(satz(f, breite, text));
+    }
+    qreal hoehe(const Textsatz &s) const { return std::max(s.hoehe(), zeilenhoehe(s.font())); }
     // Paints wrapped text into the box, grown to the text's height, and returns that height.
     qreal text(const QRectF &box, int ausrichtung, const QFont &f, const QColor &farbe,
                const QString &text) {
-        const qreal h = hoehe(f, box.width(), text);
-        p_.setFont(f);
+        return this->text(box, ausrichtung, farbe, satz(f, box.width(), text));
+    }
+    // The same for set text; only its lines whose top lies in [von, bis) below the box's top
+    // are painted, for a text that continues on the next page.
+    qreal text(const QRectF &box, int ausrichtung, const QColor &farbe, const Textsatz &s,
+               qreal von = 0, qreal bis = Textsatz::ENDE) {
+        const qreal h = hoehe(s);
+        const qreal versatz =
+            (ausrichtung & Qt::AlignVCenter) ? (std::max(box.height(), h) - s.hoehe()) / 2 : 0;
+        p_.setFont(s.font());
         p_.setPen(farbe);
-        p_.drawText(QRectF(box.x(), box.y(), box.width(), std::max(box.height(), h)), text,
-                    umbruch(ausrichtung));
+        s.malen(p_, QPointF(box.x(), box.y() + versatz), Qt::Alignment(ausrichtung), von - versatz,
+                bis - versatz);
         return h;
     }
     void linie(qreal x1, qreal y, qreal x2, const QColor &farbe, qreal staerke) {
@@ -408,11 +412,14 @@ qreal briefkopf(Maler &m, const Beleg &b, qreal y) {
     return y + 2;
 }
 
-// One piece of content below the letterhead that stays on one page.
+// One piece of content below the letterhead. It stays on one page unless it is taller than a
+// page: then it is cut at one of its `schnitte` (offsets between two lines) and continues on
+// the next. `malen` paints the part [von, bis) of the unit whose top would lie at `y`.
 struct Einheit {
     qreal hoehe;
     bool tabellenzeile;
-    std::function<void(qreal y)> malen;
+    std::function<void(qreal y, qreal von, qreal bis)> malen;
+    std::vector<qreal> schnitte = {};
 };
 
 struct Tabellenspalten {
@@ -476,24 +483,35 @@ Einheit tabellenzeile(Maler &m, const Beleg &b, int nr, const Position &pos) {
                               eur(pos.preis),
                               satzText(pos.satz),
                               eur(pos.nettoCent())};
-    std::vector<Zahlsatz> saetze;
-    for (int i = 0; i < 6; ++i)
-        saetze.push_back(i == 1 ? Zahlsatz{text, texte[i]}
-                                : einpassen(m, zahl, s.w[i] - 2 * ZELLRAND, texte[i],
-                                            i == 2 ? gruppenzeichen(b.sprache) : QChar(u'.')));
+    auto saetze = std::make_shared<std::vector<Textsatz>>();
+    for (int i = 0; i < 6; ++i) {
+        const Zahlsatz z = i == 1 ? Zahlsatz{text, texte[i]}
+                                  : einpassen(m, zahl, s.w[i] - 2 * ZELLRAND, texte[i],
+                                              i == 2 ? gruppenzeichen(b.sprache) : QChar(u'.'));
+        saetze->push_back(m.satz(z.font, s.w[i] - 2 * ZELLRAND, z.text));
+    }
     qreal innen = 0;
-    for (int i = 0; i < 6; ++i)
-        innen = std::max(innen, m.hoehe(saetze[i].font, s.w[i] - 2 * ZELLRAND, saetze[i].text));
+    for (const Textsatz &t : *saetze)
+        innen = std::max(innen, m.hoehe(t));
     const qreal h = innen + 2 * ZELLRAND;
-    return {h, true, [&m, s, h, saetze](qreal y) {
-                m.text(zelle(s, 0, y, h), Qt::AlignLeft | Qt::AlignVCenter, saetze[0].font,
-                       Qt::black, saetze[0].text);
-                m.text(zelle(s, 1, y, h), Qt::AlignLeft | Qt::AlignTop, saetze[1].font, Qt::black,
-                       saetze[1].text);
+    // A row taller than a page may be cut below any line of its description.
+    std::vector<qreal> schnitte;
+    for (qreal schnitt : (*saetze)[1].schnitte())
+        schnitte.push_back(ZELLRAND + schnitt);
+    return {h, true,
+            [&m, s, h, saetze](qreal y, qreal von, qreal bis) {
+                // Figures sit in the middle of a row on one page, at the top of one cut apart.
+                const int mitte = von <= 0 && bis >= h ? Qt::AlignVCenter : Qt::AlignTop;
+                const auto teil = [&](int i, int ausrichtung) {
+                    m.text(zelle(s, i, y, h), ausrichtung, Qt::black, (*saetze)[i], von - ZELLRAND,
+                           bis - ZELLRAND);
+                };
+                teil(0, Qt::AlignLeft | mitte);
+                teil(1, Qt::AlignLeft | Qt::AlignTop);
                 for (int i = 2; i < 6; ++i)
-                    m.text(zelle(s, i, y, h), Qt::AlignRight | Qt::AlignVCenter, saetze[i].font,
-                           Qt::black, saetze[i].text);
-            }};
+                    teil(i, Qt::AlignRight | mitte);
+            },
+            std::move(schnitte)};
 }
 
 Einheit summenkasten(Maler &m, const Beleg &b) {
@@ -550,7 +568,7 @@ Einheit summenkasten(Maler &m, const Beleg &b) {
     qreal h = VORLAUF + 4 + 6 + 2 + gesamtReihe.hoehe;
     for (const Summenreihe &r : zeilen)
         h += r.hoehe;
-    return {h, false, [&m, &b, zeilen, gesamtReihe](qreal y) {
+    return {h, false, [&m, &b, zeilen, gesamtReihe](qreal y, qreal, qreal) {
                 const qreal x = RECHTS - KASTEN_B;
                 auto malen = [&](const Summenreihe &r) {
                     const qreal hl =
@@ -571,13 +589,20 @@ Einheit summenkasten(Maler &m, const Beleg &b) {
             }};
 }
 
-// A paragraph across the content width, after `vorlauf` points of space.
+// A paragraph across the content width, after `vorlauf` points of space; a paragraph taller
+// than a page continues on the next one.
 Einheit absatz(Maler &m, qreal vorlauf, const QFont &f, const QColor &farbe, const QString &text) {
-    const qreal h = vorlauf + m.hoehe(f, BREITE, text);
-    return {h, false, [&m, vorlauf, f, farbe, text](qreal y) {
-                m.text(QRectF(LINKS, y + vorlauf, BREITE, 1e4), Qt::AlignLeft | Qt::AlignTop, f,
-                       farbe, text);
-            }};
+    auto satz = std::make_shared<const Textsatz>(m.satz(f, BREITE, text));
+    const qreal h = vorlauf + m.hoehe(*satz);
+    std::vector<qreal> schnitte;
+    for (qreal schnitt : satz->schnitte())
+        schnitte.push_back(vorlauf + schnitt);
+    return {h, false,
+            [&m, vorlauf, farbe, satz](qreal y, qreal von, qreal bis) {
+                m.text(QRectF(LINKS, y + vorlauf, BREITE, 1e4), Qt::AlignLeft | Qt::AlignTop, farbe,
+                       *satz, von - vorlauf, bis - vorlauf);
+            },
+            std::move(schnitte)};
 }
 
 QString zahlungszeile(const Beleg &b) {
@@ -613,16 +638,17 @@ Einheit zahlungsblock(Maler &m, const Beleg &b, qreal vorlauf) {
     const qreal textB = BREITE - QR_SEITE - ruhe - 8;
     const qreal qrH = ruhe + QR_SEITE + 3 + m.hoehe(unterschriftFont, UNTERSCHRIFT_B, unterschrift);
     const qreal h = vorlauf + std::max(m.hoehe(f, textB, text), qrH);
-    return {
-        h, false,
-        [&m, vorlauf, f, text, textB, unterschriftFont, unterschrift, ruhe, code = *qr](qreal y) {
-            y += vorlauf;
-            m.text(QRectF(LINKS, y, textB, 1e4), Qt::AlignLeft | Qt::AlignTop, f, Qt::black, text);
-            const QRectF ziel(RECHTS - QR_SEITE, y + ruhe, QR_SEITE, QR_SEITE);
-            code.malen(m.painter(), ziel);
-            m.text(QRectF(RECHTS - UNTERSCHRIFT_B, ziel.bottom() + 3, UNTERSCHRIFT_B, 20),
-                   Qt::AlignRight | Qt::AlignTop, unterschriftFont, GRAU, unterschrift);
-        }};
+    return {h, false,
+            [&m, vorlauf, f, text, textB, unterschriftFont, unterschrift, ruhe,
+             code = *qr](qreal y, qreal, qreal) {
+                y += vorlauf;
+                m.text(QRectF(LINKS, y, textB, 1e4), Qt::AlignLeft | Qt::AlignTop, f, Qt::black,
+                       text);
+                const QRectF ziel(RECHTS - QR_SEITE, y + ruhe, QR_SEITE, QR_SEITE);
+                code.malen(m.painter(), ziel);
+                m.text(QRectF(RECHTS - UNTERSCHRIFT_B, ziel.bottom() + 3, UNTERSCHRIFT_B, 20),
+                       Qt::AlignRight | Qt::AlignTop, unterschriftFont, GRAU, unterschrift);
+            }};
 }
 
 QString schlussnotiz(const Beleg &b) {
@@ -756,21 +782,49 @@ void malen(QPdfWriter &schreiber, QPainter &p, const Beleg &b) {
     for (std::size_t i = 0; i < einheiten.size(); ++i) {
         const Einheit &e = einheiten[i];
         auto kopfNoetig = [&] { return e.tabellenzeile && !kopfAufSeite ? kopfH : 0.0; };
-        if (!restPasst) {
-            restPasst = y + kopfNoetig() + rest[i] <= fussOben;
-            if (!restPasst && !seiteLeer && y + kopfNoetig() + e.hoehe > grenze) {
-                neueSeite();
-                restPasst = y + kopfNoetig() + rest[i] <= fussOben;
+        // Only a unit that would not fit on a page of its own is cut; it starts right here.
+        const qreal seitenraum = grenze - 20 * MM - (e.tabellenzeile ? kopfH : 0);
+        const bool teilbar = !e.schnitte.empty() && e.hoehe > seitenraum;
+        qreal von = 0;
+        while (true) {
+            if (!restPasst) {
+                restPasst = y + kopfNoetig() + rest[i] - von <= fussOben;
+                if (!restPasst && !seiteLeer && !teilbar && y + kopfNoetig() + e.hoehe > grenze) {
+                    neueSeite();
+                    restPasst = y + kopfNoetig() + rest[i] <= fussOben;
+                }
             }
+            if (kopfNoetig() > 0) {
+                tabellenkopf(m, b, y, true);
+                y += kopfH;
+                kopfAufSeite = true;
+            }
+            qreal bis = e.hoehe;
+            if (teilbar && !restPasst && y + e.hoehe - von > grenze) {
+                // The last cut that still fits; a page that holds nothing yet takes at least
+                // one line.
+                std::vector<qreal> schnitte = e.schnitte;
+                schnitte.push_back(e.hoehe);
+                bis = von;
+                for (const qreal schnitt : schnitte)
+                    if (schnitt > von && y + schnitt - von <= grenze)
+                        bis = schnitt;
+                if (bis <= von) {
+                    if (!seiteLeer) {
+                        neueSeite();
+                        continue;
+                    }
+                    bis = *std::upper_bound(schnitte.begin(), schnitte.end(), von);
+                }
+            }
+            e.malen(y - von, von, bis);
+            y += bis - von;
+            seiteLeer = false;
+            if (bis >= e.hoehe)
+                break;
+            von = bis;
+            neueSeite();
         }
-        if (kopfNoetig() > 0) {
-            tabellenkopf(m, b, y, true);
-            y += kopfH;
-            kopfAufSeite = true;
-        }
-        e.malen(y);
-        y += e.hoehe;
-        seiteLeer = false;
     }
     if (y > fussOben)
         neueSeite();

@@ -112,6 +112,7 @@ Page {
                         }
                     }
                     Label {
+                        textFormat: Text.PlainText
                         // On a narrow window the label shrinks rather than running into its
                         // neighbour.
                         width: reiter.width - 4

@@ -18,11 +18,13 @@ Pane {
         spacing: 16
 
         Label {
+            textFormat: Text.PlainText
             text: platzhalter.titel
             font.pointSize: 22
             font.weight: Font.DemiBold
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: platzhalter.beschreibung
             wrapMode: Text.WordWrap
@@ -41,6 +43,7 @@ Pane {
                 Repeater {
                     model: platzhalter.geplant
                     delegate: Label {
+                        textFormat: Text.PlainText
                         required property string modelData
                         Layout.fillWidth: true
                         text: "• " + modelData

@@ -15,6 +15,7 @@ Dialog {
     closePolicy: Popup.NoAutoClose
 
     Label {
+        textFormat: Text.PlainText
         width: parent.width
         wrapMode: Text.Wrap
         text: dialog.meldung

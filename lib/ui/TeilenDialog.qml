@@ -12,6 +12,17 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: 460
     title: teilen ? (teilen.betreff || "Teilen") : ""
+    // The title can carry supplier or customer text: shown as plain text, never as markup.
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        visible: dialog.title !== ""
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
+    }
     visible: teilen ? teilen.offen : false
     onRejected: teilen.schliessen()
     closePolicy: Popup.CloseOnEscape
@@ -20,6 +31,7 @@ Dialog {
         anchors.fill: parent
         spacing: 8
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: dialog.teilen && dialog.teilen.dateiname
@@ -59,6 +71,7 @@ Dialog {
             onClicked: dialog.teilen.kopieren()
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: text !== ""
             text: dialog.teilen ? dialog.teilen.meldung : ""

@@ -2,6 +2,7 @@
 // is kept as PDF and PNG in the build folder ("beleg_artefakte") for a look by eye; its word
 // boxes are compared with daten/woerter, which KONTORELLO_GOLDEN_NEU=1 rewrites.
 
+#include "beleg/lesefassung_pdf.h"
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
 #include "domain/basis/format.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -278,6 +280,14 @@ QString ohneLeerraum(QString s) {
     return s;
 }
 
+// `anzahl` distinct words, each found by itself in the page text: "w00001 w00002 …".
+QStringList nummerierteWoerter(int anzahl, const QString &vorsilbe = QStringLiteral("w")) {
+    QStringList w;
+    for (int i = 1; i <= anzahl; ++i)
+        w << vorsilbe + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+    return w;
+}
+
 int seiten(const QString &pdf) {
     const Lauf l = starte("pdfinfo", {pdf});
     const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(l.aus));
@@ -293,6 +303,60 @@ private slots:
     void initTestCase() {
         if (!werkzeugeDa())
             QSKIP("qpdf oder poppler-utils fehlen");
+    }
+
+    // Long texts are never cut off: every word of a long description or note arrives exactly
+    // once, also where one unit is taller than a page and continues on the next.
+    void langeTexteKommenVollstaendigAn_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QStringList>("woerter");
+        QTest::addColumn<int>("mindestSeiten");
+
+        const QStringList kurz = nummerierteWoerter(500, "b");
+        Rechnung eine = basis();
+        eine.setzePositionen({pos(kurz.join(' '), 1000, 250000, 1900)});
+        QTest::newRow("Beschreibung mit 500 Wörtern")
+            << baueSichtPdf(eine, std::nullopt) << kurz << 1;
+
+        const QStringList lang = nummerierteWoerter(4000, "p");
+        Rechnung riesig = basis();
+        riesig.setzePositionen({pos("Fachbuch", 1000, 2990, 700),
+                                pos(lang.mid(0, 2000).join(' '), 1000, 250000, 1900),
+                                pos(lang.mid(2000).join(' '), 1000, 100, 1900)});
+        QTest::newRow("Positionen höher als eine Seite")
+            << baueSichtPdf(riesig, std::nullopt) << lang << 4;
+
+        const QStringList notiz = nummerierteWoerter(20000, "n");
+        const QStringList bezeichnung = nummerierteWoerter(3000, "z");
+        Lesefassung l;
+        l.titel = "Rechnung 1";
+        l.vermerk = "Lesefassung";
+        l.positionen = {{"1", bezeichnung.join(' '), "1 Stück", "1,00", "19 %", "1,00"}};
+        l.summen = {{"Zahlbetrag", QString(3000, '9'), true}};
+        l.texte = {{"Bemerkungen", {notiz.join(' ')}}};
+        QTest::newRow("Lesefassung mit 20.000 Wörtern Notiz")
+            << baueLesefassungPdf(l) << notiz + bezeichnung << 10;
+    }
+    void langeTexteKommenVollstaendigAn() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QStringList, woerter);
+        QFETCH(int, mindestSeiten);
+        const QString name = QString::fromUtf8(QTest::currentDataTag())
+                                 .replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+        const QString pfad = schreibe(name + ".pdf", pdf);
+        QVERIFY(seiten(pfad) >= mindestSeiten);
+        QHash<QString, int> gelesen;
+        QSizeF papier;
+        for (const Wort &w : ::woerter(pfad, &papier)) {
+            ++gelesen[w.text];
+            QVERIFY2(w.box.bottom() <= papier.height() && w.box.top() >= 0,
+                     qPrintable("außerhalb der Seite: " + w.text));
+        }
+        QStringList fehlt;
+        for (const QString &w : woerter)
+            if (gelesen.value(w) != 1)
+                fehlt << QStringLiteral("%1×%2").arg(gelesen.value(w)).arg(w);
+        QVERIFY2(fehlt.isEmpty(), qPrintable(fehlt.mid(0, 20).join(' ')));
     }
 
     // Each row is one rendering of the matrix with the texts its page must and must not show.

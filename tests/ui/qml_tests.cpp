@@ -8,6 +8,7 @@
 #include "plattform/datenordner.h"
 #include "plattform/oeffnen.h"
 #include "plattform/teilen.h"
+#include "qml_netzwache.h"
 #include "qml_testdaten.h"
 
 #include <QQmlContext>
@@ -35,6 +36,7 @@ public slots:
         ui::NetzDienste::verbinde(*engine, netz_);
         engine->rootContext()->setContextProperty(QStringLiteral("testDienste"), &dienste_);
         engine->rootContext()->setContextProperty(QStringLiteral("testDaten"), &testdaten_);
+        engine->rootContext()->setContextProperty(QStringLiteral("netzwache"), &netzwache_);
     }
 
 private:
@@ -47,10 +49,12 @@ private:
     domain::SpeicherGeheimnisse geheimnisse_;
     ui::NetzDienste netz_{einstellungen_, geheimnisse_};
     test::QmlTestdaten testdaten_;
+    test::Netzwache netzwache_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kontorello_qml, Vorbereitung)
 
 #include "qml_tests.moc"
 // The test data helper lives in its own header.
+#include "moc_qml_netzwache.cpp"
 #include "moc_qml_testdaten.cpp"

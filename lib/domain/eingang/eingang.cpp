@@ -513,12 +513,17 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
         xml = bytes;
     }
 
-    const auto dokument = XmlDokument::lies(xml);
+    XmlFehler xmlFehler = XmlFehler::keinXml;
+    const auto dokument = XmlDokument::lies(xml, &xmlFehler);
     if (!dokument) {
+        const QString grenze = xmlFehlerText(xmlFehler);
         return einBefund(std::move(e), Quelle::unbekannt, Ampel::rot,
                          {Sev::fehler, QStringLiteral("FORMAT"),
-                          QStringLiteral("Die Datei ist weder ein PDF noch eine lesbare XML-Datei. "
-                                         "Bitte die Originaldatei des Absenders verwenden."),
+                          !grenze.isEmpty()
+                              ? grenze
+                              : QStringLiteral("Die Datei ist weder ein PDF noch eine lesbare "
+                                               "XML-Datei. Bitte die Originaldatei des Absenders "
+                                               "verwenden."),
                           QString()});
     }
 
@@ -544,6 +549,14 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
     e.befunde.clear();
     if (hinweisZumAnhang)
         e.befunde.append(*hinweisZumAnhang);
+    if (dokument->kodierung() != QLatin1String("UTF-8"))
+        e.befunde.append(
+            {Sev::hinweis, QStringLiteral("KODIERUNG"),
+             QStringLiteral("Die XML ist in %1 kodiert. Gelesen wurde sie so, wie sie es angibt; "
+                            "die XRechnung verlangt aber UTF-8. Bitte den Absender, künftig "
+                            "UTF-8 zu verwenden.")
+                 .arg(dokument->kodierung()),
+             QStringLiteral("XRechnung (Zeichenkodierung UTF-8)")});
     e.befunde += pflicht14(r);
     e.befunde += rechenpruefung(r);
     e.befunde += b2gPruefung(r);

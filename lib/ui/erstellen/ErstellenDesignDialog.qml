@@ -51,8 +51,8 @@ Dialog {
                         RadioButton { checked: box.gewaehlt; onClicked: dialog.modell.designSetze("layout", box.index); Accessible.name: box.modelData.name }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: box.modelData.name; font.bold: true }
-                            Label { Layout.fillWidth: true; text: box.modelData.text; color: Farben.textGrau; wrapMode: Text.Wrap }
+                            Label { textFormat: Text.PlainText; text: box.modelData.name; font.bold: true }
+                            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: box.modelData.text; color: Farben.textGrau; wrapMode: Text.Wrap }
                         }
                     }
                     TapHandler { onTapped: dialog.modell.designSetze("layout", box.index) }

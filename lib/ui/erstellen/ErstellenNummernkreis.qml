@@ -36,7 +36,7 @@ Rectangle {
             visible: karte.nk.aenderbar === false
             Layout.fillWidth: true
             Label { text: "🔒"; Accessible.name: "Fest" }
-            Label { objectName: "nkFest"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: karte.nk.fest ?? "" }
+            Label { textFormat: Text.PlainText; objectName: "nkFest"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: karte.nk.fest ?? "" }
         }
         Label {
             visible: karte.nk.aenderbar === false
@@ -84,6 +84,7 @@ Rectangle {
                         color: Farben.textGrau
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         text: karte.nk.vorschau ?? ""
@@ -99,7 +100,7 @@ Rectangle {
                 implicitHeight: kh.implicitHeight + 20
                 radius: 8
                 color: "#FEF3C7"
-                Label { id: kh; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap; text: karte.nk.kuerzelHinweis ?? ""; font.pointSize: 10 }
+                Label { textFormat: Text.PlainText; id: kh; anchors.fill: parent; anchors.margins: 10; wrapMode: Text.Wrap; text: karte.nk.kuerzelHinweis ?? ""; font.pointSize: 10 }
             }
             Label { Layout.fillWidth: true; wrapMode: Text.Wrap; visible: karte.nk.hatKuerzel === true; text: "Aufbau"; font.pointSize: 9; color: Farben.textGrau }
             Flow {
@@ -129,7 +130,7 @@ Rectangle {
                     onActivated: karte.modell.nkSetze("stellen", currentValue)
                 }
             }
-            Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: karte.nk.letzteLabel ?? ""; font.pointSize: 9; color: Farben.textGrau }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.Wrap; text: karte.nk.letzteLabel ?? ""; font.pointSize: 9; color: Farben.textGrau }
             TextField {
                 Layout.fillWidth: true
                 text: karte.nk.letzte ?? ""

@@ -48,6 +48,7 @@ Page {
         Material.background: Farben.hintergrund
         Material.elevation: 0
         Label {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 24
             anchors.verticalCenter: parent.verticalCenter
@@ -65,6 +66,7 @@ Page {
         id: schalter
         Layout.fillWidth: true
         contentItem: Label {
+            textFormat: Text.PlainText
             leftPadding: schalter.indicator.width + schalter.spacing
             text: schalter.text
             font: schalter.font
@@ -90,6 +92,7 @@ Page {
             Repeater {
                 model: pruefBox.hinweise
                 delegate: Label {
+                    textFormat: Text.PlainText
                     required property string modelData
                     Layout.fillWidth: true
                     text: "• " + modelData
@@ -121,6 +124,7 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: karte.offen || !karte.klappbar
                           ? karte.titel.toUpperCase()
@@ -163,6 +167,7 @@ Page {
         Layout.fillWidth: true
         spacing: 2
         Label {
+            textFormat: Text.PlainText
             text: feld.label
             font.pointSize: 9
             color: Farben.textGrau
@@ -177,6 +182,7 @@ Page {
             selectByMouse: true
         }
         Label {
+            textFormat: Text.PlainText
             visible: feld.hilfe !== ""
             Layout.fillWidth: true
             text: feld.hilfe
@@ -187,6 +193,7 @@ Page {
     }
 
     component Hinweis: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         font.pointSize: 10
@@ -202,6 +209,7 @@ Page {
         border.color: Farben.amber
         Label {
             id: amberText
+            textFormat: Text.PlainText
             anchors.fill: parent
             anchors.margins: 10
             wrapMode: Text.Wrap
@@ -240,7 +248,7 @@ Page {
         property var wert
         signal gewaehlt(var wert)
         Layout.fillWidth: true
-        Label { text: auswahl.label; visible: auswahl.label !== "" }
+        Label { textFormat: Text.PlainText; text: auswahl.label; visible: auswahl.label !== "" }
         ComboBox {
             Layout.fillWidth: true
             model: auswahl.eintraege
@@ -257,7 +265,7 @@ Page {
         property string label
         property string name
         Layout.fillWidth: true
-        Label { text: datumZeile.label; Layout.preferredWidth: 120 }
+        Label { textFormat: Text.PlainText; text: datumZeile.label; Layout.preferredWidth: 120 }
         Button {
             text: seite.f[datumZeile.name] !== "" ? seite.f[datumZeile.name] : "wählen"
             Accessible.name: datumZeile.label
@@ -298,7 +306,7 @@ Page {
                         Layout.fillWidth: true
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: titel; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: titel; font.bold: true }
                             Hinweis { text: periode }
                         }
                         Button {
@@ -323,7 +331,7 @@ Page {
                         Layout.fillWidth: true
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { text: titel; font.bold: true; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; text: titel; font.bold: true; Layout.fillWidth: true; elide: Text.ElideRight }
                             Hinweis { text: zeile }
                         }
                         Button {
@@ -450,7 +458,7 @@ Page {
                 Feld { label: "Telefon"; name: "fTelefon" }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: seite.zs.logoText; wrapMode: Text.Wrap }
+                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: seite.zs.logoText; wrapMode: Text.Wrap }
                     Button {
                         text: seite.zs.hatLogo ? "Ändern" : "Wählen"
                         enabled: !modell.beschaeftigt
@@ -465,7 +473,7 @@ Page {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { objectName: "designZeile"; Layout.fillWidth: true; text: seite.zs.designText }
+                    Label { textFormat: Text.PlainText; objectName: "designZeile"; Layout.fillWidth: true; text: seite.zs.designText }
                     Button {
                         objectName: "designAendern"
                         text: "Ändern"
@@ -546,7 +554,17 @@ Page {
                 Repeater {
                     model: modell.anzahlungsListe
                     delegate: CheckBox {
+                        id: anzahlung
                         text: model.text
+                        contentItem: Text {
+                            leftPadding: anzahlung.indicator.width + anzahlung.spacing
+                            text: anzahlung.text
+                            textFormat: Text.PlainText
+                            font: anzahlung.font
+                            color: anzahlung.Material.foreground
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         checked: model.gewaehlt
                         onToggled: modell.anzahlungWaehlen(model.nummer, checked)
                     }
@@ -742,20 +760,20 @@ Page {
                     anchors.margins: 16
                     RowLayout {
                         Label { text: "Netto"; Layout.fillWidth: true }
-                        Label { objectName: "summeNetto"; text: seite.zs.netto ?? "" }
+                        Label { textFormat: Text.PlainText; objectName: "summeNetto"; text: seite.zs.netto ?? "" }
                     }
                     Repeater {
                         model: seite.zs.ustGruppen ?? []
                         delegate: RowLayout {
                             required property var modelData
-                            Label { text: modelData.label; Layout.fillWidth: true }
-                            Label { text: modelData.betrag }
+                            Label { textFormat: Text.PlainText; text: modelData.label; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: modelData.betrag }
                         }
                     }
                     MenuSeparator { Layout.fillWidth: true }
                     RowLayout {
                         Label { text: "Gesamtbetrag"; Layout.fillWidth: true; font.bold: true; font.pointSize: 14 }
-                        Label { objectName: "summeGesamt"; text: seite.zs.gesamt ?? ""; font.bold: true; font.pointSize: 14 }
+                        Label { textFormat: Text.PlainText; objectName: "summeGesamt"; text: seite.zs.gesamt ?? ""; font.bold: true; font.pointSize: 14 }
                     }
                 }
             }
@@ -792,6 +810,7 @@ Page {
                 running: visible
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -828,6 +847,7 @@ Page {
                     anchors.margins: 20
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "ergebnisNummer"
                         text: seite.zs.ergebnisNummer ?? ""
                         color: "white"
@@ -835,12 +855,14 @@ Page {
                         font.bold: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: seite.zs.ergebnisText ?? ""
                         color: "white"
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "ergebnisBetrag"
                         text: seite.zs.ergebnisBetrag ?? ""
                         color: "white"
@@ -940,6 +962,7 @@ Page {
             width: parent.width
             spacing: 12
             Label {
+                textFormat: Text.PlainText
                 objectName: "frageText"
                 width: parent.width
                 text: frageDialog.frageText
@@ -1014,8 +1037,8 @@ Page {
                     text: bezeichnung
                     Accessible.name: bezeichnung
                     contentItem: ColumnLayout {
-                        Label { text: bezeichnung; font.bold: true }
-                        Label { text: zeile; color: Farben.textGrau }
+                        Label { textFormat: Text.PlainText; text: bezeichnung; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: zeile; color: Farben.textGrau }
                     }
                     onClicked: { artikelDialog.close(); modell.artikelUebernehmen(artikelDialog.zeile, index) }
                 }
@@ -1057,6 +1080,7 @@ Page {
                     onClicked: datumDialog.anzeige = new Date(datumDialog.anzeige.getFullYear(), datumDialog.anzeige.getMonth() - 1, 15)
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: datumDialog.anzeige.toLocaleDateString(Qt.locale("de_DE"), "MMMM yyyy")
@@ -1114,6 +1138,7 @@ Page {
         closePolicy: Popup.NoAutoClose
         background: Rectangle { color: "#323232"; radius: 6 }
         contentItem: Label {
+            textFormat: Text.PlainText
             text: snack.text
             color: "white"
             wrapMode: Text.Wrap

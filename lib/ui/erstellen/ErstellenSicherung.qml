@@ -32,6 +32,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
             Label {
+                textFormat: Text.PlainText
                 // Cloud crossed out in warning state, cloud with a tick otherwise.
                 text: karte.zs.sicherungWarnung ? "☁̸" : "☁✓"
                 font.pointSize: 18
@@ -41,8 +42,9 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { objectName: "sicherungStatus"; text: karte.zs.sicherungStatus ?? ""; font.bold: true }
+                Label { textFormat: Text.PlainText; objectName: "sicherungStatus"; text: karte.zs.sicherungStatus ?? ""; font.bold: true }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: karte.zs.sicherungOrdner ?? ""
                     wrapMode: Text.WrapAnywhere

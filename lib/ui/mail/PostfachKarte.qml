@@ -60,6 +60,7 @@ Pane {
             onClicked: einrichtung.oeffnen()
         }
         Label {
+            textFormat: Text.PlainText
             visible: modell.hatZugang
             text: modell.zugangZeile
             color: Farben.textGrau
@@ -84,6 +85,7 @@ Pane {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "postfachMeldung"
             visible: modell.meldung !== ""
             Layout.fillWidth: true
@@ -108,8 +110,8 @@ Pane {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { text: dateiname; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
-                        Label { text: zeile; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: dateiname; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: zeile; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
                     }
                     Label { text: "›"; font.pointSize: 16; color: Farben.textGrau }
                 }

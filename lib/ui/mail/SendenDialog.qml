@@ -66,6 +66,17 @@ Item {
         anchors.centerIn: Overlay.overlay
         width: Math.min(560, Overlay.overlay ? Overlay.overlay.width - 32 : 560)
         title: modell.titel
+        // The title can carry supplier or customer text: shown as plain text, never as markup.
+        header: Label {
+            text: dialog.title
+            textFormat: Text.PlainText
+            visible: dialog.title !== ""
+            elide: Label.ElideRight
+            padding: 24
+            bottomPadding: 0
+            font.bold: true
+            font.pixelSize: 16
+        }
         onOpened: erfolg = false
         onClosed: if (!erfolg) wurzel.abgebrochen()
 
@@ -73,6 +84,7 @@ Item {
             anchors.fill: parent
             spacing: 6
             Label {
+                textFormat: Text.PlainText
                 text: modell.vonZeile
                 color: Farben.textGrau
                 Layout.fillWidth: true
@@ -109,10 +121,12 @@ Item {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 text: modell.anhangZeile
                 color: Farben.textGrau
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "fehler"
                 visible: modell.fehler !== ""
                 Layout.fillWidth: true

@@ -38,6 +38,7 @@ Dialog {
             width: parent.width
             spacing: 6
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 color: Farben.textGrau
@@ -62,6 +63,7 @@ Dialog {
                 border.color: "#F59E0B"
                 Label {
                     id: hinweisText
+                    textFormat: Text.PlainText
                     anchors.fill: parent
                     anchors.margins: 8
                     wrapMode: Text.Wrap
@@ -143,6 +145,7 @@ Dialog {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "pruefMeldung"
                 visible: modell.pruefMeldung !== ""
                 Layout.fillWidth: true

@@ -42,6 +42,7 @@ Page {
         running: visible
     }
     Label {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: modell.ladefehler !== ""
         text: modell.ladefehler
@@ -64,6 +65,7 @@ Page {
             color: "#FEF3C7"
             Label {
                 id: kopf
+                textFormat: Text.PlainText
                 objectName: "kopf"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 16
@@ -97,9 +99,10 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-                            Label { text: reihe.zeile; color: Farben.textGrau }
+                            Label { textFormat: Text.PlainText; text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+                            Label { textFormat: Text.PlainText; text: reihe.zeile; color: Farben.textGrau }
                             Label {
+                                textFormat: Text.PlainText
                                 text: reihe.stufe
                                 color: ({ grau: Farben.textGrau, gruen: Farben.gruen, amber: "#D97706", rot: Farben.rot })[reihe.stufenFarbe]
                             }
@@ -141,6 +144,7 @@ Page {
         property int zeile: -1
         property int stufe: 0
         title: modell.mahnTitel
+        Component.onCompleted: header.textFormat = Text.PlainText
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(460, dieseSeite.width - 32)
@@ -151,7 +155,7 @@ Page {
         onAccepted: modell.textErzeugen(zeile, stufe, pauschale.checked)
         ColumnLayout {
             anchors.fill: parent
-            Label { text: modell.mahnZeile; color: Farben.textGrau; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Label { textFormat: Text.PlainText; text: modell.mahnZeile; color: Farben.textGrau; wrapMode: Text.Wrap; Layout.fillWidth: true }
             Repeater {
                 model: ["Zahlungserinnerung", "1. Mahnung", "2. Mahnung"]
                 delegate: RadioButton {

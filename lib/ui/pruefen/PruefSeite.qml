@@ -176,6 +176,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "fehler"
                 visible: modell.fehler !== ""
                 text: modell.fehler
@@ -197,6 +198,7 @@ Page {
                     RowLayout {
                         Layout.fillWidth: true
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "stapelKopf"
                             text: modell.stapelKopf
                             font.weight: Font.DemiBold
@@ -213,6 +215,7 @@ Page {
                                 border.color: modelData.farbe
                                 Label {
                                     id: zahl
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: modelData.anzahl
                                     color: modelData.farbe
@@ -239,10 +242,10 @@ Page {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Label { text: dateiname; elide: Text.ElideRight; Layout.fillWidth: true }
-                                    Label { text: klartext; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: dateiname; elide: Text.ElideRight; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: klartext; color: Farben.textGrau; elide: Text.ElideRight; Layout.fillWidth: true }
                                 }
-                                Label { text: titel; color: farbe; font.weight: Font.DemiBold }
+                                Label { textFormat: Text.PlainText; text: titel; color: farbe; font.weight: Font.DemiBold }
                                 Label { text: "›"; font.pointSize: 16; color: Farben.textGrau }
                             }
                         }
@@ -288,13 +291,14 @@ Page {
                             ColumnLayout {
                                 spacing: 2
                                 Label {
+                                    textFormat: Text.PlainText
                                     objectName: "bandTitel"
                                     text: modell.bandTitel
                                     color: "white"
                                     font.pointSize: 15
                                     font.weight: Font.DemiBold
                                 }
-                                Label { text: modell.bandUntertitel; color: "white" }
+                                Label { textFormat: Text.PlainText; text: modell.bandUntertitel; color: "white" }
                             }
                         }
                     }
@@ -303,6 +307,7 @@ Page {
                         Layout.margins: 16
                         spacing: 8
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "quelle"
                             text: modell.quelleZeile
                             color: Farben.textGrau
@@ -318,6 +323,7 @@ Page {
                             Repeater {
                                 model: modell.zeilen
                                 delegate: Label {
+                                    textFormat: Text.PlainText
                                     required property var modelData
                                     text: modelData.label
                                     color: Farben.textGrau
@@ -329,6 +335,7 @@ Page {
                             Repeater {
                                 model: modell.zeilen
                                 delegate: Label {
+                                    textFormat: Text.PlainText
                                     required property var modelData
                                     required property int index
                                     text: modelData.wert
@@ -367,8 +374,9 @@ Page {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 0
-                                    Label { text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
                                     Label {
+                                        textFormat: Text.PlainText
                                         visible: referenz !== ""
                                         text: referenz
                                         color: Farben.textGrau
@@ -419,6 +427,7 @@ Page {
                             onClicked: modell.aufbewahren()
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "ablageText"
                             text: modell.ablageText
                             color: Farben.textGrau

@@ -225,6 +225,44 @@ beleg::Lesefassung lesefassung(const Rechnungsansicht &a, const QString &quelle)
     return l;
 }
 
+void AnsichtPositionen::setze(QList<beleg::LesePosition> positionen) {
+    beginResetModel();
+    positionen_ = std::move(positionen);
+    endResetModel();
+}
+
+int AnsichtPositionen::rowCount(const QModelIndex &eltern) const {
+    return eltern.isValid() ? 0 : int(positionen_.size());
+}
+
+QVariant AnsichtPositionen::data(const QModelIndex &index, int rolle) const {
+    if (!index.isValid() || index.row() >= positionen_.size())
+        return {};
+    const beleg::LesePosition &p = positionen_[index.row()];
+    switch (rolle) {
+    case Qt::UserRole:
+        return p.nummer;
+    case Qt::UserRole + 1:
+        return p.bezeichnung;
+    case Qt::UserRole + 2:
+        return p.menge;
+    case Qt::UserRole + 3:
+        return p.einzelpreis;
+    case Qt::UserRole + 4:
+        return p.satz;
+    case Qt::UserRole + 5:
+        return p.netto;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> AnsichtPositionen::roleNames() const {
+    return {{Qt::UserRole, "nummer"},    {Qt::UserRole + 1, "bezeichnung"},
+            {Qt::UserRole + 2, "menge"}, {Qt::UserRole + 3, "einzelpreis"},
+            {Qt::UserRole + 4, "satz"},  {Qt::UserRole + 5, "netto"}};
+}
+
 bool AnsichtModell::lade(const Eingangsergebnis &e) {
     meldung_.clear();
     status_.clear();
@@ -236,6 +274,7 @@ bool AnsichtModell::lade(const Eingangsergebnis &e) {
         quelle += QStringLiteral(" (%1)").arg(a->syntax);
         fassung_ = lesefassung(*a, quelle);
     }
+    positionenModell_.setze(fassung_ ? fassung_->positionen : QList<beleg::LesePosition>());
     emit geaendert();
     return fassung_.has_value();
 }
@@ -252,6 +291,7 @@ bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
     } else {
         status_.clear();
     }
+    positionenModell_.setze(fassung_ ? fassung_->positionen : QList<beleg::LesePosition>());
     emit geaendert();
     return fassung_.has_value();
 }
@@ -260,6 +300,7 @@ void AnsichtModell::leeren() {
     fassung_.reset();
     meldung_.clear();
     status_.clear();
+    positionenModell_.setze({});
     emit geaendert();
 }
 

@@ -4,6 +4,7 @@
 #include "domain/eingang/eingang.h"
 #include "domain/eingang/rechnungsansicht.h"
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QQuickPaintedItem>
 #include <QVariant>
@@ -14,6 +15,25 @@ namespace kontorello::ui {
 
 // The texts of the readable view of a received e-invoice, composed from what was read.
 beleg::Lesefassung lesefassung(const domain::Rechnungsansicht &a, const QString &quelle);
+
+// The invoice lines of the readable view as a list model, so that a view creates rows only
+// for the lines it shows (tens of thousands of lines stay cheap). Roles: nummer, bezeichnung,
+// menge, einzelpreis, satz, netto.
+class AnsichtPositionen : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Gehört zur Rechnungsansicht")
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setze(QList<beleg::LesePosition> positionen);
+    int rowCount(const QModelIndex &eltern = {}) const override;
+    QVariant data(const QModelIndex &index, int rolle) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<beleg::LesePosition> positionen_;
+};
 
 // "Rechnung ansehen": the received e-invoice in readable form, its payment code, and the
 // readable form saved as PDF.
@@ -28,6 +48,7 @@ class AnsichtModell : public QObject {
     Q_PROPERTY(QVariantList parteien READ parteien NOTIFY geaendert)
     Q_PROPERTY(QVariantList angaben READ angaben NOTIFY geaendert)
     Q_PROPERTY(QVariantList positionen READ positionen NOTIFY geaendert)
+    Q_PROPERTY(kontorello::ui::AnsichtPositionen *positionenModell READ positionenModell CONSTANT)
     Q_PROPERTY(QVariantList summen READ summen NOTIFY geaendert)
     Q_PROPERTY(QVariantList texte READ texte NOTIFY geaendert)
     Q_PROPERTY(QVariantList zahlung READ zahlung NOTIFY geaendert)
@@ -54,6 +75,7 @@ public:
     QVariantList parteien() const;
     QVariantList angaben() const;
     QVariantList positionen() const;
+    AnsichtPositionen *positionenModell() { return &positionenModell_; }
     QVariantList summen() const;
     QVariantList texte() const;
     QVariantList zahlung() const;
@@ -74,6 +96,7 @@ private:
     std::optional<beleg::Lesefassung> fassung_;
     QString meldung_;
     QString status_;
+    AnsichtPositionen positionenModell_;
 };
 
 // A QR code drawn from its payload: black modules on white with the quiet zone, scaled to the

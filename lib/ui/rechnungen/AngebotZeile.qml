@@ -23,9 +23,10 @@ ItemDelegate {
 
     contentItem: ColumnLayout {
         spacing: 2
-        Label { text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-        Label { text: reihe.zeile; color: Farben.textGrau }
+        Label { textFormat: Text.PlainText; text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+        Label { textFormat: Text.PlainText; text: reihe.zeile; color: Farben.textGrau }
         Label {
+            textFormat: Text.PlainText
             objectName: "status"
             text: reihe.status
             color: ({ gruen: Farben.gruen, rot: Farben.rot, dunkel: Farben.text, grau: Farben.textGrau })[reihe.statusFarbe]

@@ -50,6 +50,7 @@ Pane {
             Layout.columnSpan: karte.breit ? 1 : 2
             spacing: 2
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: karte.nummer
                 font.weight: Font.Bold
@@ -57,12 +58,14 @@ Pane {
                 maximumLineCount: 1
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: karte.kunde
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "meta"
                 Layout.fillWidth: true
                 text: karte.meta
@@ -80,6 +83,7 @@ Pane {
             }
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: !karte.breit
             text: karte.betrag
             font.weight: Font.Medium

@@ -33,8 +33,8 @@ ItemDelegate {
                 Layout.fillWidth: true
                 spacing: 2
                 Label { text: reihe.kopf; textFormat: Text.PlainText; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-                Label { text: reihe.zeile; color: Farben.textGrau }
-                Label { objectName: "frist"; text: reihe.frist; color: reihe.abgelaufen ? Farben.textGrau : Farben.text; font.pixelSize: 12 }
+                Label { text: reihe.zeile; textFormat: Text.PlainText; color: Farben.textGrau }
+                Label { objectName: "frist"; text: reihe.frist; textFormat: Text.PlainText; color: reihe.abgelaufen ? Farben.textGrau : Farben.text; font.pixelSize: 12 }
             }
             ToolButton {
                 objectName: "loeschen"

@@ -13,6 +13,7 @@ Popup {
     closePolicy: Popup.NoAutoClose
     background: Rectangle { color: "#323232"; radius: 4 }
     contentItem: Label {
+        textFormat: Text.PlainText
         text: Hinweise.text
         color: "white"
         wrapMode: Text.Wrap

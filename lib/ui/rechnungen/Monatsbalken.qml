@@ -46,6 +46,7 @@ ColumnLayout {
                 }
                 Label {
                     id: name
+                    textFormat: Text.PlainText
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: monat.modelData.name
@@ -64,6 +65,7 @@ ColumnLayout {
         }
     }
     Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: balken.summe + (balken.offen !== "" ? " · " + balken.offen : "")
         color: Farben.textGrau

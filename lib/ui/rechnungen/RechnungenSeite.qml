@@ -34,6 +34,7 @@ Page {
             anchors.leftMargin: 16
             anchors.rightMargin: 8
             Label {
+                textFormat: Text.PlainText
                 text: modell.titel
                 font.pixelSize: 20
                 font.weight: Font.Medium
@@ -56,6 +57,7 @@ Page {
                 Layout.preferredHeight: 32
             }
             Label {
+                textFormat: Text.PlainText
                 visible: modell.beschaeftigt && modell.fortschritt !== ""
                 text: modell.fortschritt
                 color: Farben.textGrau
@@ -134,6 +136,7 @@ Page {
         }
 
         Label {
+            textFormat: Text.PlainText
             visible: modell.ladefehler !== ""
             text: modell.ladefehler
             color: Farben.rot
@@ -299,6 +302,7 @@ Page {
                         radius: 6
                         Label {
                             id: banner
+                            textFormat: Text.PlainText
                             objectName: "eingangBanner"
                             anchors.fill: parent
                             anchors.margins: 8

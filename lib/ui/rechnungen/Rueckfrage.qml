@@ -14,6 +14,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, (parent ? parent.width : 480) - 32)
     title: modell ? modell.frageTitel : ""
+    Component.onCompleted: header.textFormat = Text.PlainText
     closePolicy: Popup.CloseOnEscape
 
     Connections {
@@ -32,6 +33,7 @@ Dialog {
         anchors.fill: parent
         spacing: 12
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.preferredWidth: 400
             text: dialog.modell ? dialog.modell.frageText : ""
@@ -45,6 +47,7 @@ Dialog {
             radius: 6
             Label {
                 id: warnung
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 anchors.margins: 10
                 text: dialog.modell ? dialog.modell.frageWarnung : ""

@@ -72,6 +72,7 @@ ColumnLayout {
         ColumnLayout {
             width: parent.width
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 wrapMode: Text.WrapAnywhere
                 text: modell.wechselText(rueckfrage.neu)

@@ -24,6 +24,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: "#323232"; radius: 6 }
     contentItem: Label {
+        textFormat: Text.PlainText
         text: leiste.text
         color: "white"
         wrapMode: Text.Wrap

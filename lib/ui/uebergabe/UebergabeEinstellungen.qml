@@ -64,6 +64,7 @@ Drawer {
                 onTextEdited: modell.schluessel = text
             }
             Label {
+                textFormat: Text.PlainText
                 visible: modell.fehler !== ""
                 text: modell.fehler
                 color: Farben.rot

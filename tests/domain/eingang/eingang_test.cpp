@@ -537,16 +537,80 @@ private slots:
         }
     }
 
-    // Bytes that are not UTF-8 are replaced, not refused, whatever the declaration says.
-    void xmlWirdAlsUtf8MitErsatzGelesen() {
-        const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                                  "<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
-                                  "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
-                                  "<cbc:ID>M\xFCller-1</cbc:ID></Invoice>";
-        const Eingangsergebnis e = liesEingang(latin1, "x.xml");
+    // The document is decoded as it declares; only undeclared or UTF-8 documents tolerate
+    // stray bytes (as U+FFFD), and anything but UTF-8 earns a hint.
+    void kodierungWieErklaert_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("kodierung"); // empty: no hint expected
+        const QString text = QStringLiteral("Müller Söhne €-1");
+        auto dokument = [&](const QByteArray &erklaerung) {
+            return QString("<?xml version=\"1.0\"" + QString::fromLatin1(erklaerung) +
+                           "?>\n<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\" "
+                           "xmlns:cbc=\"" KONTORELLO_UBL_XSD "CommonBasicComponents-2\">"
+                           "<cbc:ID>" +
+                           text + "</cbc:ID></Invoice>");
+        };
+        auto utf16 = [](const QString &s, bool le) {
+            QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (QChar c : s) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+                b.append(le ? lo : hi).append(le ? hi : lo);
+            }
+            return b;
+        };
+        QTest::newRow("utf-8 erklärt") << dokument(" encoding=\"UTF-8\"").toUtf8() << text << "";
+        QTest::newRow("ohne erklärung") << dokument("").toUtf8() << text << "";
+        QTest::newRow("iso-8859-15")
+            << dokument(" encoding='ISO-8859-15'").replace(QChar(0x20AC), QChar(0xA4)).toLatin1()
+            << text << "ISO-8859-15";
+        QTest::newRow("windows-1252")
+            << dokument(" encoding=\"windows-1252\"").replace(QChar(0x20AC), QChar(0x80)).toLatin1()
+            << text << "WINDOWS-1252";
+        QTest::newRow("utf-16le mit bom")
+            << utf16(dokument(" encoding=\"UTF-16\""), true) << text << "UTF-16";
+        QTest::newRow("utf-16be mit bom ohne erklärung")
+            << utf16(dokument(""), false) << text << "UTF-16";
+        QTest::newRow("utf-8 mit fremdem byte")
+            << dokument(" encoding=\"UTF-8\"").toUtf8().replace("ü", "\xFC")
+            << QString(text).replace(u'ü', QChar(0xFFFD)) << "";
+    }
+    void kodierungWieErklaert() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, nummer);
+        QFETCH(QString, kodierung);
+        const Eingangsergebnis e = liesEingang(bytes, "x.xml");
         QCOMPARE(e.quelle, Quelle::xmlUbl);
-        QCOMPARE(e.rechnung->nummer,
-                 std::optional<QString>(QString("M") + QChar(0xFFFD) + "ller-1"));
+        QCOMPARE(e.rechnung->nummer, std::optional<QString>(nummer));
+        const auto hinweis = std::find_if(e.befunde.begin(), e.befunde.end(),
+                                          [](const Befund &b) { return b.code == "KODIERUNG"; });
+        QCOMPARE(hinweis != e.befunde.end(), !kodierung.isEmpty());
+        if (!kodierung.isEmpty()) {
+            QCOMPARE(hinweis->sev, Sev::hinweis);
+            QVERIFY(hinweis->text.contains(kodierung));
+            QVERIFY(hinweis->text.contains("UTF-8"));
+        }
+    }
+
+    // Beyond the parser's safety limits a file is refused with a message naming the limit.
+    void grenzenDesParsersHabenEigeneMeldung_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("kennwort");
+        const QByteArray kopf = "<Invoice xmlns=\"" KONTORELLO_UBL_XSD "Invoice-2\">";
+        QTest::newRow("tiefe") << kopf + QByteArray("<a>").repeated(300) +
+                                      QByteArray("</a>").repeated(300) + "</Invoice>"
+                               << "verschachtelt";
+        QTest::newRow("text") << kopf + "<Note>" + QByteArray(10'000'001, 'x') + "</Note></Invoice>"
+                              << "10 Millionen Zeichen";
+    }
+    void grenzenDesParsersHabenEigeneMeldung() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, kennwort);
+        const Eingangsergebnis e = liesEingang(xml, "x.xml");
+        QCOMPARE(e.quelle, Quelle::unbekannt);
+        QCOMPARE(codes(e), QStringList{"FORMAT"});
+        QVERIFY2(e.befunde[0].text.contains(kennwort), qPrintable(e.befunde[0].text));
+        QVERIFY(!e.befunde[0].text.contains("weder ein PDF"));
     }
 
     void billionLaughsWirdNichtExpandiert() {

@@ -154,6 +154,56 @@ TestCase {
         tryVerify(() => !dialog.visible)
     }
 
+    // Every Text and Label below `wurzel` (with a Dialog's header, content and footer) whose
+    // text contains `wort`.
+    function texteMit(wurzel, wort) {
+        const gefunden = []
+        const besuchen = item => {
+            if (!item)
+                return
+            if (item.textFormat !== undefined && typeof item.text === "string"
+                    && item.text.includes(wort))
+                gefunden.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                besuchen(item.children[i])
+        }
+        besuchen(wurzel)
+        return gefunden
+    }
+
+    // A supplier's markup in every text of the file: the check page and the readable view show
+    // it literally and nothing is fetched from the address it names.
+    function test_markupBleibtText() {
+        const vorher = netzwache.verbindungen()
+        seite.dateienGewaehlt([netzwache.markupRechnung()])
+        verify(kind("ergebnisKarte").visible)
+        waitForRendering(seite)
+        const aufSeite = texteMit(seite, "ELEKTRON")
+        verify(aufSeite.length > 0)
+        for (const t of aufSeite) {
+            compare(t.textFormat, Text.PlainText, t.text)
+            verify(t.text.includes("<img src="), t.text)
+        }
+
+        mouseClick(kind("rechnungAnsehen"))
+        const dialog = seite.ansicht
+        tryVerify(() => dialog.opened)
+        waitForRendering(dialog.contentItem)
+        const inAnsicht = texteMit(dialog.header, "ELEKTRON")
+                .concat(texteMit(dialog.contentItem, "ELEKTRON"))
+        // Title, seller and buyer, their addresses, the lines and the payment terms.
+        verify(inAnsicht.length >= 8, inAnsicht.length)
+        for (const t of inAnsicht) {
+            compare(t.textFormat, Text.PlainText, t.text)
+            verify(t.text.includes(netzwache.markup()), t.text)
+        }
+        foto("pruefen-ansicht-markup")
+        wait(300)
+        compare(netzwache.verbindungen(), vorher)
+        mouseClick(findChild(dialog.footer, "ansichtSchliessen"))
+        tryVerify(() => !dialog.visible)
+    }
+
     function test_erststartFrage() {
         const frage = createTemporaryObject(erststartVorlage, test)
         frage.pruefen()
