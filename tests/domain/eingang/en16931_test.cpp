@@ -50,7 +50,13 @@ QString text(const QList<Befund> &befunde, const QString &code) {
 const QHash<QString, QString> CEN_AUSNAHMEN = {};
 
 // Corpus files where our verdict differs from the official run on purpose.
-const QHash<QString, QString> KORPUS_AUSNAHMEN = {};
+const QHash<QString, QString> KORPUS_AUSNAHMEN = {
+    // Payable 366.86 against a gross total of 336.90 with neither prepaid nor rounding amount:
+    // the calculation rule fails as written, yet the official run of this extension case lists
+    // no fatal rule.
+    {QStringLiteral("xrts__src__test__business-cases__extension__05.01a-INVOICE_ubl.xml"),
+     QStringLiteral("BR-CO-16")},
+};
 
 const QByteArray UBL_KOPF = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"

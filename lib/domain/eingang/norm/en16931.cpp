@@ -45,6 +45,8 @@ QList<Befund> en16931Pruefung(const XmlDokument &dokument) {
         modell->syntax == norm::Syntax::ubl ? Normsyntax::ubl : Normsyntax::cii;
     const norm::Codefunde codes = norm::codesPruefen(dokument, modell->syntax);
     const norm::Pruefling pruefling{*modell, dokument, codes};
+    const bool cvd =
+        norm::rein(modell->spezifikation).contains(QLatin1String("cvd"), Qt::CaseInsensitive);
     QList<Befund> befunde;
     for (const Normregel &regel : en16931Regeln()) {
         if (regel.syntax != Normsyntax::beide && regel.syntax != syntax)
@@ -55,9 +57,13 @@ QList<Befund> en16931Pruefung(const XmlDokument &dokument) {
         Befund b;
         b.sev = regel.sev;
         b.code = QString::fromLatin1(regel.id);
+        // For corrective documents of a customs declaration the official configuration only
+        // informs about item classifications outside the list.
+        if (cvd && b.code == QLatin1String("BR-CL-13"))
+            b.sev = Sev::hinweis;
         b.text = *text;
         b.norm = QStringLiteral("EN 16931");
-        b.technisch = regel.sev != Sev::fehler;
+        b.technisch = b.sev != Sev::fehler;
         befunde.append(b);
     }
     return befunde;

@@ -512,7 +512,9 @@ void kernregeln(std::vector<Normregel> &r) {
                            "Ein Konto für Überweisungen hat eine Kontokennung (BT-84).",
                            [](const Pruefling &p) -> Ergebnis {
                                for (const Zahlungsart &z : p.m.zahlungsarten)
-                                   if (z.konto && ueberweisung(z.code) && !gefuellt(z.kontoId))
+                                   if (z.konto && ueberweisung(z.code) &&
+                                       (p.m.syntax == Syntax::cii ? !z.kontoId
+                                                                  : !gefuellt(z.kontoId)))
                                        return QStringLiteral(
                                            "Beim Konto für die Überweisung fehlt die IBAN oder "
                                            "Kontonummer (BT-84). Der Absender muss sie angeben.");
@@ -609,7 +611,8 @@ void kernregeln(std::vector<Normregel> &r) {
                            "angegeben (BT-84).",
                            [](const Pruefling &p) -> Ergebnis {
                                for (const Zahlungsart &z : p.m.zahlungsarten)
-                                   if (ueberweisung(z.code) && !z.kontoId)
+                                   if (ueberweisung(z.code) && !z.kontoId &&
+                                       (p.m.syntax == Syntax::ubl || z.konto))
                                        return QStringLiteral(
                                                   "Die Rechnung verlangt eine Überweisung "
                                                   "(Zahlungsart %1), nennt aber kein Konto "
