@@ -20,6 +20,7 @@ std::vector<Normregel> baueTabelle() {
     norm::steuerregeln(regeln);
     norm::codelistenregeln(regeln);
     norm::syntaxregeln(regeln);
+    norm::ciiSyntaxregeln(regeln);
     return regeln;
 }
 
@@ -44,7 +45,10 @@ QList<Befund> en16931Pruefung(const XmlDokument &dokument) {
     const Normsyntax syntax =
         modell->syntax == norm::Syntax::ubl ? Normsyntax::ubl : Normsyntax::cii;
     const norm::Codefunde codes = norm::codesPruefen(dokument, modell->syntax);
-    const norm::Pruefling pruefling{*modell, dokument, codes};
+    const norm::Syntaxfunde syntaxfunde = modell->syntax == norm::Syntax::cii
+                                              ? norm::ciiSyntaxPruefen(dokument)
+                                              : norm::Syntaxfunde{};
+    const norm::Pruefling pruefling{*modell, dokument, codes, syntaxfunde};
     const bool cvd =
         norm::rein(modell->spezifikation).contains(QLatin1String("cvd"), Qt::CaseInsensitive);
     QList<Befund> befunde;

@@ -5,6 +5,7 @@
 #include "domain/eingang/norm/modell.h"
 
 #include <QDate>
+#include <QHash>
 #include <vector>
 
 namespace kontorello::domain::norm {
@@ -25,10 +26,16 @@ struct Codefunde {
 };
 Codefunde codesPruefen(const XmlDokument &dokument, Syntax syntax);
 
+// The CII data-type and structure rules, found in one walk over the tree: per rule id the first
+// place and how often it fires. Empty for UBL.
+using Syntaxfunde = QHash<QString, Codefund>;
+Syntaxfunde ciiSyntaxPruefen(const XmlDokument &dokument);
+
 struct Pruefling {
     const Modell &m;
     const XmlDokument &dokument;
     const Codefunde &codes;
+    const Syntaxfunde &syntax;
 };
 
 using Ergebnis = std::optional<QString>;
@@ -53,5 +60,6 @@ void dezimalregeln(std::vector<Normregel> &regeln);
 void steuerregeln(std::vector<Normregel> &regeln);
 void codelistenregeln(std::vector<Normregel> &regeln);
 void syntaxregeln(std::vector<Normregel> &regeln);
+void ciiSyntaxregeln(std::vector<Normregel> &regeln);
 
 } // namespace kontorello::domain::norm

@@ -18,18 +18,22 @@ QList<std::pair<const Zuschlag *, QString>> zuschlaegeVon(const Modell &m, Ebene
                                                           bool zuschlag) {
     QList<std::pair<const Zuschlag *, QString>> liste;
     const QString art = zuschlag ? QStringLiteral("Zuschlag") : QStringLiteral("Nachlass");
-    auto nimm = [&](const QList<Zuschlag> &alle, const QString &wo) {
+    // The place names are built only for allowances/charges that exist.
+    auto nimm = [&](const QList<Zuschlag> &alle, auto wo) {
         int n = 0;
         for (const Zuschlag &z : alle) {
             if (zuschlag ? istZuschlag(z) : istAbzug(z))
-                liste.append({&z, QStringLiteral("%1 %2 %3").arg(art).arg(++n).arg(wo)});
+                liste.append({&z, QStringLiteral("%1 %2 %3").arg(art).arg(++n).arg(wo())});
         }
     };
     if (ebene == Ebene::dokument) {
-        nimm(m.zuschlaege, QStringLiteral("auf Rechnungsebene"));
+        nimm(m.zuschlaege, [] { return QStringLiteral("auf Rechnungsebene"); });
     } else {
-        for (qsizetype i = 0; i < m.positionen.size(); ++i)
-            nimm(m.positionen[i].zuschlaege, QStringLiteral("in ") + positionName(m, i));
+        for (qsizetype i = 0; i < m.positionen.size(); ++i) {
+            if (!m.positionen[i].zuschlaege.isEmpty())
+                nimm(m.positionen[i].zuschlaege,
+                     [&] { return QStringLiteral("in ") + positionName(m, i); });
+        }
     }
     return liste;
 }
