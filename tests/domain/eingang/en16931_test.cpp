@@ -223,6 +223,48 @@ private slots:
         QVERIFY(text(befunde, QStringLiteral("BR-25")).contains(QStringLiteral("3 Positionen")));
     }
 
+    // Syntax rules the official unit tests do not cover: each fixture breaks one rule.
+    void syntaxregeln_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("regel");
+        const QByteArray cii = R"(<rsm:CrossIndustryInvoice
+  xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+  xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100"
+  xmlns:udt="urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100">
+  <rsm:SupplyChainTradeTransaction><ram:ApplicableHeaderTradeSettlement>%1
+  </ram:ApplicableHeaderTradeSettlement></rsm:SupplyChainTradeTransaction>
+</rsm:CrossIndustryInvoice>)";
+        auto mitCii = [&](const char *teil) { return QByteArray(cii).replace("%1", teil); };
+        QTest::newRow("Zeitraum mit Beschreibung")
+            << mitCii("<ram:BillingSpecifiedPeriod><ram:Description>Mai</ram:Description>"
+                      "</ram:BillingSpecifiedPeriod>")
+            << QStringLiteral("CII-DT-071");
+        QTest::newRow("Betrag mit Währung")
+            << mitCii("<ram:SpecifiedTradeSettlementHeaderMonetarySummation><ram:LineTotalAmount "
+                      "currencyID=\"EUR\">1.00</ram:LineTotalAmount>"
+                      "</ram:SpecifiedTradeSettlementHeaderMonetarySummation>")
+            << QStringLiteral("CII-DT-031");
+        QTest::newRow("Datum im 13. Monat")
+            << mitCii("<ram:BillingSpecifiedPeriod><ram:StartDateTime><udt:DateTimeString "
+                      "format=\"102\">20241301</udt:DateTimeString></ram:StartDateTime>"
+                      "</ram:BillingSpecifiedPeriod>")
+            << QStringLiteral("CII-DT-097");
+        QTest::newRow("zwei Abrechnungszeiträume UBL")
+            << QByteArray(UBL_KOPF + "<cac:InvoicePeriod/><cac:InvoicePeriod/></Invoice>")
+            << QStringLiteral("UBL-SR-08");
+        QTest::newRow("Betrag mit drei Stellen UBL")
+            << QByteArray(UBL_KOPF +
+                          "<cac:LegalMonetaryTotal><cbc:PayableAmount currencyID=\"EUR\">"
+                          "1.005</cbc:PayableAmount></cac:LegalMonetaryTotal></Invoice>")
+            << QStringLiteral("UBL-DT-01");
+    }
+    void syntaxregeln() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, regel);
+        const QList<Befund> befunde = pruefe(xml);
+        QVERIFY2(codes(befunde, true).contains(regel), qPrintable(regel));
+    }
+
     // Another vocabulary or a foreign root is no EN 16931 document.
     void fremdeDokumente() {
         QVERIFY(pruefe("<Invoice xmlns=\"urn:example\"><ID>1</ID></Invoice>").isEmpty());
