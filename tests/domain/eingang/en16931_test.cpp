@@ -223,8 +223,8 @@ private slots:
         QVERIFY(text(befunde, QStringLiteral("BR-25")).contains(QStringLiteral("3 Positionen")));
     }
 
-    // Syntax rules the official unit tests do not cover: each fixture breaks one rule.
-    void syntaxregeln_data() {
+    // Rules the official unit tests do not cover: each fixture breaks one rule.
+    void ohneAmtlichenTest_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("regel");
         const QByteArray cii = R"(<rsm:CrossIndustryInvoice
@@ -252,13 +252,16 @@ private slots:
         QTest::newRow("zwei Abrechnungszeiträume UBL")
             << QByteArray(UBL_KOPF + "<cac:InvoicePeriod/><cac:InvoicePeriod/></Invoice>")
             << QStringLiteral("UBL-SR-08");
+        QTest::newRow("Betreff einer Bemerkung UBL")
+            << QByteArray(UBL_KOPF + "<cbc:Note>#XYZ#Lieferung frei Haus</cbc:Note></Invoice>")
+            << QStringLiteral("BR-CL-08");
         QTest::newRow("Betrag mit drei Stellen UBL")
             << QByteArray(UBL_KOPF +
                           "<cac:LegalMonetaryTotal><cbc:PayableAmount currencyID=\"EUR\">"
                           "1.005</cbc:PayableAmount></cac:LegalMonetaryTotal></Invoice>")
             << QStringLiteral("UBL-DT-01");
     }
-    void syntaxregeln() {
+    void ohneAmtlichenTest() {
         QFETCH(QByteArray, xml);
         QFETCH(QString, regel);
         const QList<Befund> befunde = pruefe(xml);

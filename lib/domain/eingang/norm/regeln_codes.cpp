@@ -134,7 +134,14 @@ void ublElement(const xmlNode *n, Sammler &s) {
               heisst(n, "CreditedQuantity")) &&
              attribut(n, "unitCode"))
         s.liste(23, attribut(n, "unitCode"), L::UBL_BR_CL_23_0, "Mengeneinheit");
-    else if (heisst(n, "EmbeddedDocumentBinaryObject") && attribut(n, "mimeCode")) {
+    else if (heisst(n, "Note") && el && el->parent && el->parent->type == XML_DOCUMENT_NODE) {
+        // A note may open with its subject code between two hashes ("#AAI#…").
+        const QString t = text(n).value_or(QString());
+        const qsizetype a = t.indexOf(QLatin1Char('#'));
+        const qsizetype b = a < 0 ? -1 : t.indexOf(QLatin1Char('#'), a + 1);
+        if (b - a == 4 && !imCodeliste(L::CII_BR_CL_08_0, t.mid(a + 1, 3)))
+            s.melde(8, t.mid(a + 1, 3), "Betreff einer Bemerkung (BT-21)");
+    } else if (heisst(n, "EmbeddedDocumentBinaryObject") && attribut(n, "mimeCode")) {
         if (!istErlaubterMimeTyp(*attribut(n, "mimeCode")))
             s.melde(24, *attribut(n, "mimeCode"), "Dateiart eines Anhangs");
     } else if (heisst(n, "EndpointID") && attribut(n, "schemeID"))
@@ -270,7 +277,7 @@ void codelistenregeln(std::vector<Normregel> &r) {
              "Der Code des Steuerzeitpunkts (BT-8) stammt aus UNTDID 2005.", regel<6>},
             {"BR-CL-07", F::codeliste, E, B,
              "Das Schema der Objektkennung (BT-18) stammt aus UNTDID 1153.", regel<7>},
-            {"BR-CL-08", F::codeliste, E, Normsyntax::cii,
+            {"BR-CL-08", F::codeliste, E, B,
              "Der Betreff einer Bemerkung (BT-21) stammt aus UNTDID 4451.", regel<8>},
             {"BR-CL-10", F::codeliste, E, B, "Das Schema einer Kennung stammt aus ISO 6523 (ICD).",
              regel<10>},
