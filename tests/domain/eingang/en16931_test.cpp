@@ -255,6 +255,16 @@ private slots:
         QTest::newRow("Betreff einer Bemerkung UBL")
             << QByteArray(UBL_KOPF + "<cbc:Note>#XYZ#Lieferung frei Haus</cbc:Note></Invoice>")
             << QStringLiteral("BR-CL-08");
+        // Absurdly large amounts are still compared, not overflowed.
+        QTest::newRow("riesige Bemessungsgrundlage UBL")
+            << QByteArray(
+                   UBL_KOPF +
+                   "<cac:TaxTotal><cac:TaxSubtotal><cbc:TaxableAmount currencyID=\"EUR\">"
+                   "987654321098765432.10</cbc:TaxableAmount><cbc:TaxAmount currencyID=\"EUR\">"
+                   "0.00</cbc:TaxAmount><cac:TaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>"
+                   "99999999.5</cbc:Percent><cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme>"
+                   "</cac:TaxCategory></cac:TaxSubtotal></cac:TaxTotal></Invoice>")
+            << QStringLiteral("BR-CO-17");
         QTest::newRow("Betrag mit drei Stellen UBL")
             << QByteArray(UBL_KOPF +
                           "<cac:LegalMonetaryTotal><cbc:PayableAmount currencyID=\"EUR\">"

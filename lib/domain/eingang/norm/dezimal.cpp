@@ -37,7 +37,7 @@ std::optional<Dezimal> Dezimal::lies(const QString &text) {
         ziffern = true;
         const int z = c.unicode() - '0';
         if (!punkt) {
-            if (ganz > (Gross(1) << 90))
+            if (ganz > Gross(1'000'000'000'000'000'000))
                 return std::nullopt;
             ganz = ganz * 10 + z;
         } else if (stelle > 1) {
@@ -52,7 +52,16 @@ std::optional<Dezimal> Dezimal::lies(const QString &text) {
 }
 
 Dezimal Dezimal::mal(Dezimal b) const {
-    return {roh * b.roh / SKALA};
+    // Exact while both factors stay below 2^62 (over a billion in value); beyond that, hostile
+    // or absurd amounts are multiplied approximately instead of overflowing.
+    constexpr Gross grenze = Gross(1) << 62;
+    const auto betrag = [](Gross x) { return x < 0 ? -x : x; };
+    if (betrag(roh) < grenze && betrag(b.roh) < grenze)
+        return {roh * b.roh / SKALA};
+    const long double p = static_cast<long double>(roh) * static_cast<long double>(b.roh) /
+                          static_cast<long double>(SKALA);
+    constexpr long double obergrenze = 1e36L;
+    return {static_cast<Gross>(p > obergrenze ? obergrenze : (p < -obergrenze ? -obergrenze : p))};
 }
 
 Dezimal Dezimal::cent() const {
