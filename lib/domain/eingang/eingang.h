@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace kontorello::domain {
@@ -28,8 +29,8 @@ struct Eingangsergebnis {
     std::optional<GeleseneRechnung> rechnung; // absent for pdfOhne and unbekannt
     QList<Befund> befunde;                    // in the order produced
     // Findings from this index on come from the norm layer (schema, EN 16931 rules, profile);
-    // those before it are the own checks.
-    qsizetype normAb = 0;
+    // those before it are the own checks. A result put together elsewhere has none.
+    qsizetype normAb = std::numeric_limits<qsizetype>::max();
 
     // One line for a batch list: number and amount, or what the file is.
     QString klartext() const;
