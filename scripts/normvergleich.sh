@@ -6,7 +6,7 @@
 # Needs libsaxonhe-java and a JRE. Argument: the kontorello-cli to measure.
 set -eu
 cd "$(dirname "$0")/.."
-cli=$(realpath "${1:-build/dev/tools/cli/kontorello-cli}")
+cli=$(realpath "${1:-build/dev/tools/kontorello-cli}")
 shared=$(realpath "${KONTORELLO_SHARED:-../shared}")
 saxon=/usr/share/java/Saxon-HE.jar
 [ -f "$saxon" ] || { echo "Saxon fehlt: apt-get install libsaxonhe-java default-jre-headless" >&2; exit 2; }
