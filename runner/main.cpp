@@ -5,6 +5,7 @@
 #include "app_speicher.h"
 #include "bildschirmfotos.h"
 #include "domain/export/ruecksicherung_journal.h"
+#include "domain/eingang/norm/schema.h"
 #include "mail/netz_dienste.h"
 #include "oberflaeche.h"
 #include "plattform/datenordner.h"
@@ -158,6 +159,10 @@ int main(int argc, char **argv) {
             speicher.sperre(e.meldung());
         }
     }
+
+    // The official schemas compile on a worker thread while the window is built; a check that
+    // comes first waits for them.
+    domain::schemataImHintergrundVorbereiten();
 
     QQmlApplicationEngine engine;
     ui::richteEngineEin(engine);

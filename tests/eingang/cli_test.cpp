@@ -82,7 +82,8 @@ private slots:
         QVERIFY(r["steuergruppen"][0]["satz"].is_number());
         QCOMPARE(schluessel(r["positionen"][0]), std::vector<std::string>{"netto"});
         QCOMPARE(schluessel(ubl["befunde"][0]),
-                 (std::vector<std::string>{"sev", "code", "text", "norm"}));
+                 (std::vector<std::string>{"sev", "code", "text", "norm", "technisch"}));
+        QVERIFY(ubl["befunde"][0]["technisch"] == Json(false));
         QCOMPARE(t(ubl["befunde"][0]["code"]), QString("BT-1"));
         bool rc14c = false;
         for (const Json &b : ubl["befunde"])
@@ -96,6 +97,25 @@ private slots:
         const Json kaputt = Json::parse(l.zeilen[2].toStdString());
         QCOMPARE(t(kaputt["quelle"]), QString("unbekannt"));
         QCOMPARE(t(kaputt["befunde"][0]["norm"]), QString(""));
+    }
+
+    // A file that breaks the official schema: the norm's finding in both outputs.
+    void pruefenNenntNormbefunde() {
+        const QString pdf = KORPUS +
+                            "zf2__ZUGFeRDv2__fail__Mustangproject__MustangGnuaccountingBeispielRE-"
+                            "20190610_507a.pdf";
+        const Lauf json = starte({"pruefen", "--json", pdf});
+        QCOMPARE(json.status, 1);
+        const Json e = Json::parse(json.zeilen.value(0).toStdString());
+        QCOMPARE(t(e["ampel"]), QString("rot"));
+        bool schema = false;
+        for (const Json &b : e["befunde"])
+            schema |= t(b["code"]) == "SCHEMA" && t(b["sev"]) == "fehler" &&
+                      t(b["norm"]) == "EN 16931" && b["technisch"] == Json(false);
+        QVERIFY(schema);
+        const Lauf text = starte({"pruefen", pdf});
+        QVERIFY(text.zeilen.filter("  [Fehler] SCHEMA: Die XML-Datei verletzt das Schema").size() ==
+                1);
     }
 
     void pruefenTextUndExitStatus() {

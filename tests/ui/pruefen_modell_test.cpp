@@ -183,11 +183,12 @@ private slots:
         QVERIFY(auffaellig > 0);
         QVERIFY(auffaellig < e.befunde.size());
         auto *liste = static_cast<QAbstractItemModel *>(m.befunde());
-        QCOMPARE(liste->rowCount(), auffaellig);
+        // The sample breaks the schema: its finding stands under the norm's heading.
+        QCOMPARE(liste->rowCount(), auffaellig + 1);
         QCOMPARE(m.auffaelligText(), QStringLiteral("Auffälliges (%1)").arg(auffaellig));
         QCOMPARE(m.alleText(), QStringLiteral("Alle (%1)").arg(e.befunde.size()));
         m.setNurAuffaellige(false);
-        QCOMPARE(liste->rowCount(), e.befunde.size());
+        QCOMPARE(liste->rowCount(), e.befunde.size() + 1);
 
         m.beispiel(QStringLiteral("XRechnung"));
         const QVariantList z = m.zeilen();
@@ -198,6 +199,105 @@ private slots:
         QVERIFY(z.at(5).toMap().value("fett").toBool());
         QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" EUR")));
         QCOMPARE(m.quelleZeile(), bezeichnung(Quelle::xmlUbl));
+    }
+
+    // The norm's findings: their own group under the own ones, a sentence once above all when
+    // the norm rejects the file, technical hints collapsed and out of every count.
+    void normGruppe_data() {
+        QTest::addColumn<QList<Befund>>("norm");
+        QTest::addColumn<QStringList>("zeilen");
+        QTest::addColumn<QStringList>("offen"); // with the technical hints opened
+        QTest::addColumn<bool>("satz");
+        QTest::addColumn<int>("ampel");
+        const Befund br01{Sev::fehler, "BR-01", "Die Spezifikationskennung fehlt.", "EN 16931"};
+        const Befund br25{Sev::fehler, "BR-CO-25", "Fälligkeit fehlt.", "EN 16931"};
+        const Befund cr{Sev::hinweis, "UBL-CR-001", "Ein Element, das nicht genutzt werden soll.",
+                        "EN 16931", true};
+        QTest::newRow("zwei verstöße, ein technischer hinweis")
+            << QList<Befund>{br01, cr, br25}
+            << QStringList{"befund:BT-10", "gruppe:EN 16931 — 2 Verstöße", "befund:BR-01",
+                           "befund:BR-CO-25", "technisch:Technische Hinweise (1)"}
+            << QStringList{"befund:BT-10",
+                           "gruppe:EN 16931 — 2 Verstöße",
+                           "befund:BR-01",
+                           "befund:BR-CO-25",
+                           "technisch:Technische Hinweise (1)",
+                           "befund:UBL-CR-001"}
+            << true << int(Ampel::rot);
+        QTest::newRow("ein verstoß")
+            << QList<Befund>{br01}
+            << QStringList{"befund:BT-10", "gruppe:EN 16931 — 1 Verstoß", "befund:BR-01"}
+            << QStringList{"befund:BT-10", "gruppe:EN 16931 — 1 Verstoß", "befund:BR-01"} << true
+            << int(Ampel::rot);
+        // Technical hints alone never sway the verdict, the count or the sentence.
+        QTest::newRow("nur technisch")
+            << QList<Befund>{cr, cr}
+            << QStringList{"befund:BT-10", "technisch:Technische Hinweise (2)"}
+            << QStringList{"befund:BT-10", "technisch:Technische Hinweise (2)", "befund:UBL-CR-001",
+                           "befund:UBL-CR-001"}
+            << false << int(Ampel::amber);
+    }
+    void normGruppe() {
+        QFETCH(QList<Befund>, norm);
+        QFETCH(QStringList, zeilen);
+        QFETCH(QStringList, offen);
+        QFETCH(bool, satz);
+        QFETCH(int, ampel);
+        Eingangsergebnis e;
+        e.quelle = Quelle::xmlUbl;
+        e.befunde = {{Sev::ok, "BT-1", "Rechnungsnummer: vorhanden.", "§ 14 Abs. 4 UStG"},
+                     {Sev::hinweis, "BT-10", "Leitweg-ID fehlt.", "XRechnung"}};
+        e.normAb = e.befunde.size();
+        e.befunde += norm;
+        e.ampel = ampelAus(e.befunde);
+        QCOMPARE(int(e.ampel), ampel);
+        PruefModell m(speicher_.get());
+        m.zeige(e);
+        auto *liste = static_cast<QAbstractItemModel *>(m.befunde());
+        const auto rolle = [&](const QByteArray &name) { return liste->roleNames().key(name); };
+        const auto zeilenText = [&] {
+            QStringList z;
+            for (int i = 0; i < liste->rowCount(); ++i) {
+                const QModelIndex ix = liste->index(i, 0);
+                const QString art = ix.data(rolle("art")).toString();
+                z << art + ':' +
+                         (art == "befund" ? ix.data(rolle("referenz")).toString().section(' ', 0, 0)
+                                          : ix.data(rolle("kopf")).toString());
+            }
+            return z;
+        };
+        QVERIFY(m.nurAuffaellige());
+        QCOMPARE(zeilenText(), zeilen);
+        qsizetype verstoesse = 0;
+        for (const Befund &b : norm)
+            verstoesse += !b.technisch;
+        QCOMPARE(m.auffaelligText(), QStringLiteral("Auffälliges (%1)").arg(1 + verstoesse));
+        QCOMPARE(m.normSatz().startsWith("Diese Datei ist keine E-Rechnung im Sinne von § 14 UStG"),
+                 satz);
+        QCOMPARE(m.normSatz().isEmpty(), !satz);
+        m.setTechnischOffen(true);
+        QCOMPARE(zeilenText(), offen);
+        // A new result starts collapsed again.
+        m.zeige(e);
+        QVERIFY(!m.technischOffen());
+        QCOMPARE(zeilenText(), zeilen);
+        // The rule id stands in small type beneath the text.
+        const int regel = zeilen.indexOf("befund:BR-01");
+        if (regel >= 0)
+            QCOMPARE(liste->index(regel, 0).data(rolle("referenz")).toString(),
+                     QStringLiteral("BR-01 · EN 16931"));
+    }
+
+    // A file that breaks the schema is red, says so once, and can still be read.
+    void schemaverstossRotUndLesbar() {
+        PruefModell m(speicher_.get());
+        m.beispiel(QStringLiteral("Mit Fehlern"));
+        QCOMPARE(m.aktuell()->ampel, Ampel::rot);
+        QVERIFY(!m.normSatz().isEmpty());
+        QVERIFY(m.kannAnsehen());
+        QVERIFY(m.ansehen());
+        m.beispiel(QStringLiteral("XRechnung"));
+        QVERIFY(m.normSatz().isEmpty());
     }
 
     // Filing twice stores once and says so; a PDF without e-invoice can be filed but has no

@@ -70,6 +70,7 @@ Json alsJson(const Eingangsergebnis &e) {
         f["code"] = js::text(b.code);
         f["text"] = js::text(b.text);
         f["norm"] = js::text(b.norm);
+        f["technisch"] = b.technisch;
         befunde.push_back(std::move(f));
     }
     j["befunde"] = std::move(befunde);
@@ -125,7 +126,10 @@ int pruefen(const QStringList &argumente) {
                 .arg(e.dateiname, bezeichnung(e.quelle), ampelWort(e.ampel), e.klartext()));
         for (const Befund &b : e.befunde) {
             const QString norm = b.norm.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(b.norm);
-            aus(QStringLiteral("  [%1] %2: %3%4").arg(sevWort(b.sev), b.code, b.text, norm));
+            // Official technical warnings are listed but marked: they never sway the verdict.
+            const QString wort =
+                b.technisch ? QStringLiteral("Technischer Hinweis") : sevWort(b.sev);
+            aus(QStringLiteral("  [%1] %2: %3%4").arg(wort, b.code, b.text, norm));
         }
     }
     if (!json)

@@ -1,4 +1,7 @@
 #include "domain/eingang/eingang.h"
+#include "domain/eingang/norm/en16931.h"
+#include "domain/eingang/norm/profil.h"
+#include "domain/eingang/norm/schema.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -9,6 +12,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -459,6 +463,33 @@ QString zuGross(qint64 groesse) {
         .arg(maxEingangsgroesse / (1024 * 1024));
 }
 
+// The findings of the norm layer: the schema, then the EN 16931 rules. A rule the own checks
+// already report keeps their finding and text only. Profiles without lines are no invoice
+// under EN 16931 at all and get one finding saying so instead of a finding per missing term.
+QList<Befund> normBefunde(const XmlDokument &dokument, CiiProfil profil,
+                          const QList<Befund> &eigene) {
+    if (ohnePositionen(profil))
+        return {{Sev::fehler, QStringLiteral("PROFIL"),
+                 QStringLiteral("Die Daten folgen dem ZUGFeRD-/Factur-X-Profil %1. Es enthält "
+                                "keine Rechnungspositionen und erfüllt die Norm EN 16931 nicht – "
+                                "die Datei ist damit keine E-Rechnung nach § 14 UStG, sondern nur "
+                                "eine Buchungshilfe zum PDF. Bitte beim Absender eine E-Rechnung "
+                                "im Profil EN 16931 (COMFORT) oder als XRechnung anfordern.")
+                     .arg(profilName(profil)),
+                 QStringLiteral("EN 16931, § 14 Abs. 1 UStG")}};
+    QList<Befund> befunde;
+    if (auto schema = schemaPruefung(dokument))
+        befunde.append(std::move(*schema));
+    QSet<QString> bekannt;
+    for (const Befund &b : eigene)
+        bekannt.insert(b.code);
+    for (Befund &b : en16931Pruefung(dokument)) {
+        if (!bekannt.contains(b.code))
+            befunde.append(std::move(b));
+    }
+    return befunde;
+}
+
 Eingangsergebnis einBefund(Eingangsergebnis e, Quelle quelle, Ampel ampel, Befund befund) {
     e.quelle = quelle;
     e.ampel = ampel;
@@ -466,6 +497,7 @@ Eingangsergebnis einBefund(Eingangsergebnis e, Quelle quelle, Ampel ampel, Befun
     e.xml.clear();
     e.rechnung.reset();
     e.befunde = {std::move(befund)};
+    e.normAb = e.befunde.size();
     return e;
 }
 
@@ -546,6 +578,8 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
     }
 
     const GeleseneRechnung &r = *e.rechnung;
+    const CiiProfil profil =
+        name == QLatin1String("crossindustryinvoice") ? ciiProfil(*dokument) : CiiProfil::sonstiges;
     e.befunde.clear();
     if (hinweisZumAnhang)
         e.befunde.append(*hinweisZumAnhang);
@@ -558,9 +592,15 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
                  .arg(dokument->kodierung()),
              QStringLiteral("XRechnung (Zeichenkodierung UTF-8)")});
     e.befunde += pflicht14(r);
-    e.befunde += rechenpruefung(r);
+    for (Befund &b : rechenpruefung(r)) {
+        // Without lines there is no line total to compare; the profile finding says why.
+        if (!(ohnePositionen(profil) && b.code == QLatin1String("BR-CO-10")))
+            e.befunde.append(std::move(b));
+    }
     e.befunde += b2gPruefung(r);
     e.befunde += steuerfallPruefung(r);
+    e.normAb = e.befunde.size();
+    e.befunde += normBefunde(*dokument, profil, e.befunde);
     e.ampel = ampelAus(e.befunde);
     return e;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace kontorello::domain {
@@ -27,12 +28,16 @@ struct Eingangsergebnis {
     QByteArray xml; // the invoice XML that was read (the file itself or the embedded one)
     std::optional<GeleseneRechnung> rechnung; // absent for pdfOhne and unbekannt
     QList<Befund> befunde;                    // in the order produced
+    // Findings from this index on come from the norm layer (schema, EN 16931 rules, profile);
+    // those before it are the own checks. A result put together elsewhere has none.
+    qsizetype normAb = std::numeric_limits<qsizetype>::max();
 
     // One line for a batch list: number and amount, or what the file is.
     QString klartext() const;
 };
 
-// Reads a received file (UBL or CII XML, or a PDF with an embedded invoice) and runs the checks.
+// Reads a received file (UBL or CII XML, or a PDF with an embedded invoice) and runs the checks:
+// the own ones, then the official schema and the EN 16931 rules.
 // Pure and synchronous; bad content never throws but becomes a result with a finding. Input
 // above maxEingangsgroesse is not read but refused with a finding. The invoice of a hybrid PDF is
 // the embedded file of a standard name; when none leads to one, the first invoice-looking stream

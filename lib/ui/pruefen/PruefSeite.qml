@@ -357,30 +357,63 @@ Page {
                             onClicked: seite.rechnungAnsehen()
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E7E5E4" }
+                        Label {
+                            objectName: "normSatz"
+                            visible: modell.normSatz !== ""
+                            text: modell.normSatz
+                            color: Farben.rot
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
                         Repeater {
                             model: modell.befunde
-                            delegate: RowLayout {
+                            // A finding, a group heading or the toggle of the technical hints.
+                            delegate: ColumnLayout {
                                 id: befundZeile
                                 required property string text
                                 required property color farbe
                                 required property string referenz
+                                required property string art
+                                required property string kopf
                                 Layout.fillWidth: true
-                                spacing: 10
-                                Rectangle {
-                                    width: 10; height: 10; radius: 5; color: farbe
-                                    Layout.alignment: Qt.AlignTop
-                                    Layout.topMargin: 5
+                                spacing: 0
+                                Label {
+                                    visible: befundZeile.art === "gruppe"
+                                    text: befundZeile.kopf
+                                    textFormat: Text.PlainText
+                                    font.weight: Font.DemiBold
+                                    Layout.topMargin: 8
                                 }
-                                ColumnLayout {
+                                Button {
+                                    objectName: "technischeHinweise"
+                                    visible: befundZeile.art === "technisch"
+                                    text: (modell.technischOffen ? "▾ " : "▸ ") + befundZeile.kopf
+                                    Accessible.name: befundZeile.kopf
+                                    flat: true
+                                    Material.foreground: Farben.textGrau
+                                    onClicked: modell.technischOffen = !modell.technischOffen
+                                }
+                                RowLayout {
+                                    visible: befundZeile.art === "befund"
                                     Layout.fillWidth: true
-                                    spacing: 0
-                                    Label { textFormat: Text.PlainText; text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
-                                    Label {
-                                        textFormat: Text.PlainText
-                                        visible: referenz !== ""
-                                        text: referenz
-                                        color: Farben.textGrau
-                                        font.pointSize: 9
+                                    spacing: 10
+                                    Rectangle {
+                                        width: 10; height: 10; radius: 5; color: farbe
+                                        Layout.alignment: Qt.AlignTop
+                                        Layout.topMargin: 5
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 0
+                                        Label { textFormat: Text.PlainText; text: befundZeile.text; wrapMode: Text.Wrap; Layout.fillWidth: true }
+                                        Label {
+                                            textFormat: Text.PlainText
+                                            visible: referenz !== ""
+                                            text: referenz
+                                            color: Farben.textGrau
+                                            font.pointSize: 9
+                                        }
                                     }
                                 }
                             }

@@ -15,6 +15,8 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kontorello::ui {
 
 using namespace kontorello::domain;
@@ -69,11 +71,20 @@ QString ampelUntertitel(Ampel a) {
     return QStringLiteral("Vor dem Bezahlen klären – Details unten.");
 }
 
+// Technical hints of the norm stay out of the count: they never sway the verdict.
+bool auffaellig(const Befund &b) {
+    return b.sev != Sev::ok && !b.technisch;
+}
+
 bool hatAuffaelliges(const Eingangsergebnis &e) {
-    for (const Befund &b : e.befunde)
-        if (b.sev != Sev::ok)
-            return true;
-    return false;
+    return std::any_of(e.befunde.cbegin(), e.befunde.cend(), auffaellig);
+}
+
+QString verstoesse(qsizetype n) {
+    if (n == 0)
+        return QStringLiteral("EN 16931 — keine Verstöße");
+    return n == 1 ? QStringLiteral("EN 16931 — 1 Verstoß")
+                  : QStringLiteral("EN 16931 — %1 Verstöße").arg(n);
 }
 
 QString lokal(const QVariant &wert) {
@@ -114,10 +125,15 @@ void StapelListe::setze(const QList<Eingangsergebnis> &e) {
 }
 
 QVariant BefundListe::data(const QModelIndex &index, int rolle) const {
-    if (!index.isValid() || index.row() >= befunde_.size())
+    if (!index.isValid() || index.row() >= zeilen_.size())
         return {};
-    const Befund &b = befunde_.at(index.row());
+    const Zeile &z = zeilen_.at(index.row());
+    const Befund &b = z.befund;
     switch (rolle) {
+    case ArtRolle:
+        return z.art;
+    case KopfRolle:
+        return z.kopf;
     case TextRolle:
         return b.text;
     case FarbeRolle:
@@ -135,12 +151,16 @@ QVariant BefundListe::data(const QModelIndex &index, int rolle) const {
 }
 
 QHash<int, QByteArray> BefundListe::roleNames() const {
-    return {{TextRolle, "text"}, {FarbeRolle, "farbe"}, {ReferenzRolle, "referenz"}};
+    return {{TextRolle, "text"},
+            {FarbeRolle, "farbe"},
+            {ReferenzRolle, "referenz"},
+            {ArtRolle, "art"},
+            {KopfRolle, "kopf"}};
 }
 
-void BefundListe::setze(const QList<Befund> &b) {
+void BefundListe::setze(const QList<Zeile> &z) {
     beginResetModel();
-    befunde_ = b;
+    zeilen_ = z;
     endResetModel();
 }
 
@@ -236,10 +256,30 @@ QVariantList PruefModell::zeilen() const {
 int PruefModell::auffaellige() const {
     if (!aktuell_)
         return 0;
-    int n = 0;
-    for (const Befund &b : aktuell_->befunde)
-        n += b.sev != Sev::ok ? 1 : 0;
-    return n;
+    return static_cast<int>(
+        std::count_if(aktuell_->befunde.cbegin(), aktuell_->befunde.cend(), auffaellig));
+}
+
+QString PruefModell::normSatz() const {
+    if (!aktuell_)
+        return {};
+    const QList<Befund> norm = aktuell_->befunde.mid(aktuell_->normAb);
+    const bool abgelehnt = std::any_of(norm.cbegin(), norm.cend(), [](const Befund &b) {
+        return b.sev == Sev::fehler && !b.technisch;
+    });
+    if (!abgelehnt)
+        return {};
+    return QStringLiteral("Diese Datei ist keine E-Rechnung im Sinne von § 14 UStG: Sie erfüllt "
+                          "die Norm EN 16931 nicht. Der Vorsteuerabzug kann daran scheitern – "
+                          "bitte beim Absender eine berichtigte Rechnung anfordern.");
+}
+
+void PruefModell::setTechnischOffen(bool offen) {
+    if (offen == technischOffen_)
+        return;
+    technischOffen_ = offen;
+    befundeAuffrischen();
+    emit geaendert();
 }
 
 QString PruefModell::auffaelligText() const {
@@ -263,21 +303,40 @@ void PruefModell::befundeAuffrischen() {
         befunde_.setze({});
         return;
     }
-    if (!nurAuffaellige_ || auffaellige() == 0) {
-        befunde_.setze(aktuell_->befunde);
-        return;
+    const bool alle = !nurAuffaellige_ || auffaellige() == 0;
+    const QString befund = QStringLiteral("befund");
+    QList<BefundListe::Zeile> zeilen, norm, technisch;
+    qsizetype normVerstoesse = 0;
+    for (qsizetype i = 0; i < aktuell_->befunde.size(); ++i) {
+        const Befund &b = aktuell_->befunde.at(i);
+        if (b.technisch) {
+            technisch.append({befund, {}, b});
+            continue;
+        }
+        const bool ausNorm = i >= aktuell_->normAb;
+        normVerstoesse += ausNorm && b.sev != Sev::ok ? 1 : 0;
+        if (alle || b.sev != Sev::ok)
+            (ausNorm ? norm : zeilen).append({befund, {}, b});
     }
-    QList<Befund> liste;
-    for (const Befund &b : aktuell_->befunde)
-        if (b.sev != Sev::ok)
-            liste << b;
-    befunde_.setze(liste);
+    if (!norm.isEmpty()) {
+        zeilen.append({QStringLiteral("gruppe"), verstoesse(normVerstoesse), {}});
+        zeilen += norm;
+    }
+    if (!technisch.isEmpty()) {
+        zeilen.append({QStringLiteral("technisch"),
+                       QStringLiteral("Technische Hinweise (%1)").arg(technisch.size()),
+                       {}});
+        if (technischOffen_)
+            zeilen += technisch;
+    }
+    befunde_.setze(zeilen);
 }
 
 void PruefModell::zeige(const Eingangsergebnis &e) {
     aktuell_ = e;
     rotFrage_ = false;
     nurAuffaellige_ = hatAuffaelliges(e);
+    technischOffen_ = false;
     ablageMeldung_.reset();
     befundeAuffrischen();
     emit geaendert();
@@ -333,6 +392,7 @@ void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
         if (ergebnisse.size() == 1)
             aktuell_ = ergebnisse.first();
         nurAuffaellige_ = aktuell_ && hatAuffaelliges(*aktuell_);
+        technischOffen_ = false;
         ablageMeldung_.reset();
         fehler_ = unlesbar.isEmpty() ? QString()
                                      : QStringLiteral("%1 Datei(en) nicht lesbar: %2")

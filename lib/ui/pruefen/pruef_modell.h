@@ -31,19 +31,27 @@ private:
     QList<domain::Eingangsergebnis> ergebnisse_;
 };
 
-// Findings of the result card, filtered by the "Auffälliges"/"Alle" toggle.
+// Rows of the result card: the own findings, filtered by the "Auffälliges"/"Alle" toggle, then
+// the norm's findings under a group heading, then the collapsible technical hints. `art` is
+// "befund", "gruppe" (a heading in `kopf`) or "technisch" (the toggle, its label in `kopf`).
 class BefundListe : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Rolle { TextRolle = Qt::UserRole + 1, FarbeRolle, ReferenzRolle };
+    enum Rolle { TextRolle = Qt::UserRole + 1, FarbeRolle, ReferenzRolle, ArtRolle, KopfRolle };
+    struct Zeile {
+        QString art;
+        QString kopf;
+        domain::Befund befund;
+    };
     using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex & = {}) const override { return befunde_.size(); }
+    int rowCount(const QModelIndex & = {}) const override { return zeilen_.size(); }
     QVariant data(const QModelIndex &index, int rolle) const override;
     QHash<int, QByteArray> roleNames() const override;
-    void setze(const QList<domain::Befund> &b);
+    void setze(const QList<Zeile> &z);
+    const QList<Zeile> &zeilen() const { return zeilen_; }
 
 private:
-    QList<domain::Befund> befunde_;
+    QList<Zeile> zeilen_;
 };
 
 // The validation page: picking files, samples, files handed over by the host or found in the
@@ -68,6 +76,8 @@ class PruefModell : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString quelleZeile READ quelleZeile NOTIFY geaendert)
     Q_PROPERTY(QVariantList zeilen READ zeilen NOTIFY geaendert)
     Q_PROPERTY(QObject *befunde READ befunde CONSTANT)
+    Q_PROPERTY(QString normSatz READ normSatz NOTIFY geaendert)
+    Q_PROPERTY(bool technischOffen READ technischOffen WRITE setTechnischOffen NOTIFY geaendert)
     Q_PROPERTY(QString auffaelligText READ auffaelligText NOTIFY geaendert)
     Q_PROPERTY(QString alleText READ alleText NOTIFY geaendert)
     Q_PROPERTY(bool zeigeUebergabe READ zeigeUebergabe NOTIFY geaendert)
@@ -105,6 +115,11 @@ public:
     // Label/value rows {label, wert, fett} of the read invoice; empty when none was read.
     QVariantList zeilen() const;
     QObject *befunde() { return &befunde_; }
+    BefundListe &befundListe() { return befunde_; }
+    // Once above the findings when the norm rejects the file; empty otherwise.
+    QString normSatz() const;
+    bool technischOffen() const { return technischOffen_; }
+    void setTechnischOffen(bool offen);
     QString auffaelligText() const;
     QString alleText() const;
     bool zeigeUebergabe() const;
@@ -166,6 +181,7 @@ private:
     bool rotFrage_ = false;
     void ablegen();
     bool nurAuffaellige_ = true;
+    bool technischOffen_ = false;
     QString fehler_;
 };
 

@@ -1,4 +1,6 @@
 #include "domain/eingang/eingang.h"
+#include "domain/eingang/norm/profil.h"
+#include "domain/rechnung/cii_namensraum.h"
 #include "domain/rechnung/ubl_namensraum.h"
 #include "hilfen/dateien.h"
 
@@ -713,6 +715,110 @@ private slots:
         e.quelle = static_cast<Quelle>(quelle);
         e.rechnung = rechnung;
         QCOMPARE(e.klartext(), erwartet);
+    }
+    // No file that the official rules reject for the norm's reasons (schema or EN 16931) is
+    // green, whichever of our checks catches it.
+    void normAbgelehnteNieGruen_data() {
+        QTest::addColumn<QString>("datei");
+        const QStringList zeilen = QString::fromUtf8(lies(KORPUS + "/MANIFEST.tsv")).split('\n');
+        for (const QString &z : zeilen.mid(1)) {
+            const QStringList f = z.split('\t');
+            if (f.size() < 7 || f[4] != "FAIL")
+                continue;
+            if (f[5].contains("EN16931") || f[5].contains("XSD"))
+                QTest::newRow(qPrintable(f[0])) << f[0];
+        }
+    }
+    void normAbgelehnteNieGruen() {
+        QFETCH(QString, datei);
+        const Eingangsergebnis e = liesEingang(lies(KORPUS + '/' + datei), datei);
+        QVERIFY2(e.ampel != Ampel::gruen, qPrintable(codes(e).join(' ')));
+    }
+
+    // Profiles without lines get one finding of the norm layer naming the profile, and no
+    // line-total finding; the own mandatory-content findings stay.
+    void profilOhnePositionen_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("profil");
+        QTest::newRow("factur-x minimum")
+            << "zf2__ZUGFeRDv2__correct__FNFE-factur-x-examples__Facture_UE_MINIMUM.pdf"
+            << "MINIMUM";
+        QTest::newRow("factur-x basic wl")
+            << "zf2__ZUGFeRDv2__correct__FNFE-factur-x-examples__Facture_FR_BASICWL.pdf"
+            << "BASIC WL";
+        QTest::newRow("zugferd 2.0 minimum")
+            << "zf2__ZUGFeRDv2__correct__intarsys__MINIMUM__zugferd_2p0_MINIMUM.pdf"
+            << "MINIMUM";
+    }
+    void profilOhnePositionen() {
+        QFETCH(QString, datei);
+        QFETCH(QString, profil);
+        const Eingangsergebnis e = liesEingang(lies(KORPUS + '/' + datei), datei);
+        QCOMPARE(e.quelle, Quelle::pdfZugferd);
+        QCOMPARE(e.ampel, Ampel::rot);
+        const QList<Befund> norm = e.befunde.mid(e.normAb);
+        QCOMPARE(norm.size(), 1);
+        QCOMPARE(norm[0].sev, Sev::fehler);
+        QCOMPARE(norm[0].code, QStringLiteral("PROFIL"));
+        QVERIFY2(norm[0].text.contains("Profil " + profil +
+                                       ". Es enthält keine "
+                                       "Rechnungspositionen"),
+                 qPrintable(norm[0].text));
+        QVERIFY(norm[0].text.contains("keine E-Rechnung nach § 14 UStG"));
+        QVERIFY(!codes(e).contains("BR-CO-10"));
+        QVERIFY(codes(e).contains("BT-1"));
+    }
+
+    // The profile is read from the specification identifier in all its spellings.
+    void profilErkannt_data() {
+        QTest::addColumn<QString>("kennung");
+        QTest::addColumn<CiiProfil>("profil");
+        QTest::newRow("factur-x minimum") << "urn:factur-x.eu:1p0:minimum" << CiiProfil::minimum;
+        QTest::newRow("zugferd 2.0 minimum") << "urn:zugferd.de:2p0:minimum" << CiiProfil::minimum;
+        QTest::newRow("factur-x basic wl") << "urn:factur-x.eu:1p0:basicwl" << CiiProfil::basicWl;
+        QTest::newRow("zugferd 2.0 basic wl") << "urn:zugferd.de:2p0:basicwl" << CiiProfil::basicWl;
+        QTest::newRow("factur-x extended")
+            << "urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended"
+            << CiiProfil::extended;
+        QTest::newRow("frühe factur-x-schreibweise extended")
+            << "urn:cen.eu:en16931:2017:compliant:factur-x.eu:1p0:extended" << CiiProfil::extended;
+        QTest::newRow("basic ist en 16931")
+            << "urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic"
+            << CiiProfil::sonstiges;
+        QTest::newRow("en 16931") << "urn:cen.eu:en16931:2017" << CiiProfil::sonstiges;
+        QTest::newRow("xrechnung")
+            << "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+            << CiiProfil::sonstiges;
+        QTest::newRow("fremde kennung mit minimum am ende")
+            << "urn:beispiel:minimum" << CiiProfil::sonstiges;
+    }
+    void profilErkannt() {
+        QFETCH(QString, kennung);
+        QFETCH(CiiProfil, profil);
+        const QByteArray xml =
+            QByteArray("<rsm:CrossIndustryInvoice xmlns:rsm=\"") + cii::rsm + "\" xmlns:ram=\"" +
+            cii::ram +
+            "\"><rsm:ExchangedDocumentContext><ram:GuidelineSpecifiedDocumentContextParameter>"
+            "<ram:ID>" +
+            kennung.toUtf8() +
+            "</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter>"
+            "</rsm:ExchangedDocumentContext></rsm:CrossIndustryInvoice>";
+        const auto dokument = XmlDokument::lies(xml);
+        QVERIFY(dokument.has_value());
+        QCOMPARE(ciiProfil(*dokument), profil);
+    }
+
+    // EXTENDED documents carry elements beyond EN 16931; they are no schema fault.
+    void extendedOhneSchemafehler_data() {
+        QTest::addColumn<QString>("datei");
+        for (const QString &datei : QDir(KORPUS).entryList({"*EXTENDED*.pdf"}))
+            QTest::newRow(qPrintable(datei)) << datei;
+    }
+    void extendedOhneSchemafehler() {
+        QFETCH(QString, datei);
+        const Eingangsergebnis e = liesEingang(lies(KORPUS + '/' + datei), datei);
+        QCOMPARE(e.quelle, Quelle::pdfZugferd);
+        QVERIFY2(!codes(e).contains("SCHEMA"), qPrintable(e.befunde.last().text));
     }
 };
 

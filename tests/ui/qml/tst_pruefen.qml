@@ -122,6 +122,13 @@ TestCase {
 
     function test_befundFilter() {
         mouseClick(kind("beispiel_Mit Fehlern"))
+        // The sample breaks the schema: the sentence stands once above the findings.
+        const satz = kind("normSatz")
+        verify(satz.visible)
+        verify(satz.text.startsWith("Diese Datei ist keine E-Rechnung im Sinne von § 14 UStG"))
+        verify(kind("rechnungAnsehen").visible)
+        waitForRendering(seite)
+        foto("pruefen-norm")
         const auffaellig = kind("auffaelliges")
         const alle = kind("alle")
         verify(auffaellig.checked)
