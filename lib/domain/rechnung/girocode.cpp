@@ -120,12 +120,12 @@ std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &u) {
     return nutzlast;
 }
 
-std::optional<QByteArray> girocodeFuer(const Rechnung &r) {
+std::optional<QByteArray> girocodeFuer(const Rechnung &r, const QString &bic) {
     if (!r.nummer || !r.iban || (r.typ != Belegart::rechnung && r.typ != Belegart::anzahlung))
         return std::nullopt;
     return girocodeNutzlast({.empfaenger = r.verkaeufer.name,
                              .iban = *r.iban,
-                             .bic = QString(),
+                             .bic = bic,
                              .betragCent = r.zahlbetragCent(),
                              .waehrung = r.waehrung,
                              .verwendungszweck = *r.nummer});

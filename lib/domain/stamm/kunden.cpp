@@ -59,6 +59,8 @@ Json Kunde::alsJson() const {
         j["email"] = js::text(*email);
     if (kuerzel)
         j["kuerzel"] = js::text(*kuerzel);
+    if (bedingungen)
+        j["zahlungsbedingungen"] = bedingungen->alsJson();
     return j;
 }
 
@@ -74,6 +76,8 @@ Kunde Kunde::ausJson(const Json &json) {
     k.ustId = js::optText(json, "ustId");
     k.email = js::optText(json, "email");
     k.kuerzel = js::optText(json, "kuerzel");
+    if (const Json *b = js::optObjekt(json, "zahlungsbedingungen"))
+        k.bedingungen = Zahlungsbedingungen::ausJson(*b);
     return k;
 }
 
@@ -176,6 +180,24 @@ void Kundenstamm::setzeKuerzel(const QString &kundennummer, const QString &text)
             speichere();
             return;
         }
+    }
+}
+
+void Kundenstamm::setzeBedingungen(const QString &kundennummer,
+                                   const std::optional<Zahlungsbedingungen> &bedingungen) {
+    for (Kunde &k : kunden_) {
+        if (k.kundennummer != kundennummer)
+            continue;
+        // A failed save leaves the record as the file still has it.
+        const auto alt = k.bedingungen;
+        k.bedingungen = bedingungen;
+        try {
+            speichere();
+        } catch (...) {
+            k.bedingungen = alt;
+            throw;
+        }
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "domain/basis/json_speicher.h"
 #include "domain/rechnung/modell.h"
+#include "domain/rechnung/zahlungsbedingungen.h"
 
 #include <QHash>
 #include <QList>
@@ -22,6 +23,8 @@ struct Kunde {
     std::optional<QString> ustId;        // BT-48
     std::optional<QString> email;        // BT-49
     std::optional<QString> kuerzel;      // short code for %kunde% in invoice numbers
+    // Terms this customer gets instead of the seller's defaults; none means the defaults.
+    std::optional<Zahlungsbedingungen> bedingungen;
 
     // The buyer party: the customer number becomes its `kennung`, the short code its `kuerzel`.
     Partei alsPartei() const;
@@ -62,6 +65,10 @@ public:
     // Keeps A–Z and 0–9 of the text in upper case; an empty result removes the code. An
     // unknown customer number changes nothing.
     void setzeKuerzel(const QString &kundennummer, const QString &text);
+    // Gives the customer its own payment terms (none: the seller's defaults again) and saves.
+    // An unknown customer number changes nothing.
+    void setzeBedingungen(const QString &kundennummer,
+                          const std::optional<Zahlungsbedingungen> &bedingungen);
     // Adds the incoming customers under new numbers, skipping names already in the store
     // (including those added earlier in the same call). Saves once, and only when one was added.
     Uebernahme uebernehmen(const QList<Kunde> &kunden);
