@@ -6,6 +6,7 @@
 #include "beleg/textsatz.h"
 #include "domain/basis/format.h"
 #include "domain/rechnung/belegtexte.h"
+#include "domain/rechnung/belegtexte_laender.h"
 #include "domain/rechnung/girocode.h"
 
 #include <QBuffer>
@@ -328,6 +329,10 @@ QList<Inforeihe> inforeihen(const Beleg &b) {
             {b.t("kopf.faellig"), datumDe(b.r.faelligAm()), tech ? &s.monoFett : &s.fett});
     if (b.r.kaeufer.kennung && !b.r.kaeufer.kennung->isEmpty())
         reihen.append({b.t("kopf.kundennummer"), *b.r.kaeufer.kennung, tech ? &s.mono : &s.fett});
+    // The buyer's VAT id belongs on every invoice that has it; reverse charge and intra-EU
+    // supplies need it by law.
+    if (b.r.kaeufer.ustId && !b.r.kaeufer.ustId->isEmpty())
+        reihen.append({b.t("kopf.ustIdKunde"), *b.r.kaeufer.ustId, tech ? &s.mono : &s.fett});
     if (b.r.leitwegId && !b.r.leitwegId->isEmpty())
         reihen.append({QStringLiteral("Leitweg-ID"), *b.r.leitwegId, &s.fett});
     if (b.r.referenzAuf && !b.r.referenzAuf->isEmpty())
@@ -376,7 +381,12 @@ qreal briefkopf(Maler &m, const Beleg &b, qreal y) {
     ya += 2;
     ya += m.text(QRectF(LINKS, ya, ADRESSE_B, 100), Qt::AlignLeft | Qt::AlignTop,
                  schrift(s.fett, 10), Qt::black, k.name);
-    for (const QString &zeile : {k.strasse, QStringLiteral("%1 %2").arg(k.plz, k.ort)})
+    QStringList adresse{k.strasse, QStringLiteral("%1 %2").arg(k.plz, k.ort).trimmed()};
+    // A buyer abroad gets the country line, named in the document language.
+    if (!k.land.isEmpty() && k.land != v.land)
+        adresse << landName(k.land, b.sprache);
+    adresse.removeAll(QString());
+    for (const QString &zeile : std::as_const(adresse))
         ya += m.text(QRectF(LINKS, ya, ADRESSE_B, 100), Qt::AlignLeft | Qt::AlignTop,
                      schrift(s.normal, 10), Qt::black, zeile);
 
@@ -478,8 +488,7 @@ Einheit tabellenzeile(Maler &m, const Beleg &b, int nr, const Position &pos) {
     // Quantity and unit in the document language; the XML keeps the machine form.
     const QString texte[6] = {QString::number(nr),
                               pos.bez,
-                              mengeText(pos.menge, b.sprache) + u' ' +
-                                  einheitText(pos.einheit, pos.menge, b.sprache),
+                              mengeMitEinheit(pos.menge, pos.einheit, b.sprache),
                               eur(pos.preis),
                               satzText(pos.satz),
                               eur(pos.nettoCent())};
@@ -609,44 +618,75 @@ QString zahlungszeile(const Beleg &b) {
     if (b.angebot)
         return b.t("angebot.gueltigBis",
                    {{QStringLiteral("datum"), datumDe(b.angebot->gueltigBis)}});
-    if (b.vorschau)
-        return b.t("zahlung.ziel",
-                   {{QStringLiteral("tage"), QString::number(b.r.zahlungszielTage)}});
-    // The terms and the readable discount offer; the "#SKONTO#" line is for machines only.
-    QStringList zeilen = b.r.zahlungstext().split(u'\n');
-    zeilen.removeIf([](const QString &z) { return z.startsWith(u'#'); });
-    return zeilen.join(u'\n');
+    // The discount offer with its amount in the page's number format; the XML keeps its own
+    // lines, the "#SKONTO#" one for machines.
+    std::optional<QString> skonto;
+    if (b.r.skontoProzentBp && b.r.skontoTage)
+        skonto = skontoText(*b.r.skontoProzentBp, b.vorschau ? std::nullopt : b.r.skontoDatum(),
+                            *b.r.skontoTage, b.r.zahlbetragCent(), b.r.waehrung, b.sprache);
+    if (b.vorschau) {
+        const QString ziel =
+            b.t("zahlung.ziel", {{QStringLiteral("tage"), QString::number(b.r.zahlungszielTage)}});
+        return skonto ? ziel + u'\n' + *skonto : ziel;
+    }
+    const QString ziel = b.r.zahlungstext().section(u'\n', 0, 0);
+    return skonto ? ziel + u'\n' + *skonto : ziel;
+}
+
+// EPC069-12 lets a payment code leave out the BIC only for accounts inside the EEA.
+bool ibanImEwr(const QString &iban) {
+    static const QStringList EWR = {
+        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CY"),
+        QStringLiteral("CZ"), QStringLiteral("DE"), QStringLiteral("DK"), QStringLiteral("EE"),
+        QStringLiteral("ES"), QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("GR"),
+        QStringLiteral("HR"), QStringLiteral("HU"), QStringLiteral("IE"), QStringLiteral("IS"),
+        QStringLiteral("IT"), QStringLiteral("LI"), QStringLiteral("LT"), QStringLiteral("LU"),
+        QStringLiteral("LV"), QStringLiteral("MT"), QStringLiteral("NL"), QStringLiteral("NO"),
+        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("RO"), QStringLiteral("SE"),
+        QStringLiteral("SI"), QStringLiteral("SK")};
+    return EWR.contains(iban.trimmed().left(2).toUpper());
+}
+
+// The payment code for the page: only where the design asks for it and, for an account outside
+// the EEA, only with the design's BIC.
+std::optional<QrCode> zahlcode(const Beleg &b) {
+    if (!b.design.girocode || b.angebot || b.vorschau || !b.r.iban)
+        return std::nullopt;
+    if (!ibanImEwr(*b.r.iban) && b.design.bic.isEmpty())
+        return std::nullopt;
+    if (const auto nutzlast = girocodeFuer(b.r, b.design.bic))
+        return QrCode::aus(*nutzlast);
+    return std::nullopt;
 }
 
 // The payment line; with the design's switch on and something to pay, the EPC payment code
-// stands at the right beside it with its caption, and the line wraps left of it.
+// stands at the right beside it, four modules of white on every side and its caption in the
+// document language below, and the line wraps left of it.
 Einheit zahlungsblock(Maler &m, const Beleg &b, qreal vorlauf) {
     const QFont f = schrift(b.schriften.normal, 8);
     const QString text = zahlungszeile(b);
-    std::optional<QrCode> qr;
-    if (b.design.girocode && !b.angebot && !b.vorschau)
-        if (const auto nutzlast = girocodeFuer(b.r))
-            qr = QrCode::aus(*nutzlast);
+    const std::optional<QrCode> qr = zahlcode(b);
     if (!qr)
         return absatz(m, vorlauf, f, Qt::black, text);
 
-    // About 22 mm square; the four-module quiet zone is kept free above and to the left.
+    // About 22 mm square; the quiet zone belongs to the code's box.
     constexpr qreal QR_SEITE = 62, UNTERSCHRIFT_B = 100;
     const qreal ruhe = 4 * QR_SEITE / qr->seite();
+    const qreal kasten = ruhe + QR_SEITE + ruhe;
     const QFont unterschriftFont = schrift(b.schriften.normal, 6.5);
-    const QString unterschrift = QStringLiteral("Mit der Banking-App scannen");
-    const qreal textB = BREITE - QR_SEITE - ruhe - 8;
-    const qreal qrH = ruhe + QR_SEITE + 3 + m.hoehe(unterschriftFont, UNTERSCHRIFT_B, unterschrift);
+    const QString unterschrift = b.t("zahlung.qrCode");
+    const qreal textB = BREITE - std::max(kasten, UNTERSCHRIFT_B) - 8;
+    const qreal qrH = kasten + m.hoehe(unterschriftFont, UNTERSCHRIFT_B, unterschrift);
     const qreal h = vorlauf + std::max(m.hoehe(f, textB, text), qrH);
     return {h, false,
-            [&m, vorlauf, f, text, textB, unterschriftFont, unterschrift, ruhe,
+            [&m, vorlauf, f, text, textB, unterschriftFont, unterschrift, ruhe, kasten,
              code = *qr](qreal y, qreal, qreal) {
                 y += vorlauf;
                 m.text(QRectF(LINKS, y, textB, 1e4), Qt::AlignLeft | Qt::AlignTop, f, Qt::black,
                        text);
-                const QRectF ziel(RECHTS - QR_SEITE, y + ruhe, QR_SEITE, QR_SEITE);
+                const QRectF ziel(RECHTS - kasten + ruhe, y + ruhe, QR_SEITE, QR_SEITE);
                 code.malen(m.painter(), ziel);
-                m.text(QRectF(RECHTS - UNTERSCHRIFT_B, ziel.bottom() + 3, UNTERSCHRIFT_B, 20),
+                m.text(QRectF(RECHTS - UNTERSCHRIFT_B, y + kasten, UNTERSCHRIFT_B, 20),
                        Qt::AlignRight | Qt::AlignTop, unterschriftFont, GRAU, unterschrift);
             }};
 }

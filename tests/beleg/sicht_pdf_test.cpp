@@ -3,6 +3,7 @@
 // boxes are compared with daten/woerter, which KONTORELLO_GOLDEN_NEU=1 rewrites.
 
 #include "beleg/lesefassung_pdf.h"
+#include "beleg/qrcode.h"
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
 #include "domain/basis/format.h"
@@ -86,6 +87,15 @@ Rechnung reverseCharge() {
     r.kaeufer.land = "AT";
     r.kaeufer.ustId = "ATU12345678";
     r.setzePositionen({pos("Beratung", 8000, 12000, 0, "AE", "HUR")});
+    return r;
+}
+
+// A flat fee and a single hour: "pauschal" alone, "1 Stunde" in the singular.
+Rechnung pauschale() {
+    Rechnung r = basis();
+    r.setzePositionen({pos("Einrichtung pauschal", 1000, 45000, 1900, "S", "LS"),
+                       pos("Schulung", 1000, 9000, 1900, "S", "HUR"),
+                       pos("Vor-Ort-Termine", 2000, 60000, 1900, "S", "DAY")});
     return r;
 }
 
@@ -396,7 +406,7 @@ private slots:
                            "USt",
                            "Netto",
                            "1 Stück",
-                           "1,5 Stunde",
+                           "1,5 Stunden",
                            "2 XPP",
                            "2.500,00",
                            "85,50",
@@ -480,9 +490,17 @@ private slots:
                                      << QStringList{"Rechnungsnummer", "Stück", "Enthält"};
         QTest::newRow("Reverse Charge")
             << reverseCharge() << signal << ohne << keinAngebot << 1
-            << QStringList{"USt 0 % 0,00 EUR", "8 Stunde",
+            << QStringList{"USt 0 % 0,00 EUR",
+                           "8 Stunden",
+                           "Österreich",
+                           "Ihre USt-IdNr. ATU12345678",
+                           "USt-IdNr. DE123456789",
                            "Steuerschuldnerschaft des Leistungsempfängers (Reverse Charge)."}
-            << QStringList{};
+            << QStringList{"Deutschland"};
+        QTest::newRow("pauschal und Einzahl")
+            << pauschale() << konservativ << ohne << keinAngebot << 1
+            << QStringList{"pauschal 450,00", "1 Stunde 90,00", "2 Tage"}
+            << QStringList{"1 pauschal", "Stück", "Stunden"};
         QTest::newRow("Anzahlungen abgezogen")
             << schlussrechnung() << konservativ << ohne << keinAngebot << 1
             << QStringList{"abzgl. Anzahlungen -1.785,00 EUR", "Gesamtbetrag 1.406,61 EUR",
@@ -502,17 +520,19 @@ private slots:
         QTest::newRow("Skonto")
             << mitSkonto("de") << konservativ << ohne << keinAngebot << 1
             << QStringList{"Zahlbar innerhalb von 14 Tagen ohne Abzug bis zum 19.03.2025.",
-                           "2.00 % Skonto bei Zahlung bis zum 15.03.2025."}
-            << QStringList{"SKONTO", "TAGE=", "PROZENT"};
+                           "Bei Zahlung bis zum 15.03.2025 2 % Skonto (63,83 €), zu zahlen "
+                           "3.127,78 €."}
+            << QStringList{"SKONTO", "TAGE=", "PROZENT", "2.00"};
         QTest::newRow("Skonto englisch")
             << mitSkonto("en") << signal << ohne << keinAngebot << 1
             << QStringList{"Payable within 14 days, due 19.03.2025.",
-                           "2.00 % early-payment discount if paid by 15.03.2025.",
+                           "If paid by 15.03.2025: 2% early-payment discount (€63.83), amount "
+                           "payable €3,127.78.",
                            "Contains a machine-readable electronic invoice"}
             << QStringList{"SKONTO", "Zahlbar", "Enthält"};
         QTest::newRow("Grenzfälle konservativ")
             << grenzfaelle() << konservativ << ohne << keinAngebot << 1
-            << QStringList{"12.193.262.210,03", "12.345,678 kg", "3 Stunde"} << QStringList{};
+            << QStringList{"12.193.262.210,03", "12.345,678 kg", "3 Stunden"} << QStringList{};
         QTest::newRow("Grenzfälle signal mit Logo")
             << grenzfaelle() << signal << std::optional<QByteArray>(pngLogo()) << keinAngebot << 1
             << QStringList{"12.193.262.210,03", "12.345,678 kg"} << QStringList{};
@@ -629,9 +649,9 @@ private slots:
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<bool>("zweisprachig");
         QTest::addColumn<QStringList>("muss");
-        const QStringList einheiten[] = {{"1 Stück", "1,5 Stunde"}, {"1 piece", "1.5 hours"},
-                                         {"1 pièce", "1,5 heure"},  {"1 pezzo", "1,5 ore"},
-                                         {"1 unidad", "1,5 horas"}, {"1 stuk", "1,5 uur"},
+        const QStringList einheiten[] = {{"1 Stück", "1,5 Stunden"}, {"1 piece", "1.5 hours"},
+                                         {"1 pièce", "1,5 heure"},   {"1 pezzo", "1,5 ore"},
+                                         {"1 unidad", "1,5 horas"},  {"1 stuk", "1,5 uur"},
                                          {"1 szt.", "1,5 godz."}};
         for (const Belegsprache s : Belegsprache::alle()) {
             const QStringList muss = einheiten[int(Belegsprache::Wert(s))];
@@ -730,6 +750,13 @@ private slots:
         Rechnung usd = basis();
         usd.waehrung = "USD";
         QTest::newRow("USD") << usd << an << false << false;
+        QTest::newRow("englisch") << mitSkonto("en") << an << false << true;
+        // Outside the EEA the code needs the BIC from the design.
+        Rechnung schweiz = basis();
+        schweiz.iban = "CH9300762011623852957";
+        QTest::newRow("Schweiz ohne BIC") << schweiz << an << false << false;
+        QTest::newRow("Schweiz mit BIC")
+            << schweiz << an.kopie({.bic = "ubswchzh80a"}) << false << true;
     }
     void girocode() {
         QFETCH(Rechnung, rechnung);
@@ -763,11 +790,39 @@ private slots:
             QVERIFY(!text(pfad).contains("Mit der Banking-App scannen"));
             return;
         }
-        const auto nutzlast = girocodeFuer(rechnung);
+        const auto nutzlast = girocodeFuer(rechnung, design.bic);
         QVERIFY(nutzlast);
-        QVERIFY(nutzlast->startsWith("BCD\n002\n1\nSCT\n"));
+        QVERIFY(nutzlast->startsWith("BCD\n002\n1\nSCT\n" + design.bic.toLatin1()));
         QCOMPARE(gelesen, *nutzlast);
-        QVERIFY(text(pfad).contains("Mit der Banking-App scannen"));
+        // The caption in the document language, below the code and its quiet zone of four
+        // modules: nothing of the page reaches into that zone.
+        const QString unterschrift =
+            belegtext("zahlung.qrCode", Belegsprache::aus(rechnung.sprache));
+        QVERIFY2(text(pfad).contains(unterschrift), qPrintable(unterschrift));
+        // The code is the dark square right above the caption's first word.
+        const QList<Wort> liste = woerter(pfad);
+        const auto ersterTeil = std::find_if(liste.rbegin(), liste.rend(), [&](const Wort &w) {
+            return w.seite == n && w.text == unterschrift.section(u' ', 0, 0);
+        });
+        QVERIFY(ersterTeil != liste.rend());
+        QImage bild(png + ".png");
+        QVERIFY(!bild.isNull());
+        const qreal px = 150.0 / 72;
+        const int unten = int(ersterTeil->box.top() * px);
+        QRect code;
+        for (int y = std::max(0, unten - int(78 * px)); y < unten; ++y)
+            for (int x = int(ersterTeil->box.left() * px); x < bild.width(); ++x)
+                if (qGray(bild.pixel(x, y)) < 100)
+                    code = code.united(QRect(x, y, 1, 1));
+        QVERIFY(code.width() > 50 && std::abs(code.width() - code.height()) < 4);
+        const qreal modul = qreal(code.width()) / QrCode::aus(*nutzlast)->seite();
+        const int rand = int(4 * modul) - 2;
+        const QRect zone = code.adjusted(-rand, -rand, rand, rand);
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x)
+                if (!code.contains(x, y))
+                    QVERIFY2(qGray(bild.pixel(x, y)) > 200,
+                             qPrintable(QStringLiteral("Ruhezone bei %1,%2").arg(x).arg(y)));
 
         // The hybrid PDF around it stays sound, small and vector.
         const QString hybrid =

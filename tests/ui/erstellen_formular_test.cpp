@@ -1,6 +1,8 @@
 // The creation form's rules without a screen: form → invoice, the draft payload, the checks
 // before issuing, the confirmation text and the XRechnung hints.
 
+#include "domain/rechnung/generator_cii.h"
+#include "domain/rechnung/generator_ubl.h"
 #include "erstellen/formular.h"
 
 #include <QtTest>
@@ -402,6 +404,154 @@ private slots:
         QVERIFY2(h.at(0).contains(regel), qPrintable(h.at(0)));
     }
 
+    // What the form lets through never carries an empty element, in either syntax, and each
+    // gap an XRechnung portal would refuse is either refused before issuing or hinted.
+    void formZustaendeUndXml_data() {
+        QTest::addColumn<Aenderung>("aenderung");
+        QTest::addColumn<QString>("hinweis");   // rule id in a hint, or empty
+        QTest::addColumn<QString>("ablehnung"); // start of the refusal before issuing, or empty
+        QTest::newRow("vollständig") << Aenderung([](Formular &) {}) << ""
+                                     << "";
+        QTest::newRow("ort leer") << Aenderung([](Formular &f) { f.kOrt = QStringLiteral(" "); })
+                                  << "BR-DE-8"
+                                  << "";
+        QTest::newRow("plz leer") << Aenderung([](Formular &f) { f.kPlz.clear(); }) << "BR-DE-9"
+                                  << "";
+        QTest::newRow("straße leer") << Aenderung([](Formular &f) { f.kStrasse.clear(); }) << ""
+                                     << "";
+        QTest::newRow("optionale felder leer") << Aenderung([](Formular &f) {
+            f.kStrasse.clear();
+            f.kUstId = QStringLiteral("  ");
+            f.kReferenz.clear();
+            f.fIban.clear();
+            f.fSteuernummer.clear();
+        }) << ""
+                                               << "";
+        QTest::newRow("kunden-mail leer")
+            << Aenderung([](Formular &f) { f.kEmail.clear(); }) << "PEPPOL-EN16931-R010"
+            << "";
+        QTest::newRow("land als name")
+            << Aenderung([](Formular &f) { f.kLand = QStringLiteral("Österreich"); }) << "BR-CL-14"
+            << "„Österreich“ ist kein Ländercode — bitte AT (Österreich) aus der Liste wählen.";
+        QTest::newRow("land englisch")
+            << Aenderung([](Formular &f) { f.kLand = QStringLiteral("austria"); }) << "BR-CL-14"
+            << "„austria“ ist kein Ländercode — bitte AT";
+        QTest::newRow("land alpha-3")
+            << Aenderung([](Formular &f) { f.kLand = QStringLiteral("AUT"); }) << "BR-CL-14"
+            << "„AUT“ ist kein Ländercode nach ISO 3166";
+        QTest::newRow("land klein")
+            << Aenderung([](Formular &f) { f.kLand = QStringLiteral("at"); }) << ""
+            << "";
+        QTest::newRow("kunde mit land als name") << Aenderung([](Formular &f) {
+            Kunde k;
+            k.kundennummer = QStringLiteral("KD-0001");
+            k.name = QStringLiteral("Wien GmbH");
+            k.plz = QStringLiteral("1010");
+            k.ort = QStringLiteral("Wien");
+            k.email = QStringLiteral("rechnung@wien.example");
+            k.land = QStringLiteral("Österreich");
+            f.kunde = k;
+        }) << "BR-CL-14"
+                                                 << "„Österreich“ ist kein Ländercode";
+        QTest::newRow("kunde ohne straße") << Aenderung([](Formular &f) {
+            Kunde k;
+            k.kundennummer = QStringLiteral("KD-0001");
+            k.name = QStringLiteral("Wien GmbH");
+            k.plz = QStringLiteral("1010");
+            k.ort = QStringLiteral("Wien");
+            k.email = QStringLiteral("rechnung@wien.example");
+            k.land = QStringLiteral("AT");
+            f.kunde = k;
+        }) << ""
+                                           << "";
+    }
+    void formZustaendeUndXml() {
+        QFETCH(Aenderung, aenderung);
+        QFETCH(QString, hinweis);
+        QFETCH(QString, ablehnung);
+        Formular f = vollesFormular();
+        f.fTelefon = QStringLiteral("040 123456");
+        f.fEmail = QStringLiteral("info@lehmann.example");
+        f.kEmail = QStringLiteral("rechnung@muster.example");
+        f.kStrasse = QStringLiteral("Marktplatz 1");
+        f.kPlz = QStringLiteral("12345");
+        f.kOrt = QStringLiteral("Musterhausen");
+        f.kReferenz = QStringLiteral("Bestellung 42");
+        aenderung(f);
+
+        const QStringList hinweise = ui::xrechnungHinweise(f);
+        if (hinweis.isEmpty())
+            QCOMPARE(hinweise, QStringList());
+        else
+            QVERIFY2(hinweise.join(u'\n').contains(hinweis), qPrintable(hinweise.join(u'\n')));
+
+        const std::optional<QString> meldung = ui::pruefeVorAusstellen(f, heute);
+        if (!ablehnung.isEmpty()) {
+            QVERIFY(meldung);
+            QVERIFY2(meldung->startsWith(ablehnung), qPrintable(*meldung));
+            return;
+        }
+        QCOMPARE(meldung, std::optional<QString>());
+        Rechnung r = *ui::entwurf(f, heute);
+        r.nummer = QStringLiteral("RE-2026-0001");
+        static const QRegularExpression leer(QStringLiteral("<[A-Za-z:]+[^>]*/>|<([A-Za-z:]+)"
+                                                            "[^>]*>\\s*</\\1>"));
+        for (const QByteArray &xml : {erzeugeUbl(r), erzeugeCii(r)}) {
+            const auto treffer = leer.match(QString::fromUtf8(xml));
+            QVERIFY2(!treffer.hasMatch(), qPrintable(treffer.captured(0)));
+        }
+    }
+
+    // A new invoice starts from the customer's own terms, else the seller's defaults, else
+    // 14 days without Skonto; the line under the payment card names the source.
+    void bedingungenUndHerkunft() {
+        Formular f = vollesFormular();
+        const Zahlungsbedingungen standard{30, 200, 10};
+        QCOMPARE(ui::startbedingungen(f, std::nullopt), Zahlungsbedingungen{});
+        QCOMPARE(ui::startbedingungen(f, standard), standard);
+        QCOMPARE(ui::bedingungenHerkunft(f, std::nullopt),
+                 QStringLiteral("Voreinstellung (14 Tage, kein Skonto) — als Standard speichern, "
+                                "um sie zu ändern"));
+        f = ui::mitBedingungen(f, standard);
+        QCOMPARE(ui::bedingungenHerkunft(f, standard),
+                 QStringLiteral("Deine Standard-Zahlungsbedingungen"));
+        f.skontoProzentBp.reset();
+        QCOMPARE(ui::bedingungenHerkunft(f, standard),
+                 QStringLiteral("Für diese Rechnung geändert"));
+
+        Kunde k;
+        k.kundennummer = QStringLiteral("KD-0004");
+        k.name = QStringLiteral("Wien GmbH");
+        k.bedingungen = Zahlungsbedingungen{7, std::nullopt, 10};
+        f.kunde = k;
+        QCOMPARE(ui::startbedingungen(f, standard), *k.bedingungen);
+        f = ui::mitBedingungen(f, *k.bedingungen);
+        // Without a Skonto rate its period does not matter.
+        f.skontoTage = 14;
+        QCOMPARE(ui::bedingungenHerkunft(f, standard),
+                 QStringLiteral("Zahlungsbedingungen von Wien GmbH (KD-0004)"));
+        f.zahlungszielTage = 30;
+        QVERIFY(ui::bedingungenHerkunft(f, standard).startsWith("Für diese Rechnung geändert"));
+    }
+
+    // The country field takes codes of the list only; the line rate follows the tax case.
+    void landcodeUndFesterSatz() {
+        QCOMPARE(ui::landcodeAusEingabe(QStringLiteral(" ch ")), std::optional<QString>("CH"));
+        QCOMPARE(ui::landcodeAusEingabe(QString()), std::optional<QString>("DE"));
+        QCOMPARE(ui::landcodeAusEingabe(QStringLiteral("XX")), std::optional<QString>());
+        QCOMPARE(ui::landEintrag(QStringLiteral("AT")), QStringLiteral("AT · Österreich"));
+        Formular f = vollesFormular();
+        QCOMPARE(ui::festerSatzText(f), std::optional<QString>());
+        f.steuerfall = Steuerfall::euRc;
+        QCOMPARE(ui::festerSatzText(f), std::optional<QString>("0 % · Reverse Charge"));
+        f.steuerfall = Steuerfall::drittland;
+        QCOMPARE(ui::festerSatzText(f), std::optional<QString>("0 % · nicht im Inland steuerbar"));
+        f.steuerfall = Steuerfall::inland;
+        f.kleinunternehmer = true;
+        QCOMPARE(ui::festerSatzText(f),
+                 std::optional<QString>("0 % · Kleinunternehmer (§ 19 UStG)"));
+    }
+
     void behoerdeMitLeitwegId() {
         Formular f = vollesFormular();
         f.fTelefon = QStringLiteral("040 123456");
@@ -409,6 +559,7 @@ private slots:
         f.kEmail = QStringLiteral("rechnung@stadt.example");
         f.kStrasse = QStringLiteral("Marktplatz 1");
         f.kPlz = QStringLiteral("12345");
+        f.kOrt = QStringLiteral("Musterhausen");
         f.kName = QStringLiteral("Stadt Musterhausen");
         f.kReferenz = QStringLiteral("04011000-1234512345-06");
         QCOMPARE(ui::xrechnungHinweise(f), QStringList());

@@ -97,6 +97,47 @@ private slots:
                  QStringLiteral("Kontor Lehmann"));
     }
 
+    // Terms changed for one invoice do not carry over: the next starts from the saved
+    // defaults, a customer with own terms from those.
+    void zahlungsbedingungenJeRechnung() {
+        Umgebung u;
+        u.modell.setze("zahlungszielTage", 30);
+        u.modell.setze("skontoProzentBp", 200);
+        u.modell.bedingungenAlsStandard(false);
+        u.modell.setze("zahlungszielTage", 7);
+        u.kunde("Muster GmbH");
+        u.stelleAusMitNeuemKunden();
+        QVERIFY(u.modell.ausgestellt());
+        QCOMPARE(u.modell.ausgestellt()->zahlungszielTage, 7);
+        u.modell.neueRechnungBeginnen();
+        QCOMPARE(u.modell.formular().zahlungszielTage, 30);
+        QCOMPARE(u.modell.formular().skontoProzentBp, std::optional<int>(200));
+        QCOMPARE(u.modell.zustand().value("bedingungenHerkunft").toString(),
+                 QStringLiteral("Deine Standard-Zahlungsbedingungen"));
+
+        // The customer filed with the first invoice gets its own terms.
+        u.modell.kundeWaehlen(1);
+        u.modell.setze("zahlungszielTage", 14);
+        u.modell.setze("skontoProzentBp", -1);
+        u.modell.bedingungenAlsStandard(true);
+        u.modell.kundeWaehlen(0);
+        QCOMPARE(u.modell.formular().zahlungszielTage, 30);
+        u.modell.kundeWaehlen(1);
+        QCOMPARE(u.modell.formular().zahlungszielTage, 14);
+        QCOMPARE(u.modell.formular().skontoProzentBp, std::optional<int>());
+        QVERIFY(u.modell.zustand()
+                    .value("bedingungenHerkunft")
+                    .toString()
+                    .startsWith("Zahlungsbedingungen von Muster GmbH"));
+        // A fresh screen on the same data starts from the saved defaults.
+        ErstellenModell zweites;
+        zweites.setzeUhr(u.uhr);
+        zweites.verbinde(
+            u.speicher, u.einstellungen, [&u] { return u.ordner.path(); }, nullptr);
+        zweites.laden();
+        QCOMPARE(zweites.formular().zahlungszielTage, 30);
+    }
+
     void laufendeSumme() {
         Umgebung u;
         QVERIFY(!u.modell.zustand().value("hatSumme").toBool());
@@ -135,6 +176,18 @@ private slots:
                  QStringLiteral("Angebot speichern"));
         QCOMPARE(u.modell.zustand().value("fussText").toString(),
                  QStringLiteral("Angebote sind änderbar — verbindlich wird erst die Rechnung"));
+        // The country field keeps only codes of the list and says why it refuses the rest.
+        u.modell.setze("kLand", " at ");
+        QCOMPARE(u.modell.formular().kLand, QStringLiteral("AT"));
+        u.modell.setze("kLand", "AUT");
+        QCOMPARE(u.modell.formular().kLand, QStringLiteral("AT"));
+        QVERIFY2(u.letzteMeldung().startsWith("„AUT“ ist kein Ländercode"),
+                 qPrintable(u.letzteMeldung()));
+        u.modell.setze("steuerfall", "euRc");
+        QCOMPARE(u.modell.zustand().value("festerSatz").toString(),
+                 QStringLiteral("0 % · Reverse Charge"));
+        u.modell.setze("steuerfall", "inland");
+        QCOMPARE(u.modell.zustand().value("festerSatz").toString(), QString());
         u.modell.setzeZeile(0, "bezeichnung", QString(121, u'x'));
         QCOMPARE(ui::PositionenModell::langHinweis(u.modell.formular().positionen[0].bezeichnung),
                  QStringLiteral("121 Zeichen — sehr lang für eine Artikelbezeichnung"));
@@ -299,7 +352,7 @@ private slots:
         auto *faellige = qobject_cast<ui::ErstellenListe *>(u.modell.faellige());
         QCOMPARE(faellige->anzahl(), 1);
         QCOMPARE(faellige->zeile(0).value("periode").toString(),
-                 QStringLiteral("Periode ab 3.3.2026"));
+                 QStringLiteral("Periode ab 03.03.2026"));
         u.modell.stelleDauerAus(faellige->zeile(0).value("id").toString());
         QCOMPARE(u.modell.zustand().value("ergebnisNummer").toString(),
                  QStringLiteral("RE-2026-0002"));
@@ -363,7 +416,7 @@ private slots:
         u.kunde("Muster GmbH");
         u.modell.ausstellen();
         QCOMPARE(u.letzteMeldung(),
-                 QStringLiteral("Angebot AN-2026-0001 gespeichert — gültig bis 5.3.2026. Noch "
+                 QStringLiteral("Angebot AN-2026-0001 gespeichert — gültig bis 05.03.2026. Noch "
                                 "keine Rechnung."));
         QVERIFY(u.speicher.appKundenstamm().speicher->kunden().isEmpty());
         QVERIFY(u.ablage().rechnungen().isEmpty());

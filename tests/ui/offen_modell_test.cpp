@@ -18,19 +18,19 @@ private slots:
         QTest::addColumn<QString>("stufe");
         QTest::addColumn<QString>("farbe");
         // Due on 5.3.2025; the amount is 1.234,56 €.
-        QTest::newRow("heute fällig") << 0 << "1.234,56 € · fällig 5.3.2025"
+        QTest::newRow("heute fällig") << 0 << "1.234,56 € · fällig 05.03.2025"
                                       << "nicht fällig"
                                       << "grau";
-        QTest::newRow("ein Tag") << 1 << "1.234,56 € · fällig 5.3.2025 · 1 Tage über"
+        QTest::newRow("ein Tag") << 1 << "1.234,56 € · fällig 05.03.2025 · 1 Tage über"
                                  << "nicht fällig"
                                  << "grau";
-        QTest::newRow("Erinnerung") << 4 << "1.234,56 € · fällig 5.3.2025 · 4 Tage über"
+        QTest::newRow("Erinnerung") << 4 << "1.234,56 € · fällig 05.03.2025 · 4 Tage über"
                                     << "Zahlungserinnerung"
                                     << "gruen";
-        QTest::newRow("1. Mahnung") << 20 << "1.234,56 € · fällig 5.3.2025 · 20 Tage über"
+        QTest::newRow("1. Mahnung") << 20 << "1.234,56 € · fällig 05.03.2025 · 20 Tage über"
                                     << "1. Mahnung"
                                     << "amber";
-        QTest::newRow("2. Mahnung") << 31 << "1.234,56 € · fällig 5.3.2025 · 31 Tage über"
+        QTest::newRow("2. Mahnung") << 31 << "1.234,56 € · fällig 05.03.2025 · 31 Tage über"
                                     << "2. Mahnung"
                                     << "rot";
     }

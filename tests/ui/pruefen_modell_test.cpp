@@ -194,7 +194,7 @@ private slots:
         const QVariantList z = m.zeilen();
         QCOMPARE(z.size(), 6);
         QCOMPARE(z.at(0).toMap().value("wert").toString(), QStringLiteral("RE-2025-0117"));
-        QCOMPARE(z.at(1).toMap().value("wert").toString(), QStringLiteral("2025-03-05"));
+        QCOMPARE(z.at(1).toMap().value("wert").toString(), QStringLiteral("05.03.2025"));
         QCOMPARE(z.at(5).toMap().value("label").toString(), QStringLiteral("Gesamtbetrag"));
         QVERIFY(z.at(5).toMap().value("fett").toBool());
         QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" EUR")));

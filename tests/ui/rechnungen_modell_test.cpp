@@ -95,10 +95,10 @@ private slots:
         QTest::addColumn<QString>("farbe");
         // Viewed on 20.3.2025.
         QTest::newRow("gültig") << angebot(Angebotsstatus::offen, QDate(2025, 4, 4))
-                                << "gültig bis 4.4.2025"
+                                << "gültig bis 04.04.2025"
                                 << "gruen";
         QTest::newRow("gestern abgelaufen")
-            << angebot(Angebotsstatus::offen, QDate(2025, 3, 19)) << "abgelaufen am 19.3.2025"
+            << angebot(Angebotsstatus::offen, QDate(2025, 3, 19)) << "abgelaufen am 19.03.2025"
             << "rot";
         QTest::newRow("angenommen") << angebot(Angebotsstatus::angenommen, QDate(2025, 3, 19))
                                     << "angenommen → RE-2025-0009"
@@ -326,7 +326,7 @@ private slots:
         m.umwandeln(0, a.nummer);
         QCOMPARE(m.frageTitel(), a.nummer + QStringLiteral(" in Rechnung umwandeln?"));
         QVERIFY(m.frageText().startsWith(QStringLiteral("An Kunde AG über 595,00 € brutto.")));
-        QVERIFY(m.frageText().contains(QStringLiteral("das heutige Datum (20.3.2025)")));
+        QVERIFY(m.frageText().contains(QStringLiteral("das heutige Datum (20.03.2025)")));
         m.antworte(true);
         QCOMPARE(m.segment(), 0);
         QCOMPARE(m.anzahlAbgelegt(), 1);

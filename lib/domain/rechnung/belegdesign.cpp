@@ -52,6 +52,8 @@ Belegdesign Belegdesign::kopie(const Aenderung &a) const {
         d.fusstext = *a.fusstext;
     if (a.girocode)
         d.girocode = *a.girocode;
+    if (a.bic)
+        d.bic = a.bic->trimmed().remove(u' ').toUpper();
     return d;
 }
 
@@ -76,6 +78,8 @@ Json Belegdesign::alsJson() const {
     j["fusstext"] = fusstext.toStdString();
     if (girocode)
         j["girocode"] = true;
+    if (!bic.isEmpty())
+        j["bic"] = bic.toStdString();
     return j;
 }
 
@@ -109,6 +113,8 @@ Belegdesign Belegdesign::ausJson(const Json &objekt) {
     }
     if (const auto f = optionalerText(objekt, "fusstext"))
         d.fusstext = *f;
+    if (const auto b = optionalerText(objekt, "bic"))
+        d.bic = *b;
     try {
         d.girocode = json_speicher::optWahrheitswert(objekt, "girocode").value_or(false);
     } catch (const json_speicher::Aufbaufehler &) {

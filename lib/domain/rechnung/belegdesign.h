@@ -25,6 +25,7 @@ struct Belegdesign {
     Beleglayout layout = Beleglayout::konservativ;
     QString fusstext;      // free footer text, lines separated by "\n"
     bool girocode = false; // print the EPC payment QR code beside the payment line
+    QString bic{}; // for the payment code of an account outside the EEA, where it is required
 
     // Fields to replace in a copy; absent fields are kept.
     struct Aenderung {
@@ -33,14 +34,15 @@ struct Belegdesign {
         std::optional<Beleglayout> layout = std::nullopt;
         std::optional<QString> fusstext = std::nullopt;
         std::optional<bool> girocode = std::nullopt;
+        std::optional<QString> bic = std::nullopt;
     };
     Belegdesign kopie(const Aenderung &aenderung) const;
 
     // At most three trimmed, non-blank lines of the footer text, each cut to 90 characters.
     QStringList fusszeilen() const;
 
-    // The stored object: "farbe", "schrift", "layout", "fusstext", and "girocode" only when on,
-    // so a design without the code keeps its stored text.
+    // The stored object: "farbe", "schrift", "layout", "fusstext", "girocode" only when on and
+    // "bic" only when set, so a design without them keeps its stored text.
     Json alsJson() const;
     QString alsText() const;
     // Missing or null keys and unknown names give the defaults ("progressiv" reads as signal);

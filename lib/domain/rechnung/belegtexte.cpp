@@ -1,5 +1,7 @@
 #include "domain/rechnung/belegtexte.h"
 
+#include "domain/basis/format.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -72,6 +74,9 @@ const Zeile TABELLE[] = {
      {"Fällig am", "Due date", "Échéance", "Scadenza", "Vencimiento", "Vervaldatum",
       "Termin płatności"}},
     {"kopf.ustId", {"USt-IdNr.", "VAT ID", "N° TVA", "P. IVA", "NIF-IVA", "Btw-nr.", "NIP"}},
+    {"kopf.ustIdKunde",
+     {"Ihre USt-IdNr.", "Your VAT ID", "Votre N° TVA", "Vostra P. IVA", "Su NIF-IVA", "Uw btw-nr.",
+      "Wasz NIP"}},
     {"kopf.steuernr",
      {"Steuernummer", "Tax number", "N° fiscal", "Codice fiscale", "N.º fiscal", "Belastingnummer",
       "Numer podatkowy"}},
@@ -93,6 +98,10 @@ const Zeile TABELLE[] = {
       "Pagadero en un plazo de {tage} días desde la fecha de la factura.",
       "Betaalbaar binnen {tage} dagen na factuurdatum.",
       "Płatne w ciągu {tage} dni od daty faktury."}},
+    {"zahlung.qrCode",
+     {"Mit der Banking-App scannen", "Scan with your banking app",
+      "Scanner avec votre application bancaire", "Scansiona con l'app della tua banca",
+      "Escanee con su aplicación bancaria", "Scan met uw bankapp", "Zeskanuj aplikacją bankową"}},
     {"angebot.gueltigBis",
      {"Dieses Angebot gilt bis zum {datum}.", "This quotation is valid until {datum}.",
       "Ce devis est valable jusqu'au {datum}.", "La presente offerta è valida fino al {datum}.",
@@ -129,7 +138,8 @@ const Zeile TABELLE[] = {
 };
 
 // Unit words per language as "one|many|fraction"; a missing form takes the one before it.
-// German keeps its invariable labels; Polish uses the usual abbreviations where it can.
+// Polish uses the usual abbreviations where it can. The first seven are offered in the form;
+// the rest are common UN/ECE Recommendation 20 codes met on received invoices.
 struct Einheitzeile {
     const char *code;
     std::array<const char *, 7> formen;
@@ -138,13 +148,43 @@ const Einheitzeile EINHEITEN[] = {
     {"C62",
      {"Stück", "piece|pieces", "pièce|pièces", "pezzo|pezzi", "unidad|unidades", "stuk|stuks",
       "szt."}},
-    {"HUR", {"Stunde", "hour|hours", "heure|heures", "ora|ore", "hora|horas", "uur", "godz."}},
+    {"HUR",
+     {"Stunde|Stunden", "hour|hours", "heure|heures", "ora|ore", "hora|horas", "uur", "godz."}},
     {"DAY",
-     {"Tag", "day|days", "jour|jours", "giorno|giorni", "día|días", "dag|dagen", "dzień|dni|dnia"}},
+     {"Tag|Tage", "day|days", "jour|jours", "giorno|giorni", "día|días", "dag|dagen",
+      "dzień|dni|dnia"}},
     {"MTK", {"m²", "m²", "m²", "m²", "m²", "m²", "m²"}},
     {"MTR", {"Meter", "metre|metres", "mètre|mètres", "metro|metri", "metro|metros", "meter", "m"}},
     {"KGM", {"kg", "kg", "kg", "kg", "kg", "kg", "kg"}},
     {"LTR", {"Liter", "litre|litres", "litre|litres", "litro|litri", "litro|litros", "liter", "l"}},
+    {"LS", {"pauschal", "lump sum", "forfait", "forfait", "global", "forfaitair", "ryczałt"}},
+    {"H87",
+     {"Stück", "piece|pieces", "pièce|pièces", "pezzo|pezzi", "unidad|unidades", "stuk|stuks",
+      "szt."}},
+    {"EA",
+     {"Stück", "piece|pieces", "pièce|pièces", "pezzo|pezzi", "unidad|unidades", "stuk|stuks",
+      "szt."}},
+    {"MIN",
+     {"Minute|Minuten", "minute|minutes", "minute|minutes", "minuto|minuti", "minuto|minutos",
+      "minuut|minuten", "min"}},
+    {"WEE",
+     {"Woche|Wochen", "week|weeks", "semaine|semaines", "settimana|settimane", "semana|semanas",
+      "week|weken", "tydz."}},
+    {"MON",
+     {"Monat|Monate", "month|months", "mois", "mese|mesi", "mes|meses", "maand|maanden", "mies."}},
+    {"ANN",
+     {"Jahr|Jahre", "year|years", "an|ans", "anno|anni", "año|años", "jaar|jaren", "rok|lat|roku"}},
+    {"SET", {"Satz|Sätze", "set|sets", "lot|lots", "set", "juego|juegos", "set|sets", "kpl."}},
+    {"PR", {"Paar", "pair|pairs", "paire|paires", "paio|paia", "par|pares", "paar", "para"}},
+    {"TNE", {"t", "t", "t", "t", "t", "t", "t"}},
+    {"GRM", {"g", "g", "g", "g", "g", "g", "g"}},
+    {"KMT", {"km", "km", "km", "km", "km", "km", "km"}},
+    {"CMT", {"cm", "cm", "cm", "cm", "cm", "cm", "cm"}},
+    {"MMT", {"mm", "mm", "mm", "mm", "mm", "mm", "mm"}},
+    {"MTQ", {"m³", "m³", "m³", "m³", "m³", "m³", "m³"}},
+    {"MLT", {"ml", "ml", "ml", "ml", "ml", "ml", "ml"}},
+    {"KWH", {"kWh", "kWh", "kWh", "kWh", "kWh", "kWh", "kWh"}},
+    {"P1", {"%", "%", "%", "%", "%", "%", "%"}},
 };
 
 const Zeile *finde(const QString &schluessel) {
@@ -245,6 +285,63 @@ QString einheitText(const QString &code, qint64 tausendstel, Belegsprache sprach
     else if (sprache == Belegsprache::pl && betrag % 1000 != 0)
         form = 2;
     return formen[std::min<qsizetype>(form, formen.size() - 1)];
+}
+
+QString mengeMitEinheit(qint64 tausendstel, const QString &code, Belegsprache sprache) {
+    if (code == QLatin1String("LS") && tausendstel == 1000)
+        return einheitText(code, tausendstel, sprache);
+    return mengeText(tausendstel, sprache) + u' ' + einheitText(code, tausendstel, sprache);
+}
+
+namespace {
+bool englisch(Belegsprache sprache) {
+    return sprache == Belegsprache::en;
+}
+} // namespace
+
+QString geldText(qint64 cent, const QString &waehrung, Belegsprache sprache) {
+    const bool euro = waehrung == QLatin1String("EUR");
+    if (!englisch(sprache))
+        return eur(cent) + u' ' + (euro ? QStringLiteral("€") : waehrung);
+    // The German grouping with the two separators swapped.
+    QString zahl = eur(cent);
+    for (QChar &c : zahl) {
+        if (c == u'.')
+            c = u',';
+        else if (c == u',')
+            c = u'.';
+    }
+    const bool negativ = zahl.startsWith(u'-');
+    if (negativ)
+        zahl.remove(0, 1);
+    return (negativ ? QStringLiteral("-") : QString()) +
+           (euro ? QStringLiteral("€") : waehrung + u' ') + zahl;
+}
+
+QString prozentText(int bp, Belegsprache sprache) {
+    QString zahl = mengeText(qint64(bp) * 10, sprache);
+    return englisch(sprache) ? zahl + u'%' : zahl + QStringLiteral(" %");
+}
+
+QString skontoText(int prozentBp, std::optional<QDate> bis, int tage, qint64 basisCent,
+                   const QString &waehrung, Belegsprache sprache) {
+    const Belegsprache s = englisch(sprache) ? Belegsprache::en : Belegsprache::de;
+    // Rate times amount over 10000, half away from zero, exact in integers.
+    const qint64 produkt = basisCent * prozentBp;
+    const qint64 abzug = produkt >= 0 ? (produkt + 5000) / 10000 : -((-produkt + 5000) / 10000);
+    const QString prozent = prozentText(prozentBp, s);
+    const QString betrag = geldText(abzug, waehrung, s);
+    const QString rest = geldText(basisCent - abzug, waehrung, s);
+    if (s == Belegsprache::en) {
+        const QString wann = bis ? QStringLiteral("by %1").arg(datumDe(*bis))
+                                 : QStringLiteral("within %1 days").arg(tage);
+        return QStringLiteral("If paid %1: %2 early-payment discount (%3), amount payable %4.")
+            .arg(wann, prozent, betrag, rest);
+    }
+    const QString wann = bis ? QStringLiteral("bis zum %1").arg(datumDe(*bis))
+                             : QStringLiteral("innerhalb von %1 Tagen").arg(tage);
+    return QStringLiteral("Bei Zahlung %1 %2 Skonto (%3), zu zahlen %4.")
+        .arg(wann, prozent, betrag, rest);
 }
 
 } // namespace kontorello::domain

@@ -196,6 +196,8 @@ QByteArray erzeugeCii(const Rechnung &r) {
             .e(QStringLiteral("ram:IssuerAssignedID"),
                da(r.referenzAuf) ? *r.referenzAuf : r.anzahlungen.first().nummer);
 
+    // The header delivery is required by the CII schema even when it carries nothing.
+    entferneLeere(wurzel, {QStringLiteral("ram:ApplicableHeaderTradeDelivery")});
     return serialisiere(wurzel, namensraeumeCii);
 }
 

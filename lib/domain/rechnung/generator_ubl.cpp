@@ -173,6 +173,7 @@ QByteArray erzeugeUbl(const Rechnung &r) {
         betrag(pos.e(QStringLiteral("cac:Price")), QStringLiteral("cbc:PriceAmount"), p.preis);
     }
 
+    entferneLeere(wurzel);
     return serialisiere(wurzel, namensraeumeUbl);
 }
 

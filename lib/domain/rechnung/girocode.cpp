@@ -188,12 +188,12 @@ QString girocodeFehlgrund(const Rechnung &r) {
     return {};
 }
 
-std::optional<QByteArray> girocodeFuer(const Rechnung &r) {
+std::optional<QByteArray> girocodeFuer(const Rechnung &r, const QString &bic) {
     if (!r.nummer || !r.iban || (r.typ != Belegart::rechnung && r.typ != Belegart::anzahlung))
         return std::nullopt;
     return girocodeNutzlast({.empfaenger = r.verkaeufer.name,
                              .iban = *r.iban,
-                             .bic = QString(),
+                             .bic = bic,
                              .betragCent = r.zahlbetragCent(),
                              .waehrung = r.waehrung,
                              .verwendungszweck = *r.nummer});

@@ -28,9 +28,10 @@ struct Ueberweisung {
 std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &ueberweisung);
 
 // The code printed on an issued invoice: the seller as beneficiary, the amount due, the invoice
-// number as remittance. None for drafts, credit notes and cancellations (types other than 380
-// and 386), non-EUR invoices, or when the invoice has no IBAN or nothing is due.
-std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung);
+// number as remittance, and the BIC when one is given. None for drafts, credit notes and
+// cancellations (types other than 380 and 386), non-EUR invoices, or when the invoice has no
+// IBAN or nothing is due.
+std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung, const QString &bic = {});
 
 // Why an own invoice that would carry a code has none (an invalid IBAN, no beneficiary), as a
 // German sentence for the user; empty when it has one or is not meant to.

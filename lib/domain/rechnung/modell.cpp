@@ -196,6 +196,7 @@ const QList<Einheit> &einheiten() {
         {QStringLiteral("MTR"), QStringLiteral("Meter")},
         {QStringLiteral("KGM"), QStringLiteral("kg")},
         {QStringLiteral("LTR"), QStringLiteral("Liter")},
+        {QStringLiteral("LS"), QStringLiteral("pauschal")},
     };
     return liste;
 }

@@ -85,6 +85,15 @@ void schreibe(const Xe &x, QString &aus, const QString *namensraeume) {
 }
 } // namespace
 
+void entferneLeere(Xe &x, const QStringList &behalten) {
+    for (auto it = x.kinder.begin(); it != x.kinder.end();) {
+        entferneLeere(*it, behalten);
+        const bool leer = (!it->text || it->text->trimmed().isEmpty()) && it->kinder.empty() &&
+                          !behalten.contains(it->name);
+        it = leer ? x.kinder.erase(it) : std::next(it);
+    }
+}
+
 QByteArray serialisiere(const Xe &wurzel, const QString &namensraeume) {
     QString aus;
     aus.reserve(16384);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <list>
 #include <optional>
 
@@ -36,6 +37,12 @@ struct Xe {
 // declarations (a string starting with a blank) after its name. No indentation, nothing after
 // the root; empty elements are written "<name />".
 QByteArray serialisiere(const Xe &wurzel, const QString &namensraeume);
+
+// Removes, from the leaves up, every element whose text is empty or blank and that has no
+// children left: the e-invoice rules refuse empty elements (PEPPOL-EN16931-R008), so an absent
+// optional value is left out rather than written as "<cbc:CityName />". Elements named in
+// `behalten` stay even when empty, for containers the schema requires.
+void entferneLeere(Xe &x, const QStringList &behalten = {});
 
 // Escaping of character content and of attribute values. Characters that XML 1.0 does not
 // allow (control characters other than tab and line breaks, U+FFFE, U+FFFF, unpaired

@@ -79,6 +79,8 @@ Json Kunde::alsJson() const {
         j["email"] = js::text(*email);
     if (kuerzel)
         j["kuerzel"] = js::text(*kuerzel);
+    if (bedingungen)
+        j["zahlungsbedingungen"] = bedingungen->alsJson();
     return j;
 }
 
@@ -94,6 +96,8 @@ Kunde Kunde::ausJson(const Json &json) {
     k.ustId = js::optText(json, "ustId");
     k.email = js::optText(json, "email");
     k.kuerzel = js::optText(json, "kuerzel");
+    if (const Json *b = js::optObjekt(json, "zahlungsbedingungen"))
+        k.bedingungen = Zahlungsbedingungen::ausJson(*b);
     return k;
 }
 
@@ -229,6 +233,8 @@ Kunde Kundenstamm::aendern(const Kunde &geaendert) {
         throw UngueltigesArgument(
             QStringLiteral("Das Land braucht den zweistelligen Ländercode, etwa DE, AT oder FR."));
     const Kunde alt = kunden_[pos];
+    // Payment terms are set on their own (setzeBedingungen); editing the fields keeps them.
+    k.bedingungen = alt.bedingungen;
     // Only a new name is checked: older stores may hold two customers of one name already.
     const bool neuerName = normalisiereName(alt.name) != normalisiereName(k.name);
     if (const auto da = duplikatVerdacht(k.name);
@@ -246,6 +252,24 @@ Kunde Kundenstamm::aendern(const Kunde &geaendert) {
     if (neuerName)
         indiziere();
     return k;
+}
+
+void Kundenstamm::setzeBedingungen(const QString &kundennummer,
+                                   const std::optional<Zahlungsbedingungen> &bedingungen) {
+    for (Kunde &k : kunden_) {
+        if (k.kundennummer != kundennummer)
+            continue;
+        // A failed save leaves the record as the file still has it.
+        const auto alt = k.bedingungen;
+        k.bedingungen = bedingungen;
+        try {
+            speichere();
+        } catch (...) {
+            k.bedingungen = alt;
+            throw;
+        }
+        return;
+    }
 }
 
 Uebernahme Kundenstamm::uebernehmen(const QList<Kunde> &kunden) {

@@ -2,6 +2,7 @@
 
 #include "domain/basis/json_speicher.h"
 #include "domain/rechnung/modell.h"
+#include "domain/rechnung/zahlungsbedingungen.h"
 
 #include <QHash>
 #include <QList>
@@ -22,6 +23,8 @@ struct Kunde {
     std::optional<QString> ustId;        // BT-48
     std::optional<QString> email;        // BT-49
     std::optional<QString> kuerzel;      // short code for %kunde% in invoice numbers
+    // Terms this customer gets instead of the seller's defaults; none means the defaults.
+    std::optional<Zahlungsbedingungen> bedingungen;
 
     // The buyer party: the customer number becomes its `kennung`, the short code its `kuerzel`.
     Partei alsPartei() const;
@@ -69,6 +72,10 @@ public:
     // another customer already carries or a malformed country throws UngueltigesArgument; a
     // failed save throws SpeicherFehler and leaves the customer as it was.
     Kunde aendern(const Kunde &geaendert);
+    // Gives the customer its own payment terms (none: the seller's defaults again) and saves.
+    // An unknown customer number changes nothing.
+    void setzeBedingungen(const QString &kundennummer,
+                          const std::optional<Zahlungsbedingungen> &bedingungen);
     // Adds the incoming customers under new numbers, skipping names already in the store
     // (including those added earlier in the same call). Saves once, and only when one was added.
     Uebernahme uebernehmen(const QList<Kunde> &kunden);

@@ -123,6 +123,20 @@ Dialog {
                 font.pointSize: 9
                 color: Farben.textGrau
             }
+            Label {
+                visible: dialog.d.girocode ?? false
+                text: "BIC (nur für eine IBAN außerhalb des EWR nötig)"
+                font.pointSize: 9
+                color: Farben.textGrau
+            }
+            TextField {
+                objectName: "bic"
+                visible: dialog.d.girocode ?? false
+                Layout.fillWidth: true
+                text: dialog.d.bic ?? ""
+                Accessible.name: "BIC (nur für eine IBAN außerhalb des EWR nötig)"
+                onTextEdited: dialog.modell.designSetze("bic", text)
+            }
         }
     }
 

@@ -512,11 +512,49 @@ Page {
                     Feld { label: "Straße und Hausnummer"; name: "kStrasse" }
                     RowLayout {
                         Layout.fillWidth: true
-                        Feld { label: "PLZ"; name: "kPlz"; Layout.fillWidth: false; Layout.preferredWidth: 100 }
-                        Feld { label: "Ort"; name: "kOrt" }
-                        Feld { label: "Land"; name: "kLand"; Layout.fillWidth: false; Layout.preferredWidth: 70 }
+                        Feld {
+                            label: "PLZ"; name: "kPlz"; Layout.fillWidth: false; Layout.preferredWidth: 100
+                            Layout.alignment: Qt.AlignTop
+                            hilfe: seite.zs.feldHinweise.kPlz ?? ""
+                        }
+                        Feld {
+                            label: "Ort"; name: "kOrt"; Layout.alignment: Qt.AlignTop
+                            hilfe: seite.zs.feldHinweise.kOrt ?? ""
+                        }
                     }
-                    Feld { label: "E-Mail"; name: "kEmail" }
+                    // ISO country codes with their names; a typed text that is no code is
+                    // refused by the model, which says why.
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { text: "Land"; font.pointSize: 9; color: Farben.textGrau }
+                        ComboBox {
+                            id: landWahl
+                            objectName: "feld_kLand"
+                            Layout.fillWidth: true
+                            editable: true
+                            model: seite.zs.laender
+                            textRole: "label"
+                            valueRole: "code"
+                            currentIndex: indexOfValue(seite.f.kLand)
+                            Accessible.name: "Land"
+                            onActivated: modell.setze("kLand", currentValue)
+                            onAccepted: {
+                                const treffer = find(editText)
+                                modell.setze("kLand", treffer >= 0 ? valueAt(treffer) : editText)
+                                editText = Qt.binding(() => textAt(currentIndex))
+                            }
+                        }
+                        Label {
+                            visible: (seite.zs.feldHinweise.kLand ?? "") !== ""
+                            Layout.fillWidth: true
+                            text: seite.zs.feldHinweise.kLand ?? ""
+                            wrapMode: Text.Wrap
+                            font.pointSize: 9
+                            color: Farben.rot
+                        }
+                    }
+                    Feld { label: "E-Mail"; name: "kEmail"; hilfe: seite.zs.feldHinweise.kEmail ?? "" }
                     Feld {
                         label: "USt-IdNr. des Kunden (Pflicht bei EU/RC)"; name: "kUstId"
                         hilfe: seite.zs.kundenUstIdBefund.text ?? ""; hilfeRot: seite.zs.kundenUstIdBefund.fehler ?? false
@@ -676,8 +714,18 @@ Page {
                                     onTextEdited: modell.setzeZeile(zeile.index, "preis", text)
                                 }
                             }
+                            // The tax case fixes the rate of every line: shown, not offered.
+                            Label {
+                                visible: seite.zs.festerSatz !== ""
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignBottom
+                                bottomPadding: 12
+                                text: seite.zs.festerSatz
+                                wrapMode: Text.Wrap
+                                Accessible.name: "USt-Satz " + text
+                            }
                             ComboBox {
-                                visible: !seite.f.kleinunternehmer
+                                visible: seite.zs.festerSatz === ""
                                 Layout.fillWidth: true
                                 Layout.alignment: Qt.AlignBottom
                                 model: [{ wert: 1900, text: "19 %" }, { wert: 700, text: "7 %" }, { wert: 0, text: "0 %" }]
@@ -722,6 +770,25 @@ Page {
                         eintraege: [7, 10, 14].map((t) => ({ wert: t, text: t + " Tagen" }))
                         wert: seite.f.skontoTage
                         onGewaehlt: (w) => modell.setze("skontoTage", w)
+                    }
+                }
+                // Where the terms come from; new invoices start from the saved defaults.
+                Hinweis { objectName: "bedingungenHerkunft"; text: seite.zs.bedingungenHerkunft ?? "" }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Button {
+                        text: "Als meinen Standard speichern"
+                        flat: true
+                        enabled: !modell.beschaeftigt
+                        onClicked: modell.bedingungenAlsStandard(false)
+                    }
+                    Button {
+                        visible: seite.zs.hatKunde
+                        text: "Als Standard für diesen Kunden"
+                        flat: true
+                        enabled: !modell.beschaeftigt
+                        onClicked: modell.bedingungenAlsStandard(true)
                     }
                 }
                 Schalter {

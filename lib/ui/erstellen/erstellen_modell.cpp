@@ -7,6 +7,7 @@
 #include "domain/basis/zeichen.h"
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/belegtexte.h"
+#include "domain/rechnung/belegtexte_laender.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/girocode.h"
 #include "domain/rechnung/steuernummern.h"
@@ -67,9 +68,9 @@ QString schriftLabel(Belegschrift s) {
     return {};
 }
 
-// The date without padding: 5.3.2026.
+// Dates on screen read like those on the page: 05.03.2026.
 QString datumKurz(const QDate &d) {
-    return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
+    return datumDe(d);
 }
 
 QString fehlerText(const std::exception &e) {
@@ -164,6 +165,10 @@ void ErstellenModell::laden() {
             melde(fehlerText(e));
         }
         design_ = ladeBelegdesign(*einstellungen_);
+        // Every new invoice starts from the saved terms, never from the last invoice's.
+        standardBedingungen_ = ladeStandardbedingungen(*einstellungen_);
+        if (!f_.entwurfId)
+            f_ = mitBedingungen(f_, startbedingungen(f_, standardBedingungen_));
         Sicherungsstand stand;
         try {
             stand = sicherungsstand(*einstellungen_);
@@ -299,6 +304,9 @@ QVariantMap ErstellenModell::zustand() const {
     z[QStringLiteral("anzahlungLeistungHinweis")] =
         f_.art == Rechnungsart::anzahlung && f_.leistungsart != Leistungsangabe::rechnungsdatum;
     z[QStringLiteral("hinweise")] = xrechnungHinweise(f_);
+    z[QStringLiteral("feldHinweise")] = feldHinweise(f_);
+    z[QStringLiteral("festerSatz")] = festerSatzText(f_).value_or(QString());
+    z[QStringLiteral("bedingungenHerkunft")] = bedingungenHerkunft(f_, standardBedingungen_);
     z[QStringLiteral("designText")] =
         QStringLiteral("Aussehen: %1 · %2")
             .arg(layoutLabel(design_.layout), schriftLabel(design_.schrift));
@@ -348,6 +356,14 @@ QVariantMap ErstellenModell::zustand() const {
         einh << QVariantMap{{QStringLiteral("code"), e.code},
                             {QStringLiteral("label"), e.klartext}};
     z[QStringLiteral("einheiten")] = einh;
+    static const QVariantList laenderListe = [] {
+        QVariantList l;
+        for (const Land &land : laender())
+            l << QVariantMap{{QStringLiteral("code"), land.code},
+                             {QStringLiteral("label"), landEintrag(land.code)}};
+        return l;
+    }();
+    z[QStringLiteral("laender")] = laenderListe;
     const int jahr = heute().year();
     z[QStringLiteral("datumMin")] = QDate(jahr - 3, 1, 1).toString(Qt::ISODate);
     z[QStringLiteral("datumMax")] = QDate(jahr + 1, 12, 31).toString(Qt::ISODate);
@@ -466,9 +482,17 @@ void ErstellenModell::setze(const QString &feld, const QVariant &wert) {
         f.kPlz = t;
     else if (feld == QLatin1String("kOrt"))
         f.kOrt = t;
-    else if (feld == QLatin1String("kLand"))
-        f.kLand = t;
-    else if (feld == QLatin1String("kEmail"))
+    else if (feld == QLatin1String("kLand")) {
+        // Only a code of the list gets in; anything else is refused with the reason and the
+        // field shows the code it had.
+        const auto code = landcodeAusEingabe(t);
+        if (!code) {
+            melde(*landFehler(t));
+            emit geaendert();
+            return;
+        }
+        f.kLand = *code;
+    } else if (feld == QLatin1String("kEmail"))
         f.kEmail = t;
     else if (feld == QLatin1String("kUstId"))
         f.kUstId = t;
@@ -508,11 +532,44 @@ void ErstellenModell::anzahlungWaehlen(const QString &nummer, bool gewaehlt) {
     aenderung();
 }
 
+void ErstellenModell::bedingungenAlsStandard(bool fuerKunden) {
+    const Zahlungsbedingungen b = bedingungenAus(f_);
+    try {
+        if (fuerKunden) {
+            if (!f_.kunde || !speicher_)
+                return;
+            QString fehler;
+            auto stamm = oeffne(speicher_->appKundenstamm(), fehler);
+            if (!stamm) {
+                melde(fehler);
+                return;
+            }
+            stamm->setzeBedingungen(f_.kunde->kundennummer, b);
+            f_.kunde->bedingungen = b;
+            kunden_ = stamm->kunden();
+            melde(QStringLiteral("Gespeichert: neue Rechnungen an %1 beginnen mit diesen "
+                                 "Zahlungsbedingungen.")
+                      .arg(f_.kunde->name));
+        } else {
+            if (!einstellungen_)
+                return;
+            speichereStandardbedingungen(*einstellungen_, b);
+            standardBedingungen_ = b;
+            melde(QStringLiteral("Gespeichert: neue Rechnungen beginnen mit diesen "
+                                 "Zahlungsbedingungen."));
+        }
+    } catch (const std::exception &e) {
+        melde(fehlerText(e));
+    }
+    aenderung();
+}
+
 void ErstellenModell::kundeWaehlen(int index) {
     if (index <= 0 || index > kunden_.size())
         f_.kunde.reset();
     else
         f_.kunde = kunden_.at(index - 1);
+    f_ = mitBedingungen(f_, startbedingungen(f_, standardBedingungen_));
     f_.anzahlungen.clear();
     ladeListen();
     aenderung();
@@ -725,6 +782,7 @@ void ErstellenModell::neueRechnungBeginnen() {
     ergebnis_.reset();
     ausgestellt_.reset();
     f_ = neueRechnung(f_);
+    f_ = mitBedingungen(f_, startbedingungen(f_, standardBedingungen_));
     positionen_.neuGeladen();
     ladeListen();
     aenderung();
@@ -1111,6 +1169,8 @@ void ErstellenModell::designSetze(const QString &feld, const QVariant &wert) {
         designEntwurf_.farbe = swatchFarben.value(wert.toInt(), designEntwurf_.farbe);
     else if (feld == QLatin1String("girocode"))
         designEntwurf_.girocode = wert.toBool();
+    else if (feld == QLatin1String("bic"))
+        designEntwurf_ = designEntwurf_.kopie({.bic = wert.toString()});
     QVariantList farben;
     for (int i = 0; i < swatchFarben.size(); ++i)
         farben << QVariantMap{
@@ -1122,6 +1182,7 @@ void ErstellenModell::designSetze(const QString &feld, const QVariant &wert) {
                      {QStringLiteral("schrift"), static_cast<int>(designEntwurf_.schrift)},
                      {QStringLiteral("fusstext"), designEntwurf_.fusstext},
                      {QStringLiteral("girocode"), designEntwurf_.girocode},
+                     {QStringLiteral("bic"), designEntwurf_.bic},
                      {QStringLiteral("farben"), farben}};
     emit designDialogChanged();
 }

@@ -88,6 +88,9 @@ public:
     Q_INVOKABLE void zeileEntfernen(int zeile);
     Q_INVOKABLE void anzahlungWaehlen(const QString &nummer, bool gewaehlt);
     Q_INVOKABLE void kundeWaehlen(int index); // index in z.kundenAuswahl, 0 = new customer
+    // Keeps the form's payment term and Skonto as the seller's defaults, or with `fuerKunden`
+    // as those of the selected customer.
+    Q_INVOKABLE void bedingungenAlsStandard(bool fuerKunden);
 
     Q_INVOKABLE void ausstellen();
     Q_INVOKABLE void antworte(int knopf); // index into frage.knoepfe, -1 = dismissed
@@ -181,6 +184,7 @@ private:
     PositionenModell positionen_;
     ErstellenListe entwuerfe_, faellige_, anzahlungsListe_, artikel_;
     QList<domain::Kunde> kunden_;
+    std::optional<domain::Zahlungsbedingungen> standardBedingungen_;
     bool firmaOffen_ = true;
     bool hatLogo_ = false;
     bool beschaeftigt_ = false;

@@ -3,6 +3,7 @@
 #include "domain/basis/format.h"
 #include "domain/basis/zeichen.h"
 #include "domain/rechnung/ausstellbar.h"
+#include "domain/rechnung/belegtexte_laender.h"
 
 #include <QRegularExpression>
 
@@ -342,6 +343,10 @@ std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute
     if (!r)
         return QStringLiteral("Bitte Firmendaten (mit USt-IdNr. oder Steuernummer), Kundenname und "
                               "mindestens eine vollständige Position ausfüllen.");
+    const QString land = f.kunde ? f.kunde->land : f.kLand;
+    if (const auto fehler = landFehler(land))
+        return f.kunde ? *fehler + QStringLiteral(" Bitte in den Kundendaten korrigieren.")
+                       : *fehler;
     if (f.steuerfall == Steuerfall::euRc) {
         QString ust = f.kunde && f.kunde->ustId ? f.kunde->ustId->trimmed() : QString();
         if (ust.isEmpty())
@@ -394,6 +399,46 @@ Formular neueRechnung(const Formular &f) {
     return n;
 }
 
+Zahlungsbedingungen startbedingungen(const Formular &f,
+                                     const std::optional<Zahlungsbedingungen> &standard) {
+    if (f.kunde && f.kunde->bedingungen)
+        return *f.kunde->bedingungen;
+    return standard.value_or(Zahlungsbedingungen{});
+}
+
+Zahlungsbedingungen bedingungenAus(const Formular &f) {
+    return {f.zahlungszielTage, f.skontoProzentBp, f.skontoTage};
+}
+
+Formular mitBedingungen(Formular f, const Zahlungsbedingungen &b) {
+    f.zahlungszielTage = b.zahlungszielTage;
+    f.skontoProzentBp = b.skontoProzentBp;
+    f.skontoTage = b.skontoTage;
+    return f;
+}
+
+QString bedingungenHerkunft(const Formular &f, const std::optional<Zahlungsbedingungen> &standard) {
+    const Zahlungsbedingungen jetzt = bedingungenAus(f);
+    // The Skonto period counts only while a rate is chosen.
+    const auto gleich = [&jetzt](Zahlungsbedingungen b) {
+        if (!b.skontoProzentBp)
+            b.skontoTage = jetzt.skontoTage;
+        return b == jetzt;
+    };
+    if (f.kunde && f.kunde->bedingungen && gleich(*f.kunde->bedingungen))
+        return QStringLiteral("Zahlungsbedingungen von %1 (%2)")
+            .arg(f.kunde->name, f.kunde->kundennummer);
+    if (f.kunde && f.kunde->bedingungen)
+        return QStringLiteral("Für diese Rechnung geändert — %1 hat eigene Zahlungsbedingungen.")
+            .arg(f.kunde->name);
+    if (standard && gleich(*standard))
+        return QStringLiteral("Deine Standard-Zahlungsbedingungen");
+    if (!standard && gleich(Zahlungsbedingungen{}))
+        return QStringLiteral("Voreinstellung (14 Tage, kein Skonto) — als Standard speichern, "
+                              "um sie zu ändern");
+    return QStringLiteral("Für diese Rechnung geändert");
+}
+
 namespace {
 
 // Reference texts that have the shape of a Leitweg-ID: coarse address, optional fine
@@ -428,18 +473,83 @@ QStringList xrechnungHinweise(const Formular &f) {
         h << QStringLiteral("Deine Telefonnummer fehlt in den Firmendaten (BR-DE-6).");
     else if (!email)
         h << QStringLiteral("Deine E-Mail-Adresse fehlt in den Firmendaten — sie ist die "
-                            "elektronische Adresse des Verkäufers (PEPPOL-EN16931-R020).");
+                            "elektronische Adresse des Verkäufers (BR-DE-7, "
+                            "PEPPOL-EN16931-R020).");
     const Partei k = kaeuferPartei(f);
+    if (landFehler(f.kunde ? f.kunde->land : f.kLand))
+        h << QStringLiteral("Das Land des Kunden ist kein ISO-Ländercode wie „AT“ — XRechnung "
+                            "verlangt den Code aus der Liste (BR-CL-14).");
     if (!k.email)
         h << QStringLiteral("Die E-Mail-Adresse des Kunden fehlt — sie ist seine elektronische "
                             "Adresse (PEPPOL-EN16931-R010).");
-    if (k.strasse.isEmpty() || k.plz.isEmpty())
-        h << QStringLiteral("Straße und PLZ des Kunden fehlen (BR-DE-9, PEPPOL-EN16931-R008).");
+    // A customer from the store may hold blanks only; the XML leaves those out like empties.
+    const bool plz = !k.plz.trimmed().isEmpty(), ort = !k.ort.trimmed().isEmpty();
+    if (!plz && !ort)
+        h << QStringLiteral("PLZ und Ort des Kunden fehlen (BR-DE-8, BR-DE-9).");
+    else if (!plz)
+        h << QStringLiteral("Die PLZ des Kunden fehlt (BR-DE-9).");
+    else if (!ort)
+        h << QStringLiteral("Der Ort des Kunden fehlt (BR-DE-8).");
     const QString referenz = f.kReferenz.trimmed();
     if (siehtAusWieBehoerde(k.name) && !siehtAusWieLeitwegId(referenz))
         h << QStringLiteral("Der Kunde sieht nach einer Behörde aus: trag seine Leitweg-ID unter "
                             "„Leitweg-ID / Kundenreferenz\" ein (BR-DE-15).");
     return h;
+}
+
+QVariantMap feldHinweise(const Formular &f) {
+    QVariantMap m;
+    // A selected customer shows no buyer fields; its gaps are named in the list below the card.
+    if (f.kunde)
+        return m;
+    if (landFehler(f.kLand))
+        m[QStringLiteral("kLand")] = QStringLiteral("Ländercode aus der Liste wählen");
+    if (f.kPlz.trimmed().isEmpty())
+        m[QStringLiteral("kPlz")] = QStringLiteral("Pflicht für XRechnung");
+    if (f.kOrt.trimmed().isEmpty())
+        m[QStringLiteral("kOrt")] = QStringLiteral("Pflicht für XRechnung (BR-DE-8)");
+    if (f.kEmail.trimmed().isEmpty())
+        m[QStringLiteral("kEmail")] =
+            QStringLiteral("Für XRechnung nötig: die elektronische Adresse des Kunden");
+    return m;
+}
+
+std::optional<QString> landcodeAusEingabe(const QString &eingabe) {
+    const QString code = eingabe.trimmed().toUpper();
+    if (code.isEmpty())
+        return QStringLiteral("DE");
+    if (!landAusCode(code))
+        return std::nullopt;
+    return code;
+}
+
+std::optional<QString> landFehler(const QString &eingabe) {
+    if (landcodeAusEingabe(eingabe))
+        return std::nullopt;
+    const QString text = eingabe.trimmed();
+    // A country typed by its name is pointed at its code.
+    for (const Land &l : laender())
+        if (text.compare(l.deutsch, Qt::CaseInsensitive) == 0 ||
+            text.compare(l.englisch, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("„%1“ ist kein Ländercode — bitte %2 (%3) aus der Liste wählen.")
+                .arg(text, l.code, l.deutsch);
+    return QStringLiteral("„%1“ ist kein Ländercode nach ISO 3166 (zwei Buchstaben, z. B. DE "
+                          "oder AT) — bitte das Land aus der Liste wählen.")
+        .arg(text);
+}
+
+QString landEintrag(const QString &code) {
+    return code + QStringLiteral(" · ") + landName(code, Belegsprache::de);
+}
+
+std::optional<QString> festerSatzText(const Formular &f) {
+    if (f.kleinunternehmer)
+        return QStringLiteral("0 % · Kleinunternehmer (§ 19 UStG)");
+    if (f.steuerfall == Steuerfall::euRc)
+        return QStringLiteral("0 % · Reverse Charge");
+    if (f.steuerfall == Steuerfall::drittland)
+        return QStringLiteral("0 % · nicht im Inland steuerbar");
+    return std::nullopt;
 }
 
 QString mitPdfEndung(const QString &pfad) {

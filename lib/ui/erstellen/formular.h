@@ -5,12 +5,14 @@
 #include "domain/basis/json_speicher.h"
 #include "domain/rechnung/modell.h"
 #include "domain/rechnung/verkaeuferprofil.h"
+#include "domain/rechnung/zahlungsbedingungen.h"
 #include "domain/stamm/kunden.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 namespace kontorello::ui {
@@ -94,9 +96,35 @@ QString entwurfsTitel(const Formular &f);
 // The reset after an issued invoice: buyer, rows, down payments and draft id cleared.
 Formular neueRechnung(const Formular &f);
 
+// The payment terms a new invoice starts from: the selected customer's own, else the seller's
+// defaults `standard`, else 14 days without Skonto.
+domain::Zahlungsbedingungen
+startbedingungen(const Formular &f, const std::optional<domain::Zahlungsbedingungen> &standard);
+// The form's payment term and Skonto, and the form with those replaced.
+domain::Zahlungsbedingungen bedingungenAus(const Formular &f);
+Formular mitBedingungen(Formular f, const domain::Zahlungsbedingungen &b);
+// Where the form's terms come from, as the line in the payment card says it.
+QString bedingungenHerkunft(const Formular &f,
+                            const std::optional<domain::Zahlungsbedingungen> &standard);
+
 // What the official XRechnung rules will reject for this form, in plain German with the rule
 // ids; empty when the data are there. A hint, never a block.
 QStringList xrechnungHinweise(const Formular &f);
+// The same gaps per buyer field ("kOrt", "kPlz", "kEmail", "kLand"), as the short line shown
+// under that field; fields without a gap are absent.
+QVariantMap feldHinweise(const Formular &f);
+
+// A typed country as its ISO 3166-1 alpha-2 code: " at " gives "AT", an empty text "DE";
+// none for anything else ("Österreich", "AUT", "XX").
+std::optional<QString> landcodeAusEingabe(const QString &eingabe);
+// Why a typed country is refused, in German; none when it is a code of the list.
+std::optional<QString> landFehler(const QString &eingabe);
+// "AT · Österreich" for the country list of the buyer card.
+QString landEintrag(const QString &code);
+
+// The rate every line gets when the tax case fixes it, with the case's name:
+// "0 % · Reverse Charge"; none while the rate is chosen per line.
+std::optional<QString> festerSatzText(const Formular &f);
 
 // Path for saving the hybrid PDF: ".pdf" appended unless it already ends so (any case).
 QString mitPdfEndung(const QString &pfad);

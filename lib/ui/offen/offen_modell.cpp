@@ -12,11 +12,7 @@ namespace offentexte {
 
 QString zeile(const OffenerPosten &p) {
     const QDate f = p.faelligAm.date();
-    QString text = QStringLiteral("%1 € · fällig %2.%3.%4")
-                       .arg(eur(p.rechnung.brutto))
-                       .arg(f.day())
-                       .arg(f.month())
-                       .arg(f.year());
+    QString text = QStringLiteral("%1 € · fällig %2").arg(eur(p.rechnung.brutto), datumDe(f));
     if (p.tageUeberfaellig >= 1)
         text += QStringLiteral(" · %1 Tage über").arg(p.tageUeberfaellig);
     return text;

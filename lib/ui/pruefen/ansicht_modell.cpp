@@ -2,6 +2,7 @@
 
 #include "beleg/qrcode.h"
 #include "domain/basis/format.h"
+#include "domain/eingang/rechnungsansicht_einheit.h"
 #include "domain/rechnung/modell.h"
 
 #include <QDate>
@@ -158,8 +159,7 @@ beleg::Lesefassung lesefassung(const Rechnungsansicht &a, const QString &quelle)
         QString preis = betragDe(p.einzelpreis);
         if (!p.preisbasis.isEmpty() && zahlDe(p.preisbasis) != QLatin1String("1"))
             preis += QStringLiteral(" je ") + zahlDe(p.preisbasis);
-        l.positionen.append({p.nummer, text.join(u'\n'),
-                             (zahlDe(p.menge) + u' ' + einheitKlartext(p.einheit)).trimmed(), preis,
+        l.positionen.append({p.nummer, text.join(u'\n'), mengeUndEinheit(p), preis,
                              p.satz.isEmpty() ? p.kategorie : satz(p.satz), betragDe(p.netto)});
     }
 

@@ -229,6 +229,14 @@ QString PruefModell::quelleZeile() const {
     return zeile;
 }
 
+namespace {
+// A document's ISO date as the screens write dates (05.03.2025); anything else as written.
+QString datumAusIso(const QString &iso) {
+    const QDate d = QDate::fromString(iso, Qt::ISODate);
+    return d.isValid() ? datumDe(d) : iso;
+}
+} // namespace
+
 QVariantList PruefModell::zeilen() const {
     if (!aktuell_ || !aktuell_->rechnung)
         return {};
@@ -246,7 +254,7 @@ QVariantList PruefModell::zeilen() const {
                            {QStringLiteral("fett"), fett}};
     };
     return {zeile(QStringLiteral("Rechnungsnummer"), text(r.nummer)),
-            zeile(QStringLiteral("Datum"), text(r.datum)),
+            zeile(QStringLiteral("Datum"), datumAusIso(text(r.datum))),
             zeile(QStringLiteral("Absender"), text(r.verkaeuferName)),
             zeile(QStringLiteral("Netto"), betrag(r.netto)),
             zeile(QStringLiteral("Umsatzsteuer"), betrag(r.ust)),

@@ -29,7 +29,8 @@ using namespace kontorello::domain;
 namespace rechnungstexte {
 
 QString datumKurzOhneNull(const QDate &d) {
-    return QStringLiteral("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
+    // One date format on every screen, the page's: 05.03.2025.
+    return datumDe(d);
 }
 
 QString metaZeile(const AbgelegteRechnung &r) {

@@ -1,4 +1,5 @@
 #include "domain/rechnung/belegtexte.h"
+#include "domain/rechnung/belegtexte_laender.h"
 
 #include <QTest>
 
@@ -104,8 +105,18 @@ private slots:
         QTest::addColumn<qint64>("tausendstel");
         QTest::addColumn<int>("sprache");
         QTest::addColumn<QString>("text");
-        QTest::newRow("de bleibt") << "HUR" << qint64(3000) << int(Belegsprache::de) << "Stunde";
-        QTest::newRow("de Stück") << "C62" << qint64(1000) << int(Belegsprache::de) << "Stück";
+        QTest::newRow("de eine Stunde")
+            << "HUR" << qint64(1000) << int(Belegsprache::de) << "Stunde";
+        QTest::newRow("de Stunden") << "HUR" << qint64(12000) << int(Belegsprache::de) << "Stunden";
+        QTest::newRow("de halbe Stunde")
+            << "HUR" << qint64(500) << int(Belegsprache::de) << "Stunden";
+        QTest::newRow("de Tage") << "DAY" << qint64(2000) << int(Belegsprache::de) << "Tage";
+        QTest::newRow("de Stück") << "C62" << qint64(3000) << int(Belegsprache::de) << "Stück";
+        QTest::newRow("de Gutschrift eine Stunde")
+            << "HUR" << qint64(-1000) << int(Belegsprache::de) << "Stunde";
+        QTest::newRow("de Tonnen") << "TNE" << qint64(3500) << int(Belegsprache::de) << "t";
+        QTest::newRow("de pauschal") << "LS" << qint64(1000) << int(Belegsprache::de) << "pauschal";
+        QTest::newRow("en pauschal") << "LS" << qint64(1000) << int(Belegsprache::en) << "lump sum";
         QTest::newRow("en eins") << "C62" << qint64(1000) << int(Belegsprache::en) << "piece";
         QTest::newRow("en mehrere") << "HUR" << qint64(3000) << int(Belegsprache::en) << "hours";
         QTest::newRow("en Bruch") << "HUR" << qint64(1500) << int(Belegsprache::en) << "hours";
@@ -130,6 +141,104 @@ private slots:
         QFETCH(int, sprache);
         QFETCH(QString, text);
         QCOMPARE(einheitText(code, tausendstel, static_cast<Belegsprache::Wert>(sprache)), text);
+    }
+
+    // What a line's quantity column reads; a flat fee of one is just "pauschal".
+    void mengeMitEinheit_data() {
+        QTest::addColumn<qint64>("tausendstel");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("sprache");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12 Stunden")
+            << qint64(12000) << "HUR" << int(Belegsprache::de) << "12 Stunden";
+        QTest::newRow("1 Stunde") << qint64(1000) << "HUR" << int(Belegsprache::de) << "1 Stunde";
+        QTest::newRow("2,5 Tage") << qint64(2500) << "DAY" << int(Belegsprache::de) << "2,5 Tage";
+        QTest::newRow("pauschal") << qint64(1000) << "LS" << int(Belegsprache::de) << "pauschal";
+        QTest::newRow("zwei Pauschalen")
+            << qint64(2000) << "LS" << int(Belegsprache::de) << "2 pauschal";
+        QTest::newRow("Storno pauschal")
+            << qint64(-1000) << "LS" << int(Belegsprache::de) << "-1 pauschal";
+        QTest::newRow("en") << qint64(3000) << "C62" << int(Belegsprache::en) << "3 pieces";
+    }
+    void mengeMitEinheit() {
+        QFETCH(qint64, tausendstel);
+        QFETCH(QString, code);
+        QFETCH(int, sprache);
+        QFETCH(QString, text);
+        QCOMPARE(kontorello::domain::mengeMitEinheit(tausendstel, code,
+                                                     static_cast<Belegsprache::Wert>(sprache)),
+                 text);
+    }
+
+    // The discount offer names rate, amount and what is left to pay, as the language writes
+    // money; the discount is rounded half away from zero.
+    void skonto_data() {
+        QTest::addColumn<int>("bp");
+        QTest::addColumn<bool>("mitDatum");
+        QTest::addColumn<qint64>("basis");
+        QTest::addColumn<QString>("waehrung");
+        QTest::addColumn<int>("sprache");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("deutsch") << 200 << true << qint64(142800) << "EUR" << int(Belegsprache::de)
+                                 << "Bei Zahlung bis zum 25.12.2026 2 % Skonto (28,56 €), zu "
+                                    "zahlen 1.399,44 €.";
+        QTest::newRow("englisch")
+            << 200 << true << qint64(142800) << "EUR" << int(Belegsprache::en)
+            << "If paid by 25.12.2026: 2% early-payment discount (€28.56), amount payable "
+               "€1,399.44.";
+        QTest::newRow("halber Cent rundet auf")
+            << 250 << true << qint64(1020) << "EUR" << int(Belegsprache::de)
+            << "Bei Zahlung bis zum 25.12.2026 2,5 % Skonto (0,26 €), zu zahlen 9,94 €.";
+        QTest::newRow("französisch deutsch")
+            << 300 << true << qint64(100000) << "EUR" << int(Belegsprache::fr)
+            << "Bei Zahlung bis zum 25.12.2026 3 % Skonto (30,00 €), zu zahlen 970,00 €.";
+        QTest::newRow("ohne Datum")
+            << 100 << false << qint64(50000) << "EUR" << int(Belegsprache::de)
+            << "Bei Zahlung innerhalb von 10 Tagen 1 % Skonto (5,00 €), zu "
+               "zahlen 495,00 €.";
+        QTest::newRow("Dollar") << 200 << true << qint64(142800) << "USD" << int(Belegsprache::en)
+                                << "If paid by 25.12.2026: 2% early-payment discount (USD "
+                                   "28.56), amount payable USD 1,399.44.";
+        QTest::newRow("Franken deutsch")
+            << 200 << true << qint64(142800) << "CHF" << int(Belegsprache::de)
+            << "Bei Zahlung bis zum 25.12.2026 2 % Skonto (28,56 "
+               "CHF), zu zahlen 1.399,44 CHF.";
+    }
+    void skonto() {
+        QFETCH(int, bp);
+        QFETCH(bool, mitDatum);
+        QFETCH(qint64, basis);
+        QFETCH(QString, waehrung);
+        QFETCH(int, sprache);
+        QFETCH(QString, text);
+        const auto datum = mitDatum ? std::optional(QDate(2026, 12, 25)) : std::nullopt;
+        QCOMPARE(
+            skontoText(bp, datum, 10, basis, waehrung, static_cast<Belegsprache::Wert>(sprache)),
+            text);
+    }
+
+    // Country lines in the document language; codes are matched exactly, and the list holds
+    // each code once, two capitals or the two special codes of the e-invoice code list.
+    void laender() {
+        QCOMPARE(landName("AT", Belegsprache::de), QString("Österreich"));
+        QCOMPARE(landName("AT", Belegsprache::en), QString("Austria"));
+        QCOMPARE(landName("AT", Belegsprache::fr), QString("Österreich"));
+        QCOMPARE(landName("CH", Belegsprache::de), QString("Schweiz"));
+        QCOMPARE(landName("ZZ", Belegsprache::de), QString("ZZ"));
+        for (const char *falsch : {"at", "AUT", "Österreich", "", " AT"})
+            QVERIFY2(!landAusCode(falsch), falsch);
+        QStringList codes;
+        for (const Land &l : kontorello::domain::laender()) {
+            QVERIFY2(!codes.contains(l.code), qPrintable(l.code));
+            QVERIFY2(l.code.size() == 2 && !l.deutsch.isEmpty() && !l.englisch.isEmpty(),
+                     qPrintable(l.code));
+            codes << l.code;
+        }
+        QCOMPARE(codes.size(), 251);
+        QVERIFY(codes.contains("XI") && codes.contains("1A") && codes.contains("DE"));
+        // Ordered by the German name: Ägypten before Albanien, Österreich after Oman.
+        QVERIFY(codes.indexOf("EG") < codes.indexOf("AL"));
+        QVERIFY(codes.indexOf("OM") < codes.indexOf("AT"));
     }
 
     // The closing notes are whole sentences in every language, none of them German elsewhere.

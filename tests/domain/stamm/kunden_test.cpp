@@ -247,6 +247,26 @@ private slots:
         QCOMPARE(stamm.aendern(zweiter).ort, QStringLiteral("Köln"));
     }
 
+    // A customer's own payment terms are stored with it and read back; a customer without
+    // them keeps its stored bytes, and removing them restores those bytes.
+    void eigeneZahlungsbedingungen() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("A"));
+        const QString pfad = dir.filePath(QStringLiteral("kunden.json"));
+        const QByteArray ohne = lies(pfad);
+        const Zahlungsbedingungen b{30, 200, 14};
+        stamm.setzeBedingungen(QStringLiteral("KD-0001"), b);
+        QVERIFY(lies(pfad).contains(R"("zahlungsbedingungen":{"zahlungszielTage":30,)"
+                                    R"("skontoProzentBp":200,"skontoTage":14})"));
+        QCOMPARE(Kundenstamm::oeffnen(dir.path()).kunden().first().bedingungen,
+                 std::optional<Zahlungsbedingungen>(b));
+        stamm.setzeBedingungen(QStringLiteral("KD-0001"), std::nullopt);
+        QCOMPARE(lies(pfad), ohne);
+        stamm.setzeBedingungen(QStringLiteral("KD-0099"), b);
+        QCOMPARE(lies(pfad), ohne);
+    }
+
     void uebernehmenMitDuplikaten() {
         QTemporaryDir dir;
         Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());

@@ -93,6 +93,7 @@ TestCase {
         tippe("feld_kName", kunde)
         tippe("feld_kStrasse", "Marktplatz 1")
         tippe("feld_kPlz", "12345")
+        tippe("feld_kOrt", "Musterhausen")
         tippe("feld_kEmail", "rechnung@muster.example")
         tippe("bezeichnung0", "Beratung")
         tippe("menge0", "1,5")
@@ -254,5 +255,33 @@ TestCase {
         for (let i = 0; i < karten.children.length; ++i)
             pruefe(karten.children[i], "" + i)
         compare(zuBreit.slice(0, 5).join("; "), "")
+    }
+
+    // The country field takes a code or a pick from the list; a name is refused with the
+    // reason, and the buyer card names what an XRechnung portal would miss.
+    function test_8_landUndHinweise() {
+        firmaUndKunde("Wien GmbH")
+        tippe("feld_kOrt", "")
+        const land = feld("feld_kLand")
+        compare(land.currentValue, "DE")
+        land.forceActiveFocus()
+        land.editText = "Österreich"
+        land.accepted()
+        const snack = findChild(seite, "snack")
+        tryCompare(snack, "opened", true)
+        verify(snack.text.startsWith("„Österreich“ ist kein Ländercode — bitte AT"), snack.text)
+        compare(seite.f.kLand, "DE")
+        land.forceActiveFocus()
+        land.editText = "at"
+        land.accepted()
+        tryVerify(() => seite.f.kLand === "AT")
+        compare(land.currentText, "AT · Österreich")
+        verify(seite.zs.hinweise.some(h => h.includes("BR-DE-8")))
+        compare(findChild(seite, "xrechnungCheck").visible, true)
+
+        seite.modell.setze("steuerfall", "euRc")
+        waitForRendering(seite)
+        compare(seite.zs.festerSatz, "0 % · Reverse Charge")
+        foto("erstellen-kunde-hinweise")
     }
 }
