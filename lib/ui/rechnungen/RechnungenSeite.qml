@@ -398,6 +398,7 @@ Page {
     }
     Speicherdialog {
         id: speichern
+        objectName: "seitenSpeicherdialog"
         property var weiter: null
         onGewaehlt: pfad => {
             if (weiter)
