@@ -14,14 +14,14 @@ QStringList ladeQtUebersetzungen(QCoreApplication &anwendung) {
                              QCoreApplication::applicationDirPath() +
                                  QStringLiteral("/translations")};
     QStringList geladen;
-    for (const QString katalog : {QStringLiteral("qtbase"), QStringLiteral("qtdeclarative")}) {
+    for (const char *katalog : {"qtbase", "qtdeclarative"}) {
         auto *t = new QTranslator(&anwendung);
         bool ok = false;
         for (const QString &o : ordner)
-            if ((ok = t->load(deutsch, katalog, QStringLiteral("_"), o)))
+            if ((ok = t->load(deutsch, QLatin1String(katalog), QStringLiteral("_"), o)))
                 break;
         if (ok && QCoreApplication::installTranslator(t))
-            geladen << katalog;
+            geladen << QLatin1String(katalog);
         else
             delete t;
     }

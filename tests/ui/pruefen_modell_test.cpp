@@ -332,12 +332,13 @@ private slots:
         m.beispiel(QStringLiteral("Mit Fehlern"));
         QCOMPARE(m.aktuell()->ampel, Ampel::rot);
         auto belege = [&] { return speicher_->appEingangsablage().speicher->belege().size(); };
+        const auto vorher = belege();
         m.aufbewahren();
         QVERIFY(m.rotFrageOffen());
-        QCOMPARE(belege(), 0);
+        QCOMPARE(belege(), vorher);
         m.aufbewahrenAbbrechen();
         QVERIFY(!m.rotFrageOffen());
-        QCOMPARE(belege(), 0);
+        QCOMPARE(belege(), vorher);
 
         const QString text = m.reklamationText();
         QVERIFY(m.reklamationBetreff().endsWith(QStringLiteral(" – Bitte um Korrektur")));
@@ -353,8 +354,8 @@ private slots:
             }
         }
         QVERIFY(fehler > 0);
-        Reklamation r{QStringLiteral("a@b.de?cc=x@y.de"), QStringLiteral("Betreff & mehr"),
-                      QStringLiteral("Zeile 1\n#2 & body=x")};
+        ui::Reklamation r{QStringLiteral("a@b.de?cc=x@y.de"), QStringLiteral("Betreff & mehr"),
+                          QStringLiteral("Zeile 1\n#2 & body=x")};
         const QUrlQuery q(r.mailto());
         QCOMPARE(r.mailto().scheme(), QStringLiteral("mailto"));
         QCOMPARE(q.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), r.betreff);
@@ -364,7 +365,7 @@ private slots:
         m.aufbewahren();
         m.aufbewahrenTrotzFehlern();
         QVERIFY(!m.rotFrageOffen());
-        QCOMPARE(belege(), 1);
+        QCOMPARE(belege(), vorher + 1);
     }
 
     // A store that cannot be opened is a message under the button, not a crash.

@@ -40,7 +40,7 @@ Angebot angebot(Angebotsstatus status, QDate gueltigBis) {
     return a;
 }
 
-Eingangsbeleg beleg(int jahr) {
+Eingangsbeleg belegVon(int jahr) {
     Eingangsbeleg b;
     b.id = QStringLiteral("EB-0001");
     b.rechnungsdatum = QDate(jahr, 6, 1);
@@ -141,7 +141,7 @@ private slots:
         const QDateTime jetzt(QDate(2034, 2, 1), QTime(9, 0));
         QList<Eingangsbeleg> belege;
         for (int j : jahre)
-            belege << beleg(j);
+            belege << belegVon(j);
         QCOMPARE(rechnungstexte::eingangBanner(belege, jetzt), banner);
         QCOMPARE(rechnungstexte::eingangFrist(belege.first(), jetzt), frist);
     }

@@ -32,14 +32,6 @@ Pane {
     readonly property bool breit: availableWidth >= 330
     readonly property bool frei: !seitenModell.beschaeftigt
 
-    // A click anywhere outside the buttons opens the invoice.
-    MouseArea {
-        objectName: "flaeche"
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: karte.ansehen(karte.index, karte.nummer)
-    }
-
     GridLayout {
         width: karte.availableWidth
         columns: karte.breit ? 3 : 2
@@ -49,6 +41,8 @@ Pane {
             Layout.fillWidth: true
             Layout.columnSpan: karte.breit ? 1 : 2
             spacing: 2
+            // A click on the texts opens the invoice; the buttons keep their own clicks.
+            TapHandler { onTapped: karte.ansehen(karte.index, karte.nummer) }
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true

@@ -402,6 +402,7 @@ Page {
     }
     Speicherdialog {
         id: speichern
+        objectName: "seitenSpeicherdialog"
         property var weiter: null
         onGewaehlt: pfad => {
             if (weiter)

@@ -67,6 +67,9 @@ TestCase {
         const dialog = s.bearbeiten
         for (const zeile of [2, 0, 1]) {
             liste.positionViewAtIndex(zeile, ListView.Contain)
+            tryVerify(() => liste.itemAtIndex(zeile) !== null)
+            waitForItemPolished(liste)
+            waitForRendering(liste)
             const karte = liste.itemAtIndex(zeile)
             compare(karte.nummer, nummern[zeile])
             mouseClick(karte)

@@ -116,7 +116,7 @@ TestCase {
         foto("rechnungen-datev-dialog")
         dialog.accept()
         // The package goes where the save dialog says: here an empty folder, typed as a path.
-        const speichern = findChild(s, "speicherdialog")
+        const speichern = findChild(s, "seitenSpeicherdialog")
         tryVerify(() => speichern.opened)
         compare(speichern.modell.name.indexOf("DATEV_"), 0)
         const ordner = testDaten.leererOrdner()
@@ -153,6 +153,8 @@ TestCase {
         const view = findChild(s, liste)
         view.positionViewAtIndex(zeile, ListView.Contain)
         tryVerify(() => view.itemAtIndex(zeile) !== null)
+        waitForItemPolished(view)
+        waitForRendering(view)
         return view.itemAtIndex(zeile)
     }
 
@@ -170,6 +172,7 @@ TestCase {
             const karte = zeileVon(s, "ausgangListe", zeile)
             compare(karte.nummer, erwartet)
             mouseClick(findChild(karte, "stornieren"))
+            verify(!findChild(s, "eigeneAnsicht").visible)
             tryVerify(() => frage.opened)
             compare(frage.title, erwartet + " stornieren?")
             if (zeile > 0) {

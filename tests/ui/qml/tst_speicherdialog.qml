@@ -59,7 +59,8 @@ TestCase {
         const feld = findChild(d.contentItem, "dateiname")
         feld.text = ""
         feld.forceActiveFocus()
-        typeString(leer + "/Ablage-RE-1")
+        for (const zeichen of leer + "/Ablage-RE-1")
+            keyClick(zeichen)
         compare(d.modell.name, leer + "/Ablage-RE-1")
         mouseClick(knopf)
         tryVerify(() => !d.visible)
