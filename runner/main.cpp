@@ -137,8 +137,11 @@ int main(int argc, char **argv) {
     if (fotoOrdner.isEmpty() && !dienste.startDatei().isEmpty() &&
         ui::Dateiempfang::uebergib(dienste.startDatei()))
         return 0;
-    if (fotoOrdner.isEmpty())
-        empfang.lauschen();
+    // Without the hand-over a second start cannot reach this window; the user hears why.
+    if (fotoOrdner.isEmpty() && !empfang.lauschen())
+        QMetaObject::invokeMethod(
+            &speicher, [&speicher, text = empfang.fehler()] { emit speicher.hinweis(text, 12); },
+            Qt::QueuedConnection);
 
     // One writer per data folder: a second instance says so and opens no store.
     plattform::Schreibsperre sperre;
