@@ -89,6 +89,7 @@ struct Beleg {
     qreal linienbreite;
     QColor regelfarbe;
     qreal regelbreite;
+    std::optional<qint64> offen; // still owed on a filed invoice; none: the amount due
 
     bool signal() const { return design.layout == Beleglayout::signal; }
     bool technisch() const { return design.layout == Beleglayout::technisch; }
@@ -600,7 +601,7 @@ Einheit zahlungsblock(Maler &m, const Beleg &b, qreal vorlauf) {
     const QString text = zahlungszeile(b);
     std::optional<QrCode> qr;
     if (b.design.girocode && !b.angebot && !b.vorschau)
-        if (const auto nutzlast = girocodeFuer(b.r))
+        if (const auto nutzlast = girocodeFuer(b.r, b.offen))
             qr = QrCode::aus(*nutzlast);
     if (!qr)
         return absatz(m, vorlauf, f, Qt::black, text);
@@ -805,7 +806,8 @@ QString einheitText(const QString &code) {
 }
 
 QByteArray baueSichtPdf(const Rechnung &rechnung, const std::optional<QByteArray> &logo,
-                        const Belegdesign &design, const std::optional<Angebotssicht> &alsAngebot) {
+                        const Belegdesign &design, const std::optional<Angebotssicht> &alsAngebot,
+                        std::optional<qint64> offenCent) {
     const Schriftsatz schriften = ladeSchriften(design.schrift);
     // The output intent makes the page PDF/A-ready; the writer brings its own sRGB profile, so
     // the bundled one decides only whether the page may claim it.
@@ -836,7 +838,8 @@ QByteArray baueSichtPdf(const Rechnung &rechnung, const std::optional<QByteArray
                       design.layout == Beleglayout::signal ? QColor::fromRgba(design.farbe) : GRAU,
                       design.layout == Beleglayout::signal
                           ? 1.0
-                          : (design.layout == Beleglayout::technisch ? 0.3 : 0.6)};
+                          : (design.layout == Beleglayout::technisch ? 0.3 : 0.6),
+                      offenCent};
         QPainter p(&schreiber);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);

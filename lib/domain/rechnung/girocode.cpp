@@ -120,13 +120,13 @@ std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &u) {
     return nutzlast;
 }
 
-std::optional<QByteArray> girocodeFuer(const Rechnung &r) {
+std::optional<QByteArray> girocodeFuer(const Rechnung &r, std::optional<qint64> offenCent) {
     if (!r.nummer || !r.iban || (r.typ != Belegart::rechnung && r.typ != Belegart::anzahlung))
         return std::nullopt;
     return girocodeNutzlast({.empfaenger = r.verkaeufer.name,
                              .iban = *r.iban,
                              .bic = QString(),
-                             .betragCent = r.zahlbetragCent(),
+                             .betragCent = offenCent.value_or(r.zahlbetragCent()),
                              .waehrung = r.waehrung,
                              .verwendungszweck = *r.nummer});
 }

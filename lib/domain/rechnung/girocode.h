@@ -27,8 +27,10 @@ std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &ueberweisung);
 
 // The code printed on an issued invoice: the seller as beneficiary, the amount due, the invoice
 // number as remittance. None for drafts, credit notes and cancellations (types other than 380
-// and 386), non-EUR invoices, or when the invoice has no IBAN or nothing is due.
-std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung);
+// and 386), non-EUR invoices, or when the invoice has no IBAN or nothing is due. `offenCent`
+// replaces the amount due by what is still open of a filed invoice.
+std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung,
+                                       std::optional<qint64> offenCent = std::nullopt);
 
 // An IBAN without blanks in capitals when its form and check digits are right, else none.
 std::optional<QString> ibanGeprueft(const QString &iban);
