@@ -93,6 +93,7 @@ struct Beleg {
     qreal linienbreite;
     QColor regelfarbe;
     qreal regelbreite;
+    std::optional<qint64> offen; // still owed on a filed invoice; none: the amount due
 
     bool signal() const { return design.layout == Beleglayout::signal; }
     bool technisch() const { return design.layout == Beleglayout::technisch; }
@@ -654,7 +655,7 @@ std::optional<QrCode> zahlcode(const Beleg &b) {
         return std::nullopt;
     if (!ibanImEwr(*b.r.iban) && b.design.bic.isEmpty())
         return std::nullopt;
-    if (const auto nutzlast = girocodeFuer(b.r, b.design.bic))
+    if (const auto nutzlast = girocodeFuer(b.r, b.design.bic, b.offen))
         return QrCode::aus(*nutzlast);
     return std::nullopt;
 }
@@ -899,7 +900,8 @@ QString einheitText(const QString &code) {
 }
 
 QByteArray baueSichtPdf(const Rechnung &rechnung, const std::optional<QByteArray> &logo,
-                        const Belegdesign &design, const std::optional<Angebotssicht> &alsAngebot) {
+                        const Belegdesign &design, const std::optional<Angebotssicht> &alsAngebot,
+                        std::optional<qint64> offenCent) {
     const Schriftsatz schriften = ladeSchriften(design.schrift);
     // The output intent makes the page PDF/A-ready; the writer brings its own sRGB profile, so
     // the bundled one decides only whether the page may claim it.
@@ -930,7 +932,8 @@ QByteArray baueSichtPdf(const Rechnung &rechnung, const std::optional<QByteArray
                       design.layout == Beleglayout::signal ? QColor::fromRgba(design.farbe) : GRAU,
                       design.layout == Beleglayout::signal
                           ? 1.0
-                          : (design.layout == Beleglayout::technisch ? 0.3 : 0.6)};
+                          : (design.layout == Beleglayout::technisch ? 0.3 : 0.6),
+                      offenCent};
         QPainter p(&schreiber);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);

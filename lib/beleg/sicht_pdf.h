@@ -19,10 +19,13 @@ struct Angebotssicht {
 // The printed invoice as PDF bytes: an A4 page (more when the lines do not fit) in the given
 // design. An invoice without number and without quote view is a draft preview. With embedded
 // fonts and the colour profile the PDF carries an sRGB output intent and is ready to become a
-// hybrid PDF/A-3. An undecodable logo is left out. Needs a QGuiApplication.
+// hybrid PDF/A-3. An undecodable logo is left out. Needs a QGuiApplication. `offenCent`, when
+// given, is what is still owed on a filed invoice (after payments and credits): the payment
+// code asks for that amount, and none is printed when nothing is open.
 QByteArray baueSichtPdf(const domain::Rechnung &rechnung, const std::optional<QByteArray> &logo,
                         const domain::Belegdesign &design = {},
-                        const std::optional<Angebotssicht> &alsAngebot = std::nullopt);
+                        const std::optional<Angebotssicht> &alsAngebot = std::nullopt,
+                        std::optional<qint64> offenCent = std::nullopt);
 
 // True when logo bytes are given that the page cannot draw (no image it can decode, or one
 // too large to decode): baueSichtPdf then leaves the logo out, and callers say so with

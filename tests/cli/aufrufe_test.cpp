@@ -340,9 +340,8 @@ private slots:
         QTemporaryDir dir;
         const QString daten = dir.filePath("daten");
         QVERIFY(QDir().mkpath(daten));
-        for (const QStringList &argumente :
-             {QStringList{"ausstellen", daten, BAUPLAN}, QStringList{"ablegen", daten, EMPFANGEN},
-              QStringList{"datev", daten, dir.filePath("datev.zip")}}) {
+        for (const QStringList &argumente : {QStringList{"ausstellen", daten, BAUPLAN},
+                                             QStringList{"ablegen", daten, EMPFANGEN}}) {
             const Lauf l = starte(argumente);
             QVERIFY2(l.status == 0, qPrintable(argumente.first() + u' ' + l.fehler));
             QCOMPARE(l.fehler, QString());
@@ -350,6 +349,11 @@ private slots:
         const Ablage ablage = Ablage::oeffnen(daten + QStringLiteral("/ausgang"));
         QCOMPARE(ablage.rechnungen().size(), 1);
         const AbgelegteRechnung ausgang = ablage.rechnungen().first();
+        // The batch holds one financial year: the one of the invoice.
+        const Lauf datevLauf = starte({"datev", daten, dir.filePath("datev.zip"), "--jahr",
+                                       QString::number(ausgang.datum.year())});
+        QVERIFY2(datevLauf.status == 0, qPrintable(datevLauf.fehler));
+        QCOMPARE(datevLauf.fehler, QString());
         const auto datev = entpackt(dir.filePath("datev.zip"));
         QCOMPARE(datev.value(QStringLiteral("belege/") + ausgang.nummer + ".xml"),
                  ablage.gespeicherteXml(ausgang));
@@ -357,7 +361,14 @@ private slots:
         const Eingangsablage eingang = Eingangsablage::oeffnen(daten + QStringLiteral("/eingang"));
         QCOMPARE(eingang.belege().size(), 1);
         const Eingangsbeleg empfangen = eingang.belege().first();
-        const int jahr = empfangen.rechnungsdatum.value_or(empfangen.empfangenAm).year();
+        // The received invoice of the year goes along unbooked, when filed in that year.
+        if (empfangen.empfangenAm.year() == ausgang.datum.year()) {
+            QCOMPARE(datev.value(QStringLiteral("eingang/") + empfangen.datei), lies(EMPFANGEN));
+            QVERIFY(datev.value("document.xml").contains("Rechnungseingang"));
+        }
+
+        // Received documents count in the year they were filed.
+        const int jahr = empfangen.empfangenAm.year();
         const Lauf l = starte({QStringLiteral("betriebspruefung"), daten, QString::number(jahr),
                                dir.filePath("pruefer.zip")});
         QCOMPARE(l.fehler, QString());

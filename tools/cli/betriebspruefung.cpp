@@ -45,7 +45,8 @@ int betriebspruefung(const QStringList &argumente) {
         const Belegdesign design = ladeBelegdesign(speicher);
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
-        const Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
+        // Read only: an export beside a running program must never write the archive.
+        const Ablage ablage = Ablage::oeffnenZumLesen(ablageorte::in(ordner, ablageorte::ausgang));
         for (const QString &h : ablage.hinweise())
             fehler(h);
         const PdfErzeuger pdf = [&](const Rechnung &r) {

@@ -19,8 +19,8 @@ namespace {
 using namespace kontorello::domain;
 
 const QString AUFRUF =
-    QStringLiteral("Aufruf: kontorello-cli datev DATENORDNER ZIEL.zip [--berater N] "
-                   "[--mandant N] [--skr04]");
+    QStringLiteral("Aufruf: kontorello-cli datev DATENORDNER ZIEL.zip [--jahr JJJJ] "
+                   "[--berater N] [--mandant N] [--skr04]");
 
 bool nurZiffern(const QString &text) {
     return !text.isEmpty() &&
@@ -31,11 +31,21 @@ bool nurZiffern(const QString &text) {
 int datev(const QStringList &argumente) {
     QStringList pfade;
     std::optional<QString> berater, mandant;
+    std::optional<int> jahr;
     bool skr04 = false;
     for (qsizetype i = 0; i < argumente.size(); ++i) {
         const QString &arg = argumente.at(i);
         if (arg == QLatin1String("--skr04")) {
             skr04 = true;
+        } else if (arg == QLatin1String("--jahr")) {
+            bool ok = false;
+            const int j = i + 1 < argumente.size() ? argumente.at(i + 1).toInt(&ok) : 0;
+            if (!ok || j < 1900 || j > 9999) {
+                fehler(QStringLiteral("--jahr erwartet ein Jahr wie 2025.\n%1").arg(AUFRUF));
+                return 2;
+            }
+            jahr = j;
+            ++i;
         } else if (arg == QLatin1String("--berater") || arg == QLatin1String("--mandant")) {
             if (i + 1 >= argumente.size()) {
                 fehler(QStringLiteral("Zu %1 fehlt die Nummer.\n%2").arg(arg, AUFRUF));
@@ -78,17 +88,28 @@ int datev(const QStringList &argumente) {
         const Belegdesign design = ladeBelegdesign(speicher);
         const std::optional<QByteArray> logo = Verkaeuferprofil::ladeLogo(ordner);
 
-        const Ablage ablage = Ablage::oeffnen(ablageorte::in(ordner, ablageorte::ausgang));
+        // Read only: an export beside a running program must never write the archive.
+        const Ablage ablage = Ablage::oeffnenZumLesen(ablageorte::in(ordner, ablageorte::ausgang));
         for (const QString &h : ablage.hinweise())
             fehler(h);
-        const DatevPaket paket =
-            datevExportAusAblage(ablage, einstellungen, Uhr().jetzt(), [&](const Rechnung &r) {
-                return beleg::baueSichtPdf(r, logo, design);
-            });
+        const QDateTime jetzt = Uhr().jetzt();
+        const int exportjahr = jahr.value_or(vorgeschlagenesDatevJahr(jetzt.date()));
+        // The received invoices of the year go along as documents for the adviser to book.
+        // Opening that archive would create its folders; an export only reads.
+        QList<Eingangsdokument> eingang;
+        const QString eingangsordner = ablageorte::in(ordner, ablageorte::eingang);
+        if (QFileInfo(eingangsordner).isDir())
+            eingang = eingangsdokumente(Eingangsablage::oeffnen(eingangsordner), einstellungen,
+                                        exportjahr);
+        const DatevPaket paket = datevExportAusAblage(
+            ablage, einstellungen, jetzt,
+            [&](const Rechnung &r) { return beleg::baueSichtPdf(r, logo, design); }, erzeugeGuid,
+            exportjahr, eingang);
         json_speicher::schreibeDatei(pfade.at(1), paket.bytes, Schreibart::ErsetzenUeberTemp);
         if (beleg::logoUnlesbar(logo))
             fehler(beleg::logoFehltMeldung());
-        aus(QStringLiteral("%1 Rechnungen, %2 Buchungszeilen")
+        aus(QStringLiteral("Wirtschaftsjahr %1: %2 Rechnungen, %3 Buchungszeilen")
+                .arg(exportjahr)
                 .arg(paket.anzahlRechnungen)
                 .arg(paket.anzahlBuchungen));
         for (const QString &punkt : paket.offenePunkte)
@@ -100,7 +121,9 @@ int datev(const QStringList &argumente) {
     }
 }
 
-const Befehl befehl("datev", "datev DATENORDNER ZIEL.zip [--berater N] [--mandant N] [--skr04]",
+const Befehl befehl("datev",
+                    "datev DATENORDNER ZIEL.zip [--jahr JJJJ] [--berater N] [--mandant N] "
+                    "[--skr04]",
                     "DATEV-Paket für die Kanzlei erstellen: Buchungsstapel, Belege, Originale",
                     datev);
 

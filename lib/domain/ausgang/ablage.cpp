@@ -1,6 +1,7 @@
 #include "domain/ausgang/ablage.h"
 
 #include "domain/ausgang/indexleser.h"
+#include "domain/ausgang/zahlungsstand.h"
 #include "domain/eingang/syntaxleser.h"
 #include "domain/eingang/xml_dokument.h"
 #include "domain/export/ruecksicherung_journal.h"
@@ -58,6 +59,30 @@ Json ohneBauplan(const AbgelegteRechnung &r) {
         j["bezahltAm"] = js::text(iso(*r.bezahltAm));
     if (r.gesendetAm)
         j["gesendetAm"] = js::text(r.gesendetAm->toLocalTime().toString(Qt::ISODate));
+    // Written only when there is something: older indexes and their golden copies stay as
+    // they were.
+    if (!r.zahlungen.isEmpty()) {
+        Json liste = Json::array();
+        for (const Zahlungseingang &z : r.zahlungen) {
+            Json e = Json::object();
+            e["am"] = js::text(iso(z.am));
+            e["betrag"] = z.betrag;
+            if (z.skonto)
+                e["skonto"] = true;
+            liste.push_back(std::move(e));
+        }
+        j["zahlungen"] = std::move(liste);
+    }
+    if (!r.mahnungen.isEmpty()) {
+        Json liste = Json::array();
+        for (const GesendeteMahnung &m : r.mahnungen) {
+            Json e = Json::object();
+            e["am"] = js::text(iso(m.am));
+            e["stufe"] = m.stufe;
+            liste.push_back(std::move(e));
+        }
+        j["mahnungen"] = std::move(liste);
+    }
     j["sha256"] = js::text(r.sha256);
     j["datei"] = js::text(r.datei);
     return j;
@@ -170,6 +195,71 @@ bool AbgelegterBauplan::is_object() const {
     return !inhalt_ || !inhalt_->text.isEmpty() || inhalt_->wert.is_object();
 }
 
+namespace {
+
+// The raw value after `"schluessel":` at the top of a compact blueprint text. Inside a JSON
+// string a quote is escaped, so the pattern can only match a key.
+std::optional<QByteArrayView> rohwert(const QByteArray &text, std::string_view schluessel) {
+    QByteArray muster = "\"";
+    muster.append(schluessel.data(), qsizetype(schluessel.size()));
+    muster += "\":";
+    const qsizetype i = text.indexOf(muster);
+    if (i < 0)
+        return std::nullopt;
+    qsizetype von = i + muster.size();
+    qsizetype bis = von;
+    if (von < text.size() && text.at(von) == '"') {
+        bis = von + 1;
+        while (bis < text.size() && text.at(bis) != '"') {
+            if (text.at(bis) == '\\')
+                return std::nullopt; // escapes: let the parser read it
+            ++bis;
+        }
+        if (bis >= text.size())
+            return std::nullopt;
+        return QByteArrayView(text.constData() + von + 1, bis - von - 1);
+    }
+    while (bis < text.size() && text.at(bis) != ',' && text.at(bis) != '}')
+        ++bis;
+    return QByteArrayView(text.constData() + von, bis - von);
+}
+
+} // namespace
+
+std::optional<QString> AbgelegterBauplan::oberesText(std::string_view schluessel) const {
+    if (inhalt_ && !inhalt_->text.isEmpty()) {
+        if (const auto roh = rohwert(inhalt_->text, schluessel)) {
+            if (roh->isValidUtf8())
+                return QString::fromUtf8(*roh);
+        } else if (!inhalt_->text.contains('\\')) {
+            return std::nullopt;
+        }
+    }
+    const Bauplan &b = wert();
+    const auto it = b.find(std::string(schluessel));
+    if (it == b.end() || !it->is_string())
+        return std::nullopt;
+    return js::text(*it);
+}
+
+std::optional<qint64> AbgelegterBauplan::obereZahl(std::string_view schluessel) const {
+    if (inhalt_ && !inhalt_->text.isEmpty()) {
+        const auto roh = rohwert(inhalt_->text, schluessel);
+        if (!roh)
+            return std::nullopt;
+        bool ok = false;
+        const qint64 wert = roh->toLongLong(&ok);
+        if (ok)
+            return wert;
+        return std::nullopt;
+    }
+    const Bauplan &b = wert();
+    const auto it = b.find(std::string(schluessel));
+    if (it == b.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
 QByteArray AbgelegterBauplan::text() const {
     if (!inhalt_)
         return QByteArrayLiteral("{}");
@@ -210,11 +300,50 @@ AbgelegteRechnung AbgelegteRechnung::ausJson(Json j) {
         if (t.isValid())
             r.gesendetAm = t;
     }
+    if (const auto it = j.find("zahlungen"); it != j.end())
+        r.zahlungen = zahlungenAus(*it);
+    if (const auto it = j.find("mahnungen"); it != j.end())
+        r.mahnungen = mahnungenAus(*it);
     r.sha256 = js::pflichtText(j, "sha256");
     r.datei = js::pflichtText(j, "datei");
     if (js::optObjekt(j, "bauplan"))
         r.bauplan = AbgelegterBauplan(std::move(j["bauplan"]));
     return r;
+}
+
+QList<Zahlungseingang> AbgelegteRechnung::zahlungenAus(const Json &liste) {
+    QList<Zahlungseingang> zahlungen;
+    if (liste.is_null())
+        return zahlungen;
+    if (!liste.is_array())
+        js::feldFehler(QStringLiteral("zahlungen"), QStringLiteral("ist keine Liste."));
+    for (const Json &e : liste) {
+        js::objekt(e, QStringLiteral("Eine Zahlung"));
+        Zahlungseingang z;
+        z.am = js::datum(e, "am");
+        z.betrag = js::ganzzahl(e, "betrag");
+        z.skonto = js::optWahrheitswert(e, "skonto").value_or(false);
+        zahlungen.append(z);
+    }
+    return zahlungen;
+}
+
+QList<GesendeteMahnung> AbgelegteRechnung::mahnungenAus(const Json &liste) {
+    QList<GesendeteMahnung> mahnungen;
+    if (liste.is_null())
+        return mahnungen;
+    if (!liste.is_array())
+        js::feldFehler(QStringLiteral("mahnungen"), QStringLiteral("ist keine Liste."));
+    for (const Json &e : liste) {
+        js::objekt(e, QStringLiteral("Eine Mahnung"));
+        GesendeteMahnung m;
+        m.am = js::datum(e, "am");
+        m.stufe = js::ganzzahl<int>(e, "stufe");
+        if (m.stufe < 1 || m.stufe > 3)
+            js::feldFehler(QStringLiteral("stufe"), QStringLiteral("ist keine Mahnstufe."));
+        mahnungen.append(m);
+    }
+    return mahnungen;
 }
 
 AbgelegteRechnung AbgelegteRechnung::kopie(const Aenderung &a) const {
@@ -229,16 +358,33 @@ AbgelegteRechnung AbgelegteRechnung::kopie(const Aenderung &a) const {
         k.verrechnetIn = a.verrechnetIn;
     if (a.verrechnungLoeschen)
         k.verrechnetIn.reset();
+    if (a.zahlungen)
+        k.zahlungen = *a.zahlungen;
+    if (a.mahnungen)
+        k.mahnungen = *a.mahnungen;
+    if (a.bezahltLoeschen)
+        k.bezahltAm.reset();
     return k;
 }
 
 Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
                        Rechnung::XmlErzeuger erzeugeXml) {
+    return oeffneIntern(ordner, std::move(uhr), std::move(erzeugeXml), true);
+}
+
+Ablage Ablage::oeffnenZumLesen(const QString &ordner, std::shared_ptr<const Uhr> uhr) {
+    return oeffneIntern(ordner, std::move(uhr), {}, false);
+}
+
+Ablage Ablage::oeffneIntern(const QString &ordner, std::shared_ptr<const Uhr> uhr,
+                            Rechnung::XmlErzeuger erzeugeXml, bool schreiben) {
     // Half of an interrupted restore must never hand out a number the other half holds.
     if (const auto offen = unaufgeloesteRuecksicherung(QFileInfo(ordner).absolutePath()))
         throw SpeicherFehler(*offen);
     Ablage ablage(ordner, std::move(uhr), std::move(erzeugeXml));
-    js::legeOrdnerAn(ablage.rechnungsOrdner());
+    ablage.nurLesen_ = !schreiben;
+    if (schreiben)
+        js::legeOrdnerAn(ablage.rechnungsOrdner());
 
     QMap<QString, qint64> stand;
     QFile datei(ablage.indexPfad());
@@ -352,7 +498,16 @@ Ablage Ablage::oeffnen(const QString &ordner, std::shared_ptr<const Uhr> uhr,
         QStringList dateien;
         for (const Verwaist &v : verwaist)
             dateien.append(v.datei);
-        ablage.uebernimmVerwaiste(dateien);
+        if (schreiben) {
+            ablage.uebernimmVerwaiste(dateien);
+        } else {
+            for (const QString &d : std::as_const(dateien))
+                ablage.hinweise_.append(
+                    QStringLiteral("%1 liegt im Archiv, fehlt aber im Verzeichnis und bleibt "
+                                   "hier außen vor; Kontorello übernimmt die Datei beim "
+                                   "nächsten Öffnen.")
+                        .arg(d));
+        }
     }
     return ablage;
 }
@@ -475,6 +630,9 @@ void Ablage::speichereIndex() {
 }
 
 void Ablage::alsGanzes(const std::function<void()> &aenderung) {
+    if (nurLesen_)
+        throw Zustandsfehler(
+            QStringLiteral("Das Archiv ist nur zum Lesen geöffnet und wird nicht geändert."));
     Rueckbau rueckbau{rechnungen_.size(), nummernkreis_, {}, {}};
     rueckbau_ = &rueckbau;
     try {
@@ -584,6 +742,60 @@ void Ablage::markiereGesendet(const QString &nummer, const std::optional<QDateTi
     if (i < 0 || !zeitpunkt)
         return;
     alsGanzes([&] { ersetze(i, rechnungen_.at(i).kopie({.gesendetAm = zeitpunkt})); });
+}
+
+void Ablage::bucheZahlung(const QString &nummer, const Zahlungseingang &zahlung) {
+    const qsizetype i = stelle(nummer);
+    if (i < 0)
+        throw UngueltigesArgument(
+            QStringLiteral("Die Rechnung %1 liegt nicht in der Ablage.").arg(nummer));
+    if (zahlung.betrag <= 0 || !zahlung.am.isValid())
+        throw UngueltigesArgument(
+            QStringLiteral("Eine Zahlung braucht ein Datum und einen Betrag über null."));
+    const Zahlungsstand vorher = zahlungsstand(rechnungen_.at(i), rechnungen_, zahlung.am);
+    if (vorher.offen <= 0)
+        throw UngueltigesArgument(QStringLiteral("Bei %1 ist nichts mehr offen.").arg(nummer));
+    AbgelegteRechnung neu = rechnungen_.at(i);
+    // An old paid mark without payments counts as one full payment; a new payment on top of
+    // it cannot be, since nothing is open then.
+    neu.zahlungen.append(zahlung);
+    const Zahlungsstand nachher = zahlungsstand(neu, rechnungen_, zahlung.am);
+    if (nachher.offen <= 0)
+        neu.bezahltAm = zahlung.am;
+    alsGanzes([&] { ersetze(i, std::move(neu)); });
+}
+
+void Ablage::nimmZahlungZurueck(const QString &nummer) {
+    const qsizetype i = stelle(nummer);
+    if (i < 0)
+        return;
+    AbgelegteRechnung neu = rechnungen_.at(i);
+    if (neu.zahlungen.isEmpty() && !neu.bezahltAm)
+        return;
+    if (!neu.zahlungen.isEmpty())
+        neu.zahlungen.removeLast();
+    neu.bezahltAm.reset();
+    if (!neu.zahlungen.isEmpty() && zahlungsstand(neu, rechnungen_, QDate()).offen <= 0)
+        neu.bezahltAm = neu.zahlungen.constLast().am;
+    alsGanzes([&] { ersetze(i, std::move(neu)); });
+}
+
+void Ablage::vermerkeMahnung(const QString &nummer, const GesendeteMahnung &mahnung) {
+    const qsizetype i = stelle(nummer);
+    if (i < 0)
+        return;
+    QList<GesendeteMahnung> liste = rechnungen_.at(i).mahnungen;
+    liste.append(mahnung);
+    alsGanzes([&] { ersetze(i, rechnungen_.at(i).kopie({.mahnungen = liste})); });
+}
+
+void Ablage::nimmMahnungZurueck(const QString &nummer) {
+    const qsizetype i = stelle(nummer);
+    if (i < 0 || rechnungen_.at(i).mahnungen.isEmpty())
+        return;
+    QList<GesendeteMahnung> liste = rechnungen_.at(i).mahnungen;
+    liste.removeLast();
+    alsGanzes([&] { ersetze(i, rechnungen_.at(i).kopie({.mahnungen = liste})); });
 }
 
 QList<AbgelegteRechnung>

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace kontorello::domain {
 
@@ -39,6 +40,11 @@ public:
     // Both answer without building the tree.
     bool empty() const;
     bool is_object() const;
+    // A top-level text or integer of the blueprint, read from the raw text without building the
+    // tree: lists of thousands of records ask for the currency or the payment term of each.
+    // Only for keys that occur nowhere below the top level.
+    std::optional<QString> oberesText(std::string_view schluessel) const;
+    std::optional<qint64> obereZahl(std::string_view schluessel) const;
     // Compact JSON as written to the index.
     QByteArray text() const;
 
@@ -57,6 +63,23 @@ private:
     std::shared_ptr<const Inhalt> inhalt_; // none: the empty object
 };
 
+// Money received for an invoice. A discount taken closes the rest without money changing hands.
+struct Zahlungseingang {
+    QDate am;
+    qint64 betrag = 0;   // cents, in the invoice's currency
+    bool skonto = false; // the rest written off as early-payment discount
+
+    friend bool operator==(const Zahlungseingang &, const Zahlungseingang &) = default;
+};
+
+// A reminder or dunning letter sent for an invoice.
+struct GesendeteMahnung {
+    QDate am;
+    int stufe = 1; // 1 reminder, 2 first, 3 second dunning letter
+
+    friend bool operator==(const GesendeteMahnung &, const GesendeteMahnung &) = default;
+};
+
 // One issued invoice in the archive index: its facts, the later marks and its blueprint.
 struct AbgelegteRechnung {
     // The later changes a copy may carry; an absent value keeps the old one.
@@ -66,6 +89,9 @@ struct AbgelegteRechnung {
         std::optional<QString> storniertDurch = {};
         std::optional<QString> verrechnetIn = {};
         bool verrechnungLoeschen = false; // clears verrechnetIn
+        std::optional<QList<Zahlungseingang>> zahlungen = {};
+        std::optional<QList<GesendeteMahnung>> mahnungen = {};
+        bool bezahltLoeschen = false; // clears bezahltAm
     };
 
     QString nummer;                        // BT-1
@@ -79,17 +105,24 @@ struct AbgelegteRechnung {
     std::optional<QString> storniertDurch; // number of the cancellation of this invoice
     std::optional<QString> kundennummer;   // BT-46, buyer's customer number
     std::optional<QString> verrechnetIn;   // down payment: the final invoice deducting it
+    // The day the invoice was settled in full. Without recorded payments an old mark stands
+    // for one full payment on that day.
     std::optional<QDate> bezahltAm;
     std::optional<QDateTime> gesendetAm; // last sending by e-mail, local time
+    QList<Zahlungseingang> zahlungen;    // in the order recorded
+    QList<GesendeteMahnung> mahnungen;   // in the order sent
     QString sha256;                      // lower-case hex digest of the filed XML
     QString datei;                       // file name inside "rechnungen"
     AbgelegterBauplan bauplan;
 
     // The index object, keys in their fixed order.
     Json alsJson() const;
-    // Required keys with wrong or missing values and a malformed "bezahltAm" throw
-    // SpeicherFehler; a malformed "gesendetAm" is read as absent.
+    // Required keys with wrong or missing values and a malformed "bezahltAm", "zahlungen" or
+    // "mahnungen" throw SpeicherFehler; a malformed "gesendetAm" is read as absent.
     static AbgelegteRechnung ausJson(Json json);
+    // The lists of payments and letters as they stand in the index; absent or null is empty.
+    static QList<Zahlungseingang> zahlungenAus(const Json &liste);
+    static QList<GesendeteMahnung> mahnungenAus(const Json &liste);
     AbgelegteRechnung kopie(const Aenderung &aenderung) const;
 
     friend bool operator==(const AbgelegteRechnung &, const AbgelegteRechnung &) = default;
@@ -107,6 +140,12 @@ public:
     static Ablage oeffnen(const QString &ordner,
                           std::shared_ptr<const Uhr> uhr = std::make_shared<Uhr>(),
                           Rechnung::XmlErzeuger erzeugeXml = erzeugeUbl);
+    // Opens for reading only, as exports do beside a program that may be issuing: nothing is
+    // created or written. A filed XML the index lacks may be an invoice being issued right now
+    // (or one whose issuing fails and is taken back): it is not taken over, only named in
+    // hinweise(). Such an archive must not be changed; it has no number range to draw from.
+    static Ablage oeffnenZumLesen(const QString &ordner,
+                                  std::shared_ptr<const Uhr> uhr = std::make_shared<Uhr>());
 
     // Issues the draft (number, XML, hash, frozen), writes the XML once and then the index, and
     // returns the XML. All or nothing: when either write fails, the XML is removed again, the
@@ -120,6 +159,17 @@ public:
     // absent value changes and writes nothing.
     void markiereBezahlt(const QString &nummer, const std::optional<QDate> &datum);
     void markiereGesendet(const QString &nummer, const std::optional<QDateTime> &zeitpunkt);
+    // Records money received (or the rest taken as discount) for a payable invoice; once
+    // nothing is left open the invoice is marked paid on that day. A payment of zero or less,
+    // or one for an invoice with nothing open, is refused with UngueltigesArgument.
+    void bucheZahlung(const QString &nummer, const Zahlungseingang &zahlung);
+    // Takes back the last payment recorded (an old paid mark without payments is cleared);
+    // the invoice is open again as far as the payments left do not cover it.
+    void nimmZahlungZurueck(const QString &nummer);
+    // Records a reminder or dunning letter sent; an unknown number changes nothing.
+    void vermerkeMahnung(const QString &nummer, const GesendeteMahnung &mahnung);
+    // Takes back the last letter recorded, when there is one.
+    void nimmMahnungZurueck(const QString &nummer);
 
     // Down-payment invoices of the customer that are neither cancelled nor deducted yet.
     QList<AbgelegteRechnung> offeneAnzahlungen(const std::optional<QString> &kundennummer) const;
@@ -143,6 +193,8 @@ private:
     Ablage(QString ordner, std::shared_ptr<const Uhr> uhr, Rechnung::XmlErzeuger erzeugeXml)
         : ordner_(std::move(ordner)), uhr_(std::move(uhr)), erzeugeXml_(std::move(erzeugeXml)) {}
 
+    static Ablage oeffneIntern(const QString &ordner, std::shared_ptr<const Uhr> uhr,
+                               Rechnung::XmlErzeuger erzeugeXml, bool schreiben);
     QString indexPfad() const;
     QString rechnungsOrdner() const;
     qsizetype stelle(const QString &nummer) const;
@@ -175,6 +227,7 @@ private:
     std::shared_ptr<const QByteArray> indexText_;
     QStringList hinweise_;
     Rueckbau *rueckbau_ = nullptr;
+    bool nurLesen_ = false;
 };
 
 } // namespace kontorello::domain

@@ -25,6 +25,8 @@ enum Feld {
     verrechnetIn,
     bezahltAm,
     gesendetAm,
+    zahlungen,
+    mahnungen,
     sha256,
     datei,
     bauplan,
@@ -33,10 +35,14 @@ enum Feld {
 constexpr std::array<std::string_view, anzahlFelder> feldnamen = {
     "nummer",     "datum",       "kunde",          "netto",        "ust",          "brutto",
     "typ",        "referenzAuf", "storniertDurch", "kundennummer", "verrechnetIn", "bezahltAm",
-    "gesendetAm", "sha256",      "datei",          "bauplan"};
+    "gesendetAm", "zahlungen",   "mahnungen",      "sha256",       "datei",        "bauplan"};
 
 bool istZahlfeld(int f) {
     return f == netto || f == ust || f == brutto;
+}
+
+bool istListe(int f) {
+    return f == zahlungen || f == mahnungen;
 }
 
 class Leser {
@@ -235,6 +241,7 @@ private:
         std::array<qint64, anzahlFelder> zahlen{};
         qsizetype planVon = -1;
         qsizetype planBis = -1;
+        std::array<Json, anzahlFelder> listen;
         unsigned gesehen = 0;
         int f = -1; // the last key; the next one is looked for from there on
         erwarte('{');
@@ -262,6 +269,18 @@ private:
                     planVon = i_;
                     planBis = nachBlock(i_);
                     i_ = planBis;
+                } else if (istListe(f)) {
+                    // Few records carry payments or letters, each a short list: the JSON
+                    // parser reads them.
+                    if (i_ >= n_ || d_[i_] != '[')
+                        throw Abbruch{};
+                    const qsizetype bis = nachBlock(i_);
+                    try {
+                        listen[f] = Json::parse(d_ + i_, d_ + bis);
+                    } catch (const Json::exception &) {
+                        throw Abbruch{};
+                    }
+                    i_ = bis;
                 } else if (istZahlfeld(f)) {
                     zahlen[f] = ganzzahl();
                 } else {
@@ -307,6 +326,14 @@ private:
             const QDateTime t = QDateTime::fromString(*texte[gesendetAm], Qt::ISODate);
             if (t.isValid())
                 r.gesendetAm = t;
+        }
+        try {
+            r.zahlungen = AbgelegteRechnung::zahlungenAus(listen[zahlungen]);
+            r.mahnungen = AbgelegteRechnung::mahnungenAus(listen[mahnungen]);
+        } catch (const Fehler &) {
+            throw Abbruch{};
+        } catch (const Json::exception &) {
+            throw Abbruch{};
         }
         r.sha256 = pflicht(sha256);
         r.datei = pflicht(datei);

@@ -2,26 +2,23 @@
 
 #include "domain/basis/format.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace kontorello::domain {
 
 namespace {
 
-constexpr int STANDARD_ZIEL_TAGE = 14;
 constexpr qint64 MS_PRO_TAG = 86'400'000;
 
-int zahlungsziel(const Bauplan &bauplan) {
-    if (!bauplan.is_object())
-        return STANDARD_ZIEL_TAGE;
-    const auto it = bauplan.find("zahlungszielTage");
-    if (it == bauplan.end() || !it->is_number_integer())
-        return STANDARD_ZIEL_TAGE;
-    const qint64 tage = it->get<qint64>();
-    // An absurd term would leave the date range; treat it like a missing one.
-    if (tage < -100000 || tage > 100000)
-        return STANDARD_ZIEL_TAGE;
-    return static_cast<int>(tage);
+QString datumsliste(const QList<QDate> &daten) {
+    QStringList teile;
+    for (const QDate &d : daten)
+        teile << datumDe(d);
+    if (teile.size() <= 1)
+        return teile.join(QString());
+    const QString letztes = teile.takeLast();
+    return teile.join(QStringLiteral(", ")) + QStringLiteral(" und ") + letztes;
 }
 
 } // namespace
@@ -54,19 +51,34 @@ Mahnstufe mahnstufeFuer(qint64 tageUeberfaellig) {
     return Mahnstufe::keine;
 }
 
+Mahnstufe hoechsteGesendete(const QList<GesendeteMahnung> &gesendet) {
+    int hoechste = 0;
+    for (const GesendeteMahnung &m : gesendet)
+        hoechste = std::max(hoechste, std::clamp(m.stufe, 1, 3));
+    return static_cast<Mahnstufe>(hoechste);
+}
+
+Mahnstufe angeboteneStufe(qint64 tageUeberfaellig, const QList<GesendeteMahnung> &gesendet) {
+    const int nachTagen = static_cast<int>(mahnstufeFuer(tageUeberfaellig));
+    const int naechste = std::min(static_cast<int>(hoechsteGesendete(gesendet)) + 1, 3);
+    return static_cast<Mahnstufe>(std::min(nachTagen, naechste));
+}
+
 QList<OffenerPosten> offenePosten(const QList<AbgelegteRechnung> &rechnungen,
                                   const QDateTime &heute) {
+    const QHash<QString, Zahlungsstand> staende = zahlungsstaende(rechnungen, heute.date());
     QList<OffenerPosten> posten;
     for (const AbgelegteRechnung &r : rechnungen) {
-        if (r.bezahltAm || r.typ == Belegart::korrektur || r.storniertDurch || r.verrechnetIn ||
-            r.brutto <= 0 || !r.datum.isValid())
+        const Zahlungsstand stand = staende.value(r.nummer);
+        if (!stand.istOffen() || !r.datum.isValid() || !stand.faelligAm.isValid())
             continue;
         OffenerPosten p;
         p.rechnung = r;
-        p.faelligAm = QDateTime(r.datum.addDays(zahlungsziel(r.bauplan)), QTime(0, 0));
+        p.stand = stand;
+        p.faelligAm = QDateTime(stand.faelligAm, QTime(0, 0));
         // C++ division truncates toward zero, as the day count must.
         p.tageUeberfaellig = p.faelligAm.msecsTo(heute) / MS_PRO_TAG;
-        p.mahnstufe = mahnstufeFuer(p.tageUeberfaellig);
+        p.mahnstufe = angeboteneStufe(p.tageUeberfaellig, r.mahnungen);
         posten.append(std::move(p));
     }
     std::stable_sort(posten.begin(), posten.end(), [](const auto &a, const auto &b) {
@@ -75,37 +87,91 @@ QList<OffenerPosten> offenePosten(const QList<AbgelegteRechnung> &rechnungen,
     return posten;
 }
 
-qint64 summeOffen(const QList<OffenerPosten> &posten) {
-    qint64 summe = 0;
+QMap<QString, qint64> summenOffen(const QList<OffenerPosten> &posten) {
+    QMap<QString, qint64> summen;
     for (const OffenerPosten &p : posten)
-        summe += p.rechnung.brutto;
-    return summe;
+        summen[p.stand.waehrung] += p.stand.offen;
+    return summen;
+}
+
+qint64 summeOffen(const QList<OffenerPosten> &posten) {
+    return summenOffen(posten).value(QStringLiteral("EUR"));
+}
+
+bool istGeschaeftskunde(const AbgelegteRechnung &rechnung) {
+    if (!rechnung.bauplan.empty()) {
+        try {
+            const Bauplan &b = rechnung.bauplan.wert();
+            const auto k = b.find("kaeufer");
+            if (k != b.end() && k->is_object()) {
+                const auto id = k->find("ustId");
+                if (id != k->end() && id->is_string() && !id->get<std::string>().empty())
+                    return true;
+            }
+        } catch (const Fehler &) {
+        }
+    }
+    // The legal forms a company name carries, as whole words.
+    static const QRegularExpression rechtsform(
+        QStringLiteral("(^|[\\s,(])(GmbH|gGmbH|mbH|AG|UG|KG|KGaA|OHG|GbR|PartG|PartGmbB|SE|eG|"
+                       "e\\.\\s?K\\.?|e\\.\\s?Kfm\\.?|e\\.\\s?Kfr\\.?|e\\.\\s?V\\.?|Ltd\\.?|"
+                       "Limited|Inc\\.?|LLC|LLP|S\\.?A\\.?|SARL|S\\.?r\\.?l\\.?|B\\.?V\\.?|"
+                       "N\\.?V\\.?|S\\.?p\\.?A\\.?|AB|AS|ApS|Oy|sp\\.\\s?z\\s?o\\.?\\s?o\\.?)"
+                       "(?=$|[\\s,.)&])"));
+    return rechtsform.match(rechnung.kunde).hasMatch();
 }
 
 std::pair<QString, QString> mahntext(const OffenerPosten &posten, const QString &absenderName,
                                      bool pauschale, Mahnstufe gewaehlt, const Uhr &uhr) {
     const AbgelegteRechnung &r = posten.rechnung;
+    const Zahlungsstand &stand = posten.stand;
     const int fristTage = gewaehlt == Mahnstufe::zweiteMahnung ? 7 : 10;
     const QString frist = datumDe(uhr.jetzt().addDays(fristTage).date());
     const QString faellig = datumDe(posten.faelligAm.date());
     const QString tage = QString::number(posten.tageUeberfaellig);
-    const QString bezug = QStringLiteral("Rechnung %1 vom %2 über %3 EUR")
-                              .arg(r.nummer, datumDe(r.datum), eur(r.brutto));
+    QString bezug =
+        QStringLiteral("Rechnung %1 vom %2 über %3")
+            .arg(r.nummer, datumDe(r.datum), betragMitWaehrung(stand.forderung, stand.waehrung));
+    if (stand.offen != stand.forderung)
+        bezug += QStringLiteral(" (offen: %1)").arg(betragMitWaehrung(stand.offen, stand.waehrung));
     const QString betreff = QStringLiteral("%1 – Rechnung %2").arg(titel(gewaehlt), r.nummer);
+    // Only letters of a lower level than this one can be "earlier" letters.
+    QList<QDate> erinnerungen, fruehere;
+    for (const GesendeteMahnung &m : r.mahnungen) {
+        if (m.stufe >= static_cast<int>(gewaehlt))
+            continue;
+        fruehere << m.am;
+        if (m.stufe == static_cast<int>(Mahnstufe::erinnerung))
+            erinnerungen << m.am;
+    }
 
     QStringList zeilen{QStringLiteral("Guten Tag,"), QString()};
     switch (gewaehlt) {
     case Mahnstufe::zweiteMahnung:
-        zeilen << QStringLiteral("die %1 ist seit %2 Tagen überfällig. Unsere bisherigen")
-                      .arg(bezug, tage)
-               << QStringLiteral("Schreiben blieben ohne Zahlungseingang.") << QString()
+        if (fruehere.isEmpty())
+            zeilen << QStringLiteral("die %1 ist seit %2 Tagen überfällig. Ein Zahlungseingang")
+                          .arg(bezug, tage)
+                   << QStringLiteral("liegt uns bisher nicht vor.");
+        else
+            zeilen << QStringLiteral("die %1 ist seit %2 Tagen überfällig. Unsere Schreiben")
+                          .arg(bezug, tage)
+                   << QStringLiteral("vom %1 blieben ohne Zahlungseingang.")
+                          .arg(datumsliste(fruehere));
+        zeilen << QString()
                << QStringLiteral("Wir setzen Ihnen eine letzte Frist bis zum %1. Nach").arg(frist)
                << QStringLiteral("fruchtlosem Ablauf behalten wir uns weitere Schritte vor.");
         break;
     case Mahnstufe::ersteMahnung:
-        zeilen << QStringLiteral("die %1 ist seit dem %2 fällig, also seit").arg(bezug, faellig)
-               << QStringLiteral("%1 Tagen. Trotz unserer Erinnerung konnten wir bisher").arg(tage)
-               << QStringLiteral("keinen Zahlungseingang feststellen.") << QString()
+        zeilen << QStringLiteral("die %1 ist seit dem %2 fällig, also seit").arg(bezug, faellig);
+        if (erinnerungen.isEmpty())
+            zeilen
+                << QStringLiteral("%1 Tagen. Bisher konnten wir keinen Zahlungseingang").arg(tage)
+                << QStringLiteral("feststellen.");
+        else
+            zeilen << QStringLiteral("%1 Tagen. Trotz unserer Erinnerung vom %2 konnten wir")
+                          .arg(tage, datumsliste(erinnerungen))
+                   << QStringLiteral("bisher keinen Zahlungseingang feststellen.");
+        zeilen << QString()
                << QStringLiteral("Wir bitten Sie, den offenen Betrag bis zum %1 zu überweisen.")
                       .arg(frist)
                << QStringLiteral("Sollte es Gründe geben, die einer Zahlung entgegenstehen, "
@@ -129,7 +195,9 @@ std::pair<QString, QString> mahntext(const OffenerPosten &posten, const QString 
     }
     // The lump sum of § 288 Abs. 5 BGB is owed only once the debtor is in default, so it
     // belongs in dunning letters, never in a reminder or a note on an invoice not yet due.
-    if (pauschale && (gewaehlt == Mahnstufe::ersteMahnung || gewaehlt == Mahnstufe::zweiteMahnung))
+    // Consumers do not owe it at all.
+    if (pauschale && istGeschaeftskunde(r) &&
+        (gewaehlt == Mahnstufe::ersteMahnung || gewaehlt == Mahnstufe::zweiteMahnung))
         zeilen << QString()
                << QStringLiteral("Gemäß § 288 Abs. 5 BGB berechnen wir zusätzlich eine Pauschale "
                                  "von 40,00 EUR. Diese gilt nur im Geschäftsverkehr zwischen "

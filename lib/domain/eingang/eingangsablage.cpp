@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kontorello::domain {
 
 namespace js = json_speicher;
@@ -41,7 +43,11 @@ QString endung(const Eingangsergebnis &e) {
 } // namespace
 
 QDate Eingangsbeleg::aufbewahrenBis() const {
-    const int jahr = rechnungsdatum ? rechnungsdatum->year() : empfangenAm.year();
+    // The period starts at the end of the year the document was received; an invoice dated
+    // later than that (a typo, a date in advance) does not shorten it.
+    int jahr = empfangenAm.isValid() ? empfangenAm.year() : 0;
+    if (rechnungsdatum && rechnungsdatum->isValid())
+        jahr = std::max(jahr, rechnungsdatum->year());
     return QDate(jahr + 8, 12, 31);
 }
 

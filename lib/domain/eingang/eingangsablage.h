@@ -29,7 +29,8 @@ struct Eingangsbeleg {
     QString sha256;                         // lower-case hex digest of the stored bytes
     std::optional<QString> notiz;           // never set here, kept when present
 
-    // 31 December of the invoice year (else the filing year) plus eight years.
+    // 31 December of the later of filing year and invoice year, plus eight years. The period
+    // is extended while a tax assessment is still open; no program can know that.
     QDate aufbewahrenBis() const;
     bool fristAbgelaufen(const QDateTime &jetzt) const;
     // Years of retention left, rounded up; 0 once the period is over.

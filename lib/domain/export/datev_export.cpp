@@ -9,6 +9,8 @@
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/xml_schreiber.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
@@ -48,7 +50,22 @@ Bitte beachten
   Umsatzsteuer-Automatik greift.
 * Die Debitorennummern sind aus den Kundennummern abgeleitet
   (Basis {debitorBasis}). Weichen sie von Ihrem Bestand ab, bitte im Stapel
-  anpassen oder die Kundennummern in Kontorello angleichen.
+  anpassen oder die Kundennummern in Kontorello angleichen. Kunden ohne
+  Kundennummer stehen auf dem Sammeldebitor {sammeldebitor}, nie auf dem
+  Konto eines Kunden.
+* Der Stapel umfasst genau ein Wirtschaftsjahr ({zeitraum}); Rechnungen
+  anderer Jahre stehen in deren Stapel.
+* Anzahlungsrechnungen sind bei ihrer Ausstellung als Erlös gebucht. Die
+  Schlussrechnung ist nur mit dem Restbetrag nach Abzug der verrechneten
+  Anzahlungen gebucht (je Steuersatz eine Zeile), so steht jeder Erlös und
+  jede Umsatzsteuer genau einmal im Stapel.
+* Leistungen an Unternehmer in anderen EU-Staaten (Reverse Charge) stehen
+  auf {euKonto} (Umsatzsteuer-Voranmeldung und Zusammenfassende Meldung),
+  inländisches Reverse Charge nach § 13b UStG auf {inlandRcKonto}.
+* Rechnungen in fremder Währung sind nicht im Stapel, da kein Kurs
+  vorliegt; sie sind unter „Offene Punkte" genannt.
+* Texte, die eine Tabellenkalkulation als Formel lesen würde (Beginn mit
+  =, +, -, @), tragen im Stapel ein vorangestelltes Apostroph.
 * Aufbewahrungspflichtiges Original ist die XML-Datei, nicht das PDF.{punkte}
 
 Erstellt mit Kontorello – {Produktwebsite} · ein Werkzeug von nordwerk_lab
@@ -121,7 +138,7 @@ QString bereinigt(QString text) {
 }
 
 QString inAnfuehrung(const QString &text) {
-    return u'"' + bereinigt(text) + u'"';
+    return u'"' + ohneFormel(bereinigt(text)) + u'"';
 }
 
 // The first `n` characters, counted in code points so no surrogate pair is split.
@@ -155,16 +172,19 @@ QString datenzeile(const Buchungszeile &z, const QString &beleglink) {
     setze("Belegfeld 1", z.belegnummer);
     setze("Buchungstext", ersteZeichen(z.buchungstext, 60));
     setze("Beleglink", beleglink);
+    // The only date column of a booking line that carries its year: a due date in January of
+    // the next year must not read as January of this one.
     if (z.faelligkeit)
-        setze("Zugeordnete Fälligkeit", z.faelligkeit->toString(QStringLiteral("ddMM")));
+        setze("Zugeordnete Fälligkeit", z.faelligkeit->toString(QStringLiteral("ddMMyyyy")));
     return felder.join(u';');
 }
 
 QStringList datenzeilen(const Rechnung &r, const DatevEinstellungen &einstellungen,
-                        const QMap<QString, QString> &belegLinks) {
+                        const QMap<QString, QString> &belegLinks, const DatevStapelInfo &info) {
     const QString link = r.nummer ? belegLinks.value(*r.nummer) : QString();
+    const bool gutschrift = r.nummer && info.gutschriften.contains(*r.nummer);
     QStringList zeilen;
-    for (const Buchungszeile &z : zeilenAus(r, einstellungen))
+    for (const Buchungszeile &z : zeilenAus(r, einstellungen, gutschrift))
         zeilen << datenzeile(z, link);
     return zeilen;
 }
@@ -244,6 +264,11 @@ DatevEinstellungen ladeDatevEinstellungen(const Einstellungen &einstellungen) {
                 return {};
             d.debitorBasis = it->get<qint64>();
         }
+        if (const auto it = j.find("sammeldebitor"); it != j.end()) {
+            if (!it->is_number_integer() || it->get<qint64>() < 0)
+                return {};
+            d.sammeldebitor = it->get<qint64>();
+        }
         return d;
     } catch (const Json::exception &) {
         return {};
@@ -259,6 +284,7 @@ void speichereDatevEinstellungen(Einstellungen &einstellungen, const DatevEinste
     j["wirtschaftsjahrBeginn"] = json_speicher::text(datev.wirtschaftsjahrBeginn);
     j["rahmen"] = json_speicher::text(rahmenName(datev.rahmen));
     j["debitorBasis"] = datev.debitorBasis;
+    j["sammeldebitor"] = datev.sammeldebitor;
     einstellungen.schreibeJson(DATEV_EINSTELLUNGEN_SCHLUESSEL, j);
 }
 
@@ -283,7 +309,47 @@ QString debitorAus(const std::optional<QString> &kennung, qint64 debitorBasis) {
     return summe.mid(erste);
 }
 
-QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie) {
+QString debitorFuer(const std::optional<QString> &kennung,
+                    const DatevEinstellungen &einstellungen) {
+    const bool mitZiffern = kennung && std::any_of(kennung->cbegin(), kennung->cend(),
+                                                   [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return mitZiffern ? debitorAus(kennung, einstellungen.debitorBasis)
+                      : sammeldebitor(einstellungen);
+}
+
+QString sammeldebitor(const DatevEinstellungen &einstellungen) {
+    if (einstellungen.sammeldebitor > 0)
+        return QString::number(einstellungen.sammeldebitor);
+    return debitorAus(QStringLiteral("9999"), einstellungen.debitorBasis);
+}
+
+QString ohneFormel(const QString &text) {
+    if (text.isEmpty())
+        return text;
+    const QChar c = text.at(0);
+    if (c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r')
+        return u'\'' + text;
+    return text;
+}
+
+std::pair<QDate, QDate> wirtschaftsjahr(const DatevEinstellungen &einstellungen, int jahr) {
+    QDate beginn(jahr, 1, 1);
+    const QDate gesetzt =
+        QDate::fromString(einstellungen.wirtschaftsjahrBeginn, QStringLiteral("yyyyMMdd"));
+    // Only day and month of the stored start count; the year is the one asked for.
+    if (gesetzt.isValid() && QDate(jahr, gesetzt.month(), gesetzt.day()).isValid())
+        beginn = QDate(jahr, gesetzt.month(), gesetzt.day());
+    return {beginn, beginn.addYears(1).addDays(-1)};
+}
+
+int vorgeschlagenesDatevJahr(const QDate &heute) {
+    return heute.month() <= 3 ? heute.year() - 1 : heute.year();
+}
+
+QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie, bool euAusland) {
+    const bool skr04 = rahmen == Kontenrahmen::skr04;
+    if (kategorie == QLatin1String("AE") && euAusland)
+        return skr04 ? QStringLiteral("4336") : QStringLiteral("8336");
     struct Konto {
         const char *kategorie;
         const char *skr03;
@@ -296,7 +362,6 @@ QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie) {
         {"O", "8338", "4338"},
         {"E", "8195", "4185"},
     }};
-    const bool skr04 = rahmen == Kontenrahmen::skr04;
     for (const Konto &k : feste)
         if (kategorie == QLatin1String(k.kategorie))
             return QString::fromLatin1(skr04 ? k.skr04 : k.skr03);
@@ -305,48 +370,100 @@ QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie) {
     return skr04 ? QStringLiteral("4400") : QStringLiteral("8400");
 }
 
-QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen) {
-    const bool storno = rechnung.typ == Belegart::korrektur;
-    const QString konto = debitorAus(rechnung.kaeufer.kennung, einstellungen.debitorBasis);
+namespace {
+
+// The VAT groups left to book once the down payments a final invoice deducts are taken off:
+// each down payment comes off the group of its rate (the nearest one, else the first).
+QList<UstGruppe> gruppenNachAnzahlungen(const Rechnung &rechnung) {
+    QList<UstGruppe> gruppen = rechnung.ustGruppen();
+    if (gruppen.isEmpty())
+        return gruppen;
+    for (const Anzahlung &a : rechnung.anzahlungen) {
+        qsizetype ziel = 0;
+        if (a.netto != 0) {
+            const qint64 satz = (a.ust * 10000 + (a.netto > 0 ? a.netto / 2 : -a.netto / 2)) /
+                                a.netto; // hundredths of a percent, rounded
+            qint64 beste = -1;
+            for (qsizetype i = 0; i < gruppen.size(); ++i) {
+                const qint64 abstand = std::abs(gruppen.at(i).satz - satz);
+                if (beste < 0 || abstand < beste) {
+                    beste = abstand;
+                    ziel = i;
+                }
+            }
+        }
+        gruppen[ziel].basisCent -= a.netto;
+        gruppen[ziel].steuerCent -= a.ust;
+    }
+    return gruppen;
+}
+
+} // namespace
+
+QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen,
+                               bool gutschrift) {
+    const bool korrektur = rechnung.typ == Belegart::korrektur;
+    const bool storno = korrektur && !gutschrift;
+    const bool gutschriftText = gutschrift || rechnung.typ == Belegart::gutschrift;
+    const QString konto = debitorFuer(rechnung.kaeufer.kennung, einstellungen);
+    const bool euAusland =
+        rechnung.steuerfall == Steuerfall::euRc ||
+        (!rechnung.kaeufer.land.isEmpty() && rechnung.kaeufer.land != QLatin1String("DE"));
     QString text = rechnung.kaeufer.name;
     text.replace(u'"', u'\'');
     if (storno)
         text.prepend(QStringLiteral("Storno "));
+    else if (gutschriftText)
+        text.prepend(QStringLiteral("Gutschrift "));
     text = text.trimmed();
     QList<Buchungszeile> zeilen;
-    for (const UstGruppe &g : rechnung.ustGruppen()) {
+    for (const UstGruppe &g : gruppenNachAnzahlungen(rechnung)) {
         const qint64 brutto = g.basisCent + g.steuerCent;
         if (brutto == 0)
             continue;
         Buchungszeile z;
         z.betragCent = brutto < 0 ? -brutto : brutto;
-        z.sollHaben = (storno || brutto < 0) ? QStringLiteral("H") : QStringLiteral("S");
+        z.sollHaben = (korrektur || brutto < 0) ? QStringLiteral("H") : QStringLiteral("S");
         z.konto = konto;
-        z.gegenkonto = erloeskonto(einstellungen.rahmen, g.satz, g.kat);
+        z.gegenkonto = erloeskonto(einstellungen.rahmen, g.satz, g.kat, euAusland);
         z.belegdatum = rechnung.datum;
         z.belegnummer = rechnung.nummer.value_or(QString());
         z.buchungstext = text;
-        if (!storno)
+        if (!korrektur)
             z.faelligkeit = rechnung.faelligAm();
         zeilen.append(std::move(z));
     }
     return zeilen;
 }
 
+namespace {
+
+int stapeljahr(const QList<Rechnung> &rechnungen, const DatevEinstellungen &einstellungen,
+               const QDateTime &jetzt, const DatevStapelInfo &info) {
+    if (info.jahr)
+        return *info.jahr;
+    std::optional<QDate> erstes;
+    for (const Rechnung &r : rechnungen)
+        if (r.datum.isValid() && (!erstes || r.datum < *erstes))
+            erstes = r.datum;
+    if (!erstes)
+        return jetzt.toLocalTime().date().year();
+    int jahr = erstes->year();
+    if (wirtschaftsjahr(einstellungen, jahr).first > *erstes)
+        --jahr;
+    return jahr;
+}
+
+} // namespace
+
 QString erzeugeExtf(const QList<Rechnung> &rechnungen, const DatevEinstellungen &einstellungen,
                     const QMap<QString, QString> &belegLinks, const QDateTime &jetzt,
-                    const QString &bezeichnung) {
+                    const QString &bezeichnung, const DatevStapelInfo &info) {
     const QDateTime lokal = jetzt.toLocalTime();
-    std::optional<QDate> von, bis;
-    for (const Rechnung &r : rechnungen) {
-        if (!r.datum.isValid())
-            continue;
-        if (!von || r.datum < *von)
-            von = r.datum;
-        if (!bis || r.datum > *bis)
-            bis = r.datum;
-    }
-    const QString jahrAnfang = QString::number(lokal.date().year()) + QStringLiteral("0101");
+    // One batch, one financial year: start and range come from that year, never from the day
+    // of the export.
+    const auto [wjBeginn, wjEnde] =
+        wirtschaftsjahr(einstellungen, stapeljahr(rechnungen, einstellungen, jetzt, info));
     const QStringList kopf = {
         QStringLiteral("\"EXTF\""),
         QStringLiteral("700"),
@@ -360,12 +477,10 @@ QString erzeugeExtf(const QList<Rechnung> &rechnungen, const DatevEinstellungen 
         {},
         einstellungen.beraternummer,
         einstellungen.mandantennummer,
-        einstellungen.wirtschaftsjahrBeginn.isEmpty() ? jahrAnfang
-                                                      : einstellungen.wirtschaftsjahrBeginn,
+        wjBeginn.toString(QStringLiteral("yyyyMMdd")),
         QStringLiteral("4"),
-        von ? von->toString(QStringLiteral("yyyyMMdd")) : jahrAnfang,
-        bis ? bis->toString(QStringLiteral("yyyyMMdd"))
-            : lokal.date().toString(QStringLiteral("yyyyMMdd")),
+        wjBeginn.toString(QStringLiteral("yyyyMMdd")),
+        wjEnde.toString(QStringLiteral("yyyyMMdd")),
         inAnfuehrung(bezeichnung),
         {},
         QStringLiteral("1"),
@@ -384,7 +499,7 @@ QString erzeugeExtf(const QList<Rechnung> &rechnungen, const DatevEinstellungen 
     const QString crlf = QStringLiteral("\r\n");
     QString text = kopf.join(u';') + crlf + SPALTEN.join(u';') + crlf;
     for (const Rechnung &r : rechnungen)
-        for (const QString &zeile : datenzeilen(r, einstellungen, belegLinks))
+        for (const QString &zeile : datenzeilen(r, einstellungen, belegLinks, info))
             text += zeile + crlf;
     return text;
 }
@@ -439,12 +554,15 @@ QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDate
         x += QStringLiteral("  <content>\n");
         for (const DatevDokument &d : dokumente) {
             x += QStringLiteral("    <document>\n");
-            x += QStringLiteral("      <extension xsi:type=\"accountsReceivableLedger\" "
-                                "guid=\"%1\">\n")
-                     .arg(escapeAttribut(d.guid));
+            x += QStringLiteral("      <extension xsi:type=\"%1\" guid=\"%2\">\n")
+                     .arg(d.eingang ? QStringLiteral("accountsPayableLedger")
+                                    : QStringLiteral("accountsReceivableLedger"),
+                          escapeAttribut(d.guid));
             x += QStringLiteral("        <property value=\"%1\" key=\"1\" />\n")
                      .arg(escapeAttribut(d.monat));
-            x += QStringLiteral("        <property value=\"Rechnungsausgang\" key=\"3\" />\n");
+            x += QStringLiteral("        <property value=\"%1\" key=\"3\" />\n")
+                     .arg(d.eingang ? QStringLiteral("Rechnungseingang")
+                                    : QStringLiteral("Rechnungsausgang"));
             x += QStringLiteral("      </extension>\n");
             x += QStringLiteral("      <extension xsi:type=\"File\" name=\"%1\" />\n")
                      .arg(escapeAttribut(d.dateiname));
@@ -471,6 +589,12 @@ QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnun
         teile += QStringLiteral("belege/                   die Rechnungen im Original (XML), "
                                 "unverändert wie abgelegt,\n"
                                 "                          als <Rechnungsnummer>.xml\n");
+    if (inhalt.eingang)
+        teile += QStringLiteral("eingang/                  die im Jahr empfangenen Rechnungen: "
+                                "Original und, wo\n"
+                                "                          möglich, Lesefassung (PDF); ohne "
+                                "Buchungszeilen —\n"
+                                "                          bitte in der Kanzlei buchen\n");
     QString punkte;
     if (!offenePunkte.isEmpty()) {
         punkte = QStringLiteral("\n\nOffene Punkte\n-------------");
@@ -489,6 +613,16 @@ QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnun
             {QStringLiteral("berater"), leerOder(einstellungen.beraternummer)},
             {QStringLiteral("mandant"), leerOder(einstellungen.mandantennummer)},
             {QStringLiteral("debitorBasis"), QString::number(einstellungen.debitorBasis)},
+            {QStringLiteral("sammeldebitor"), sammeldebitor(einstellungen)},
+            {QStringLiteral("zeitraum"), inhalt.zeitraum.isEmpty()
+                                             ? QStringLiteral("siehe Kopf des Stapels")
+                                             : inhalt.zeitraum},
+            {QStringLiteral("euKonto"), einstellungen.rahmen == Kontenrahmen::skr04
+                                            ? QStringLiteral("4336")
+                                            : QStringLiteral("8336")},
+            {QStringLiteral("inlandRcKonto"), einstellungen.rahmen == Kontenrahmen::skr04
+                                                  ? QStringLiteral("4337")
+                                                  : QStringLiteral("8337")},
             {QStringLiteral("punkte"), punkte},
             {QStringLiteral("inhalt"), teile},
             {QStringLiteral("Produktwebsite"), PRODUKTWEBSITE},
@@ -498,7 +632,8 @@ QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnun
 DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen &einstellungen,
                           const QDateTime &jetzt, const QList<Rechnung> &rechnungen,
                           const QString &bezeichnung, const QStringList &weiterePunkte,
-                          const GuidQuelle &guid, const QList<Originalbeleg> &originale) {
+                          const GuidQuelle &guid, const QList<Originalbeleg> &originale,
+                          const DatevStapelInfo &info) {
     QMap<QString, QByteArray> originalNach;
     for (const Originalbeleg &o : originale) {
         if (!istSichererDateiname(o.nummer + QStringLiteral(".xml")))
@@ -527,11 +662,24 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
         paket.offenePunkte << QStringLiteral(
             "Berater- und Mandantennummer fehlen — die Kanzlei muss sie beim Import ergänzen.");
     QList<Rechnung> exportiert;
-    for (const Rechnung &r : rechnungen)
-        if (r.nummer)
+    QStringList fremdwaehrung;
+    bool ohneNummer = false;
+    for (const Rechnung &r : rechnungen) {
+        if (!r.nummer) {
+            ohneNummer = true;
+        } else if (r.waehrung != QLatin1String("EUR")) {
+            // Booked as EUR, a foreign amount would be wrong by the rate; no rate is known.
+            fremdwaehrung << *r.nummer + QStringLiteral(" (") + r.waehrung + u')';
+        } else {
             exportiert.append(r);
-    if (exportiert.size() != rechnungen.size())
+        }
+    }
+    if (ohneNummer)
         paket.offenePunkte << QStringLiteral("Rechnungen ohne Nummer wurden übersprungen.");
+    if (!fremdwaehrung.isEmpty())
+        paket.offenePunkte << QStringLiteral("In fremder Währung, daher nicht im Stapel (bitte mit "
+                                             "dem Kurs des Leistungstags von Hand buchen): %1.")
+                                  .arg(fremdwaehrung.join(QStringLiteral(", ")));
 
     QMap<QString, QString> links;
     QList<DatevDokument> dokumente;
@@ -543,6 +691,22 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
         dokumente.append(
             {*r.nummer + QStringLiteral(".pdf"), g, r.datum.toString(QStringLiteral("yyyy-MM"))});
     }
+    // Received invoices: documents only, for the adviser to book.
+    QList<QPair<QString, QByteArray>> eingangsdateien;
+    for (const Eingangsdokument &d : info.eingang) {
+        if (!istSichererDateiname(d.datei))
+            throw UngueltigesArgument(
+                QStringLiteral("Der Dateiname „%1“ taugt nicht für das Paket.").arg(d.datei));
+        const QString original = QStringLiteral("eingang/") + d.datei;
+        eingangsdateien.append({original, d.original});
+        QString bild = original;
+        if (d.lesefassung) {
+            bild = QStringLiteral("eingang/") + QFileInfo(d.datei).completeBaseName() +
+                   QStringLiteral("_lesefassung.pdf");
+            eingangsdateien.append({bild, *d.lesefassung});
+        }
+        dokumente.append({bild, guid(), d.empfangenAm.toString(QStringLiteral("yyyy-MM")), true});
+    }
     if (pdfs.isEmpty() && !exportiert.isEmpty())
         paket.offenePunkte << QStringLiteral("Ohne Belegbilder gibt es keine Verknüpfung in DATEV "
                                              "— der Stapel lässt sich trotzdem importieren.");
@@ -551,10 +715,10 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
     QStringList ersetztIn;
     for (const Rechnung &r : exportiert) {
         bool ersetzt = false;
-        alsLatin1(datenzeilen(r, einstellungen, links).join(u'\n'), &ersetzt);
+        alsLatin1(datenzeilen(r, einstellungen, links, info).join(u'\n'), &ersetzt);
         if (ersetzt)
             ersetztIn << *r.nummer;
-        paket.anzahlBuchungen += int(zeilenAus(r, einstellungen).size());
+        paket.anzahlBuchungen += int(zeilenAus(r, einstellungen, false).size());
     }
     bool kopfErsetzt = false;
     alsLatin1(bezeichnung + einstellungen.beraternummer + einstellungen.mandantennummer +
@@ -571,8 +735,9 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
     paket.anzahlRechnungen = int(exportiert.size());
 
     ZipSchreiber zip(jetzt);
-    zip.hinzufuegen(QStringLiteral("EXTF_Buchungsstapel.csv"),
-                    alsLatin1(erzeugeExtf(exportiert, einstellungen, links, jetzt, bezeichnung)));
+    zip.hinzufuegen(
+        QStringLiteral("EXTF_Buchungsstapel.csv"),
+        alsLatin1(erzeugeExtf(exportiert, einstellungen, links, jetzt, bezeichnung, info)));
     if (!dokumente.isEmpty())
         zip.hinzufuegen(QStringLiteral("document.xml"), erzeugeDocumentXml(dokumente, jetzt));
     for (const Belegbild &b : pdfs)
@@ -587,16 +752,48 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
         zip.hinzufuegen(QStringLiteral("belege/") + *r.nummer + QStringLiteral(".xml"),
                         originalNach.value(*r.nummer));
     }
+    for (const auto &[name, bytes] : eingangsdateien)
+        zip.hinzufuegen(name, bytes);
     DatevPaketinhalt inhalt;
+    inhalt.eingang = !eingangsdateien.isEmpty();
     inhalt.documentXml = !dokumente.isEmpty();
     inhalt.pdfs = !pdfs.isEmpty();
     inhalt.originale = !gepackt.isEmpty();
+    const auto [wjBeginn, wjEnde] =
+        wirtschaftsjahr(einstellungen, stapeljahr(exportiert, einstellungen, jetzt, info));
+    inhalt.zeitraum = datumDe(wjBeginn) + QStringLiteral(" – ") + datumDe(wjEnde);
     zip.hinzufuegen(QStringLiteral("LIESMICH.txt"),
                     datevLiesmich(einstellungen, paket.anzahlRechnungen, paket.anzahlBuchungen,
                                   jetzt, paket.offenePunkte, inhalt)
                         .toUtf8());
     paket.bytes = zip.fertig();
     return paket;
+}
+
+QList<Eingangsdokument> eingangsdokumente(const Eingangsablage &eingang,
+                                          const DatevEinstellungen &einstellungen, int jahr,
+                                          const Lesefassungsmacher &lesefassung) {
+    const auto [von, bis] = wirtschaftsjahr(einstellungen, jahr);
+    QList<Eingangsdokument> liste;
+    for (const Eingangsbeleg &b : eingang.belege()) {
+        if (b.empfangenAm < von || b.empfangenAm > bis)
+            continue;
+        if (!istSichererDateiname(b.datei))
+            throw SpeicherFehler(
+                QStringLiteral("Der Dateiname %1 im Eingangsindex ist unzulässig.").arg(b.datei));
+        QFile f(eingang.ordner() + QStringLiteral("/belege/") + b.datei);
+        if (!f.open(QIODevice::ReadOnly))
+            throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
+                                     .arg(f.fileName(), f.errorString()));
+        Eingangsdokument d;
+        d.datei = b.datei;
+        d.original = f.readAll();
+        d.empfangenAm = b.empfangenAm;
+        if (lesefassung)
+            d.lesefassung = lesefassung(d.original);
+        liste.append(std::move(d));
+    }
+    return liste;
 }
 
 QString datevBezeichnung(const QDateTime &jetzt) {
@@ -615,13 +812,32 @@ using XmlLeser = std::function<QByteArray(const AbgelegteRechnung &)>;
 
 DatevPaket exportiereEintraege(const QList<AbgelegteRechnung> &eintraege,
                                const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
-                               const PdfErzeuger &pdf, const GuidQuelle &guid,
-                               const XmlLeser &xml) {
+                               const PdfErzeuger &pdf, const GuidQuelle &guid, const XmlLeser &xml,
+                               std::optional<int> jahr,
+                               const QList<Eingangsdokument> &eingang = {}) {
+    DatevStapelInfo info;
+    info.jahr = jahr;
+    info.eingang = eingang;
+    // A 384 is the cancellation of a whole invoice only when that invoice names it as such;
+    // any other one is a credit note. Looked up over all entries: the invoice may be older.
+    QSet<QString> stornierungen;
+    for (const AbgelegteRechnung &e : eintraege)
+        if (e.storniertDurch)
+            stornierungen.insert(*e.storniertDurch);
+    for (const AbgelegteRechnung &e : eintraege)
+        if (e.typ == Belegart::korrektur && !stornierungen.contains(e.nummer))
+            info.gutschriften.insert(e.nummer);
+    std::optional<std::pair<QDate, QDate>> zeitraum;
+    if (jahr)
+        zeitraum = wirtschaftsjahr(einstellungen, *jahr);
+
     QList<Rechnung> rechnungen;
     QList<Belegbild> pdfs;
     QList<Originalbeleg> originale;
     QStringList ohneBauplan, ohneOriginal;
     for (const AbgelegteRechnung &e : eintraege) {
+        if (zeitraum && (e.datum < zeitraum->first || e.datum > zeitraum->second))
+            continue;
         std::optional<Rechnung> r;
         if (!e.bauplan.empty()) {
             try {
@@ -635,9 +851,11 @@ DatevPaket exportiereEintraege(const QList<AbgelegteRechnung> &eintraege,
             ohneBauplan << e.nummer;
             continue;
         }
-        if (pdf)
+        // Left out by the package with a note; no need to render it.
+        const bool gebucht = r->waehrung == QLatin1String("EUR");
+        if (pdf && gebucht)
             pdfs.append({e.nummer, pdf(*r)});
-        if (xml) {
+        if (xml && gebucht) {
             // A lost file must not cost the adviser the whole batch; the note names it.
             try {
                 originale.append({e.nummer, xml(e)});
@@ -656,23 +874,26 @@ DatevPaket exportiereEintraege(const QList<AbgelegteRechnung> &eintraege,
         punkte << QStringLiteral("Original-XML nicht lesbar, fehlt in belege/: %1.")
                       .arg(ohneOriginal.join(QStringLiteral(", ")));
     return baueDatevPaket(pdfs, einstellungen, jetzt, rechnungen, datevBezeichnung(jetzt), punkte,
-                          guid, originale);
+                          guid, originale, info);
 }
 
 } // namespace
 
 DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
                                 const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
-                                const PdfErzeuger &pdf, const GuidQuelle &guid) {
-    return exportiereEintraege(eintraege, einstellungen, jetzt, pdf, guid, {});
+                                const PdfErzeuger &pdf, const GuidQuelle &guid,
+                                std::optional<int> jahr) {
+    return exportiereEintraege(eintraege, einstellungen, jetzt, pdf, guid, {}, jahr);
 }
 
 DatevPaket datevExportAusAblage(const Ablage &ablage, const DatevEinstellungen &einstellungen,
                                 const QDateTime &jetzt, const PdfErzeuger &pdf,
-                                const GuidQuelle &guid) {
+                                const GuidQuelle &guid, std::optional<int> jahr,
+                                const QList<Eingangsdokument> &eingang) {
     return exportiereEintraege(
         ablage.rechnungen(), einstellungen, jetzt, pdf, guid,
-        [&ablage](const AbgelegteRechnung &e) { return ablage.gespeicherteXml(e); });
+        [&ablage](const AbgelegteRechnung &e) { return ablage.gespeicherteXml(e); },
+        jahr.value_or(vorgeschlagenesDatevJahr(jetzt.toLocalTime().date())), eingang);
 }
 
 } // namespace kontorello::domain

@@ -2,6 +2,7 @@
 
 #include "domain/ausgang/ablage.h"
 #include "domain/basis/einstellungen.h"
+#include "domain/eingang/eingangsablage.h"
 #include "domain/rechnung/modell.h"
 
 #include <QByteArray>
@@ -9,10 +10,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace kontorello::domain {
 
@@ -43,6 +46,9 @@ struct DatevEinstellungen {
     QString wirtschaftsjahrBeginn; // "wirtschaftsjahrBeginn", JJJJMMTT; empty = 1 January
     Kontenrahmen rahmen = Kontenrahmen::skr03; // "rahmen": "skr03" or "skr04"
     qint64 debitorBasis = 10000;               // "debitorBasis"
+    // "sammeldebitor": the account of buyers without customer number; 0 means base + 9999,
+    // outside the accounts customer numbers up to 9998 give.
+    qint64 sammeldebitor = 0;
 
     // Adviser and client number are both filled in (after trimming).
     bool vollstaendig() const;
@@ -54,7 +60,7 @@ inline const QString DATEV_EINSTELLUNGEN_SCHLUESSEL = QStringLiteral("datev_eins
 
 // Missing, empty or unreadable settings give the defaults; an unknown chart gives SKR 03.
 DatevEinstellungen ladeDatevEinstellungen(const Einstellungen &einstellungen);
-// Writes all five keys. Store failures pass through as SpeicherFehler.
+// Writes all six keys. Store failures pass through as SpeicherFehler.
 void speichereDatevEinstellungen(Einstellungen &einstellungen, const DatevEinstellungen &datev);
 
 // One booking line of the batch: one per VAT group of an invoice.
@@ -65,7 +71,7 @@ struct Buchungszeile {
     QString gegenkonto;               // revenue account
     QDate belegdatum;                 // BT-2
     QString belegnummer;              // BT-1, empty without number
-    QString buchungstext;             // "Storno " + buyer's name (BT-44)
+    QString buchungstext;             // buyer's name (BT-44), "Storno " or "Gutschrift " before it
     std::optional<QDate> faelligkeit; // BT-9, none for cancellations
 
     friend bool operator==(const Buchungszeile &, const Buchungszeile &) = default;
@@ -95,16 +101,66 @@ struct Originalbeleg {
 // Debtor account: base plus the first run of digits of the customer number (1 without one),
 // in decimal. Never overflows, however long the digits are.
 QString debitorAus(const std::optional<QString> &kennung, qint64 debitorBasis);
-// Revenue account by VAT category (BT-118) and, for standard-rated groups, the rate.
-QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie);
-// The booking lines of one invoice, one per VAT group with non-zero gross.
-QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen);
+// The debtor a buyer is booked to: by customer number, and the collective debtor for a buyer
+// without one, so one-off buyers never land on the account of a customer.
+QString debitorFuer(const std::optional<QString> &kennung, const DatevEinstellungen &einstellungen);
+// The collective debtor of the settings.
+QString sammeldebitor(const DatevEinstellungen &einstellungen);
+// Revenue account by VAT category (BT-118) and, for standard-rated groups, the rate. Reverse
+// charge (AE) for a buyer in another EU state goes to the account for services taxable there
+// (8336/4336), domestic reverse charge to 8337/4337.
+QString erloeskonto(Kontenrahmen rahmen, int satz, const QString &kategorie,
+                    bool euAusland = false);
+
+// A text that a spreadsheet would take for a formula (starting with "=", "+", "-", "@", tab or
+// carriage return) gets a leading apostrophe; every other text stays as it is.
+QString ohneFormel(const QString &text);
+
+// A received invoice the package carries as a document, without booking lines: the adviser
+// books it.
+struct Eingangsdokument {
+    QString datei;                         // name in the received archive, "EB-0001.xml"
+    QByteArray original;                   // the filed file, unchanged
+    std::optional<QByteArray> lesefassung; // a readable PDF, when one was made
+    QDate empfangenAm;                     // gives the document's month
+};
+
+// What a batch needs to know beyond the invoices.
+struct DatevStapelInfo {
+    // Numbers of type-384 documents that credit part of an invoice: booked as "Gutschrift".
+    // Every other 384 is the cancellation of a whole invoice: "Storno".
+    QSet<QString> gutschriften;
+    // The financial year the batch covers; none: the year of the earliest invoice, else that
+    // of `jetzt`.
+    std::optional<int> jahr;
+    // Received invoices of the year, carried under "eingang/" and listed in document.xml.
+    QList<Eingangsdokument> eingang;
+};
+
+// The received invoices filed within the financial year `jahr`, each with its filed file and,
+// when `lesefassung` is given and makes one, a readable PDF. A file that cannot be read, or
+// whose name leaves the archive, throws SpeicherFehler.
+using Lesefassungsmacher = std::function<std::optional<QByteArray>(const QByteArray &original)>;
+QList<Eingangsdokument> eingangsdokumente(const Eingangsablage &eingang,
+                                          const DatevEinstellungen &einstellungen, int jahr,
+                                          const Lesefassungsmacher &lesefassung = {});
+
+// The booking lines of one invoice, one per VAT group with non-zero gross. A final invoice is
+// booked net of the down payments it deducts (each booked in its own year already), so the
+// revenue of a down payment and its final invoice is booked once.
+QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellungen &einstellungen,
+                               bool gutschrift = false);
+
+// First and last day of the financial year `jahr` by the settings' start day.
+std::pair<QDate, QDate> wirtschaftsjahr(const DatevEinstellungen &einstellungen, int jahr);
+// The year an export offers: last year in January to March, else this year.
+int vorgeschlagenesDatevJahr(const QDate &heute);
 
 // The EXTF booking batch as text: header, the 76 column names and one line per booking line,
 // lines ended by CR LF. `belegLinks` maps invoice numbers to document links.
 QString erzeugeExtf(const QList<Rechnung> &rechnungen, const DatevEinstellungen &einstellungen,
                     const QMap<QString, QString> &belegLinks, const QDateTime &jetzt,
-                    const QString &bezeichnung);
+                    const QString &bezeichnung, const DatevStapelInfo &info = {});
 // The text in ISO 8859-1; each character outside that set becomes one "?". `ersetzt` tells
 // whether that happened.
 QByteArray alsLatin1(const QString &text, bool *ersetzt = nullptr);
@@ -114,9 +170,10 @@ QString erzeugeGuid();
 
 // One document of the DATEV document index.
 struct DatevDokument {
-    QString dateiname; // "{nummer}.pdf"
-    QString guid;      // with hyphens
-    QString monat;     // "{JJJJ}-{MM}" of the invoice date
+    QString dateiname;    // "{nummer}.pdf"
+    QString guid;         // with hyphens
+    QString monat;        // "{JJJJ}-{MM}" of the invoice date
+    bool eingang = false; // a received invoice: accounts payable, "Rechnungseingang"
 };
 // "document.xml" (UTF-8) linking the PDFs to the booking lines.
 QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDateTime &jetzt);
@@ -126,6 +183,8 @@ struct DatevPaketinhalt {
     bool documentXml = true; // "document.xml"
     bool pdfs = true;        // "{nummer}.pdf" at the top level
     bool originale = true;   // "belege/{nummer}.xml"
+    bool eingang = false;    // "eingang/…", received invoices as documents
+    QString zeitraum;        // the financial year, "01.01.2025 – 31.12.2025"; empty: not named
 };
 
 // The package read-me "LIESMICH.txt".
@@ -142,22 +201,29 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
                           const QDateTime &jetzt, const QList<Rechnung> &rechnungen,
                           const QString &bezeichnung, const QStringList &weiterePunkte = {},
                           const GuidQuelle &guid = erzeugeGuid,
-                          const QList<Originalbeleg> &originale = {});
+                          const QList<Originalbeleg> &originale = {},
+                          const DatevStapelInfo &info = {});
 
 // "Kontorello {M}/{JJJJ}", the batch name of an export made at `jetzt`.
 QString datevBezeichnung(const QDateTime &jetzt);
 // "DATEV_{JJJJ}-{MM}.zip"
 QString datevDateiname(const QDateTime &jetzt);
 
-// The export of archive entries: each is rebuilt from its blueprint and, when `pdf` is set,
-// rendered. An entry without (readable) blueprint is left out with a note naming it.
+// The export of archive entries of one financial year (none: every entry): each is rebuilt
+// from its blueprint and, when `pdf` is set, rendered. An entry without (readable) blueprint
+// and an invoice in a currency other than EUR are left out with a note naming them.
 DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
                                 const DatevEinstellungen &einstellungen, const QDateTime &jetzt,
-                                const PdfErzeuger &pdf = {}, const GuidQuelle &guid = erzeugeGuid);
-// The same for the whole archive, and each exported invoice's filed XML goes into the package
-// unchanged; one that cannot be read is left out with a note naming it.
+                                const PdfErzeuger &pdf = {}, const GuidQuelle &guid = erzeugeGuid,
+                                std::optional<int> jahr = std::nullopt);
+// The same for the archive's invoices of the financial year `jahr` (none: the year
+// vorgeschlagenesDatevJahr gives for `jetzt`), and each exported invoice's filed XML goes into
+// the package unchanged; one that cannot be read is left out with a note naming it.
+// `eingang` are the received invoices the package carries as documents (eingangsdokumente).
 DatevPaket datevExportAusAblage(const Ablage &ablage, const DatevEinstellungen &einstellungen,
                                 const QDateTime &jetzt, const PdfErzeuger &pdf = {},
-                                const GuidQuelle &guid = erzeugeGuid);
+                                const GuidQuelle &guid = erzeugeGuid,
+                                std::optional<int> jahr = std::nullopt,
+                                const QList<Eingangsdokument> &eingang = {});
 
 } // namespace kontorello::domain

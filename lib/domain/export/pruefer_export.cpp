@@ -3,6 +3,7 @@
 
 #include "domain/basis/fehler.h"
 #include "domain/basis/zip_archiv.h"
+#include "domain/eingang/eingang.h"
 #include "domain/rechnung/bauplan.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,10 @@ originale/                  Aufbewahrungspflichtige Originaldatensaetze (XML).
                             Ausstellung bzw. des Empfangs.
 sichtbelege/                Lesbare PDF-Darstellungen (nachrangige Sichtkopien).
 index.csv                   Maschinell auswertbarer Index (Semikolon, UTF-8).
+                            Texte, die eine Tabellenkalkulation als Formel
+                            liest (Beginn mit =, +, -, @, Tabulator oder
+                            Wagenruecklauf), tragen ein vorangestelltes
+                            Apostroph; Betraege stehen unveraendert.
 MANIFEST.txt                SHA-256-Pruefwerte aller Dateien.
 Verfahrensdokumentation.md  Beschreibung des eingesetzten Verfahrens.
 
@@ -39,6 +44,12 @@ Ausgangsrechnungen werden bei Ausstellung festgeschrieben; der SHA-256-Wert
 wird zu diesem Zeitpunkt gespeichert und beim Export gegen die exportierte
 Datei geprueft. Korrekturen erfolgen ausschliesslich per Stornobeleg
 (Typ 384) mit Referenz auf den Ursprungsbeleg.
+
+Zeitraum
+--------
+Ausgangsrechnungen stehen im Paket ihres Rechnungsjahres, Eingangsrechnungen
+im Paket des Jahres, in dem sie empfangen (abgelegt) wurden. Waehrung und
+Belegtyp stehen im Index so, wie der Beleg sie angibt.
 )TXT");
 
 const QString VERFAHREN_VORLAGE = QString::fromUtf8(R"TXT(
@@ -78,7 +89,9 @@ und verändert das Original nicht.
 Die Belege werden im vom Unternehmen gewählten Speicherort abgelegt
 (Gerätespeicher und/oder ein vom Unternehmen bestimmter Cloud-Speicher).
 Aufbewahrungsfrist für Buchungsbelege: 8 Jahre, beginnend mit Schluss
-des Kalenderjahres der Ausstellung (§ 147 AO, § 14b UStG). Bei
+des Kalenderjahres der Ausstellung bzw. des Empfangs (§ 147 AO, § 14b UStG);
+sie verlängert sich, solange eine Steuerfestsetzung noch offen ist
+(§ 147 Abs. 3 AO). Bei
 E-Rechnungen wird der strukturierte Originaldatensatz (XML) unverändert
 aufbewahrt; PDF-Darstellungen sind nachrangige Sichtkopien.
 
@@ -172,9 +185,11 @@ ExportErgebnis erzeugePrueferExport(const QList<Belegeintrag> &eintraege,
                                     const QString &unternehmen, const QDate &von, const QDate &bis,
                                     const QDateTime &jetzt) {
     QList<const Belegeintrag *> auswahl;
-    for (const Belegeintrag &e : eintraege)
-        if (e.datum >= von && e.datum <= bis)
+    for (const Belegeintrag &e : eintraege) {
+        const QDate tag = e.stichtag.isValid() ? e.stichtag : e.datum;
+        if (tag >= von && tag <= bis)
             auswahl.append(&e);
+    }
     std::stable_sort(auswahl.begin(), auswahl.end(), [](const auto *a, const auto *b) {
         if (a->datum != b->datum)
             return a->datum < b->datum;
@@ -226,17 +241,19 @@ ExportErgebnis erzeugePrueferExport(const QList<Belegeintrag> &eintraege,
         if (e->sichtbeleg)
             lege(eintragsname(QStringLiteral("sichtbelege"), e->nummer, ".pdf"), *e->sichtbeleg,
                  true);
+        // Texts from suppliers and customers must not run as formulas in a spreadsheet;
+        // amounts, dates and checksums are written as they are.
         index += csvZeile({
-            e->nummer,
+            ohneFormel(e->nummer),
             e->datum.toString(QStringLiteral("yyyy-MM-dd")),
             e->richtung,
-            e->typ,
-            e->partner,
+            ohneFormel(e->typ),
+            ohneFormel(e->partner),
             betragOderLeer(e->netto),
             betragOderLeer(e->ust),
             betragOderLeer(e->brutto),
-            e->waehrung,
-            e->stornoZu.value_or(QString()),
+            ohneFormel(e->waehrung),
+            ohneFormel(e->stornoZu.value_or(QString())),
             e->aufbewahrenBis.isValid()
                 ? e->aufbewahrenBis.toString(QStringLiteral("yyyy-MM-dd"))
                 : QStringLiteral("%1-12-31").arg(e->datum.year() + AUFBEWAHRUNG_JAHRE),
@@ -284,6 +301,8 @@ QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, int jahr, const Pd
         e.ust = a.ust;
         e.brutto = a.brutto;
         e.typ = code(a.typ);
+        if (!a.bauplan.empty())
+            e.waehrung = a.bauplan.oberesText("waehrung").value_or(QStringLiteral("EUR"));
         e.stornoZu = a.referenzAuf;
         e.xml = ablage.gespeicherteXml(a);
         if (!a.sha256.isEmpty())
@@ -305,7 +324,7 @@ QList<Belegeintrag> eingangsEintraegeAus(const Eingangsablage &eingang, int jahr
     QList<Belegeintrag> eintraege;
     for (const Eingangsbeleg &b : eingang.belege()) {
         const QDate datum = b.rechnungsdatum.value_or(b.empfangenAm);
-        if (datum.year() != jahr)
+        if (b.empfangenAm.year() != jahr)
             continue;
         // The name comes from the index file; only a plain name inside "belege" is read.
         if (!istSichererDateiname(b.datei))
@@ -323,7 +342,12 @@ QList<Belegeintrag> eingangsEintraegeAus(const Eingangsablage &eingang, int jahr
         e.ust = b.ust;
         e.brutto = b.brutto;
         e.richtung = RICHTUNG_EINGANG;
+        e.stichtag = b.empfangenAm;
         e.xml = f.readAll();
+        // Currency and type as the document states them; never assumed.
+        const Eingangsergebnis gelesen = liesEingang(e.xml, b.datei);
+        e.waehrung = gelesen.rechnung ? gelesen.rechnung->waehrung.value_or(QString()) : QString();
+        e.typ = gelesen.rechnung ? gelesen.rechnung->typCode.value_or(QString()) : QString();
         if (!b.sha256.isEmpty())
             e.sha256 = b.sha256;
         // By the archive's id: suppliers' numbers may repeat, and the filed file may be a PDF.
@@ -343,9 +367,8 @@ QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, const Eingangsabla
 QList<int> jahreDerAblage(const Ablage &ablage, const Eingangsablage &eingang) {
     QList<int> jahre = jahreDerAblage(ablage);
     for (const Eingangsbeleg &b : eingang.belege()) {
-        const QDate datum = b.rechnungsdatum.value_or(b.empfangenAm);
-        if (datum.isValid() && !jahre.contains(datum.year()))
-            jahre.append(datum.year());
+        if (b.empfangenAm.isValid() && !jahre.contains(b.empfangenAm.year()))
+            jahre.append(b.empfangenAm.year());
     }
     std::sort(jahre.begin(), jahre.end(), std::greater<int>());
     return jahre;

@@ -44,6 +44,9 @@ struct Belegeintrag {
     QString eingangsId;
     // End of the retention period; invalid means 31 December of the invoice year plus eight.
     QDate aufbewahrenBis;
+    // The day that places the document in a period: invalid means `datum`. Received documents
+    // count in the year they were received (filed), whatever their invoice date.
+    QDate stichtag;
 };
 
 // The built tax-audit package and the outcome of the checksum verification.
@@ -54,7 +57,8 @@ struct ExportErgebnis {
     QStringList abweichungen; // numbers whose stored checksum differs
 };
 
-// Packs the entries dated from `von` to `bis` (inclusive), sorted by date and number: the
+// Packs the entries whose stichtag (else date) lies from `von` to `bis` (inclusive), sorted by
+// date and number: the
 // filed files, visual copies, "index.csv", the procedure documentation, "MANIFEST.txt" and the
 // read-me. A mismatching checksum is reported, never repaired. A number that cannot stand as a
 // file name throws UngueltigesArgument.
@@ -87,9 +91,10 @@ QString unternehmenFuerExport(const QString &profilName);
 QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, int jahr,
                                         const PdfErzeuger &pdf = {});
 
-// The received invoices of one year (of the invoice date, else of the filing day) in archive
-// order, each filed file read unchanged into "originale/eingang/" with the checksum stored at
-// filing. A file that cannot be read, or whose name leaves the archive, throws SpeicherFehler.
+// The received invoices filed in one year in archive order, each filed file read unchanged into
+// "originale/eingang/" with the checksum stored at filing, and currency and type code read
+// from the document (empty when it names none). A file that cannot be read, or whose name
+// leaves the archive, throws SpeicherFehler.
 QList<Belegeintrag> eingangsEintraegeAus(const Eingangsablage &eingang, int jahr);
 // Issued and received documents of one year, issued first.
 QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, const Eingangsablage &eingang,
@@ -97,7 +102,7 @@ QList<Belegeintrag> prueferEintraegeAus(const Ablage &ablage, const Eingangsabla
 
 // The distinct invoice years of the archive, newest first.
 QList<int> jahreDerAblage(const Ablage &ablage);
-// The same over issued and received invoices.
+// The same over issued invoices (invoice year) and received ones (year of filing).
 QList<int> jahreDerAblage(const Ablage &ablage, const Eingangsablage &eingang);
 
 } // namespace kontorello::domain

@@ -188,13 +188,14 @@ QString girocodeFehlgrund(const Rechnung &r) {
     return {};
 }
 
-std::optional<QByteArray> girocodeFuer(const Rechnung &r, const QString &bic) {
+std::optional<QByteArray> girocodeFuer(const Rechnung &r, const QString &bic,
+                                       std::optional<qint64> offenCent) {
     if (!r.nummer || !r.iban || (r.typ != Belegart::rechnung && r.typ != Belegart::anzahlung))
         return std::nullopt;
     return girocodeNutzlast({.empfaenger = r.verkaeufer.name,
                              .iban = *r.iban,
                              .bic = bic,
-                             .betragCent = r.zahlbetragCent(),
+                             .betragCent = offenCent.value_or(r.zahlbetragCent()),
                              .waehrung = r.waehrung,
                              .verwendungszweck = *r.nummer});
 }

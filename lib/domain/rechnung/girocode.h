@@ -30,8 +30,10 @@ std::optional<QByteArray> girocodeNutzlast(const Ueberweisung &ueberweisung);
 // The code printed on an issued invoice: the seller as beneficiary, the amount due, the invoice
 // number as remittance, and the BIC when one is given. None for drafts, credit notes and
 // cancellations (types other than 380 and 386), non-EUR invoices, or when the invoice has no
-// IBAN or nothing is due.
-std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung, const QString &bic = {});
+// IBAN or nothing is due. `offenCent` replaces the amount due by what is still open of a filed
+// invoice.
+std::optional<QByteArray> girocodeFuer(const Rechnung &rechnung, const QString &bic = {},
+                                       std::optional<qint64> offenCent = std::nullopt);
 
 // Why an own invoice that would carry a code has none (an invalid IBAN, no beneficiary), as a
 // German sentence for the user; empty when it has one or is not meant to.

@@ -388,7 +388,8 @@ QVariantMap ErstellenModell::zustand() const {
                   : QStringLiteral("Festgeschrieben — aber die Eigenprüfung meldet "
                                    "Auffälligkeiten. Bitte auf der Prüfen-Seite ansehen.");
         z[QStringLiteral("ergebnisBetrag")] =
-            eur(gelesen ? gelesen->brutto : std::nullopt) + QStringLiteral(" EUR");
+            eur(gelesen ? gelesen->brutto : std::nullopt) + u' ' +
+            (gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
     }
     z[QStringLiteral("hatAusgestellt")] = ausgestellt_.has_value();
 

@@ -84,7 +84,9 @@ Page {
             ScrollBar.vertical: ScrollBar {}
             delegate: ItemDelegate {
                 id: reihe
+                // QML's own row index; no role of the model is called "index".
                 required property int index
+                required property string nummer
                 required property string kopf
                 required property string zeile
                 required property string stufe
@@ -99,8 +101,8 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { textFormat: Text.PlainText; text: reihe.kopf; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
-                            Label { textFormat: Text.PlainText; text: reihe.zeile; color: Farben.textGrau }
+                            Label { text: reihe.kopf; textFormat: Text.PlainText; font.weight: Font.Bold; elide: Text.ElideRight; Layout.fillWidth: true }
+                            Label { text: reihe.zeile; textFormat: Text.PlainText; color: Farben.textGrau }
                             Label {
                                 textFormat: Text.PlainText
                                 text: reihe.stufe
@@ -116,9 +118,11 @@ Page {
                             ToolTip.text: "Mahnung vorbereiten"
                             Accessible.name: ToolTip.text
                             onClicked: {
-                                modell.mahnungVorbereiten(reihe.index)
-                                mahnDialog.zeile = reihe.index
-                                mahnDialog.open()
+                                if (modell.mahnungVorbereiten(reihe.index, reihe.nummer)) {
+                                    mahnDialog.zeile = reihe.index
+                                    mahnDialog.nummer = reihe.nummer
+                                    mahnDialog.open()
+                                }
                             }
                         }
                         ToolButton {
@@ -127,12 +131,127 @@ Page {
                             font.pixelSize: 20
                             Material.foreground: Farben.gruen
                             ToolTip.visible: hovered
-                            ToolTip.text: "Als bezahlt markieren"
+                            ToolTip.text: "Zahlung erfassen"
                             Accessible.name: ToolTip.text
-                            onClicked: modell.bezahlt(reihe.index)
+                            onClicked: {
+                                if (modell.zahlungVorbereiten(reihe.index, reihe.nummer)) {
+                                    zahlDialog.zeile = reihe.index
+                                    zahlDialog.nummer = reihe.nummer
+                                    zahlDialog.open()
+                                }
+                            }
                         }
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E7E5E4" }
+                }
+            }
+        }
+    }
+
+    // The notice after a payment or a letter, with its undo.
+    Rectangle {
+        id: rueckgabeLeiste
+        objectName: "rueckgabeLeiste"
+        property bool an: false
+        visible: an && modell.rueckgaengigText !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(640, dieseSeite.width - 32)
+        height: rueckgabeZeile.implicitHeight + 20
+        radius: 6
+        color: "#323232"
+        Connections {
+            target: modell
+            function onRueckgaengigChanged() {
+                rueckgabeLeiste.an = modell.rueckgaengigText !== ""
+                if (rueckgabeLeiste.an)
+                    rueckgabeZeit.restart()
+            }
+        }
+        Timer { id: rueckgabeZeit; interval: 10000; onTriggered: rueckgabeLeiste.an = false }
+        RowLayout {
+            id: rueckgabeZeile
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 6
+            Label {
+                objectName: "rueckgabeText"
+                text: modell.rueckgaengigText
+                textFormat: Text.PlainText
+                color: "white"
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "rueckgaengig"
+                text: "Rückgängig"
+                flat: true
+                Material.foreground: "#FCD34D"
+                Accessible.name: text
+                onClicked: {
+                    rueckgabeLeiste.an = false
+                    modell.rueckgaengig()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: zahlDialog
+        objectName: "zahlDialog"
+        property int zeile: -1
+        property string nummer: ""
+        title: modell.zahlTitel
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(460, dieseSeite.width - 32)
+        onAboutToShow: {
+            zahlDatum.text = modell.zahlDatum
+            zahlBetrag.text = modell.zahlBetrag
+            skonto.checked = false
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            Label { text: modell.zahlOffen; textFormat: Text.PlainText; color: Farben.textGrau; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Label { id: zahlDatumLabel; text: "Zahlungseingang am (TT.MM.JJJJ)" }
+            TextField {
+                id: zahlDatum
+                objectName: "zahlDatum"
+                Layout.fillWidth: true
+                Accessible.name: zahlDatumLabel.text
+            }
+            Label { id: zahlBetragLabel; text: "Erhaltener Betrag" }
+            TextField {
+                id: zahlBetrag
+                objectName: "zahlBetrag"
+                Layout.fillWidth: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                Accessible.name: zahlBetragLabel.text
+            }
+            CheckBox {
+                id: skonto
+                objectName: "restAlsSkonto"
+                text: "Rest als Skonto ausbuchen (sonst bleibt er offen)"
+            }
+            Label {
+                objectName: "zahlFehler"
+                visible: modell.zahlFehler !== ""
+                text: modell.zahlFehler
+                color: Farben.rot
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Abbrechen"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button {
+                objectName: "zahlungBuchen"
+                text: "Verbuchen"
+                flat: true
+                onClicked: {
+                    if (modell.zahlungBuchen(zahlDialog.zeile, zahlDialog.nummer, zahlDatum.text, zahlBetrag.text, skonto.checked))
+                        zahlDialog.close()
                 }
             }
         }
@@ -142,41 +261,98 @@ Page {
         id: mahnDialog
         objectName: "mahnDialog"
         property int zeile: -1
+        property string nummer: ""
         property int stufe: 0
         title: modell.mahnTitel
         Component.onCompleted: header.textFormat = Text.PlainText
         modal: true
         anchors.centerIn: Overlay.overlay
-        width: Math.min(460, dieseSeite.width - 32)
+        width: Math.min(640, dieseSeite.width - 32)
+        height: Math.min(implicitHeight, dieseSeite.height - 32)
         onAboutToShow: {
             stufe = modell.mahnVorschlag
-            pauschale.checked = false
+            pauschale.checked = modell.pauschaleMoeglich
         }
-        onAccepted: modell.textErzeugen(zeile, stufe, pauschale.checked)
         ColumnLayout {
             anchors.fill: parent
-            Label { textFormat: Text.PlainText; text: modell.mahnZeile; color: Farben.textGrau; wrapMode: Text.Wrap; Layout.fillWidth: true }
-            Repeater {
-                model: ["Zahlungserinnerung", "1. Mahnung", "2. Mahnung"]
-                delegate: RadioButton {
-                    required property string modelData
-                    required property int index
-                    objectName: "stufe" + index
-                    text: modelData
-                    checked: mahnDialog.stufe === index
-                    Material.accent: Farben.gruen
-                    onClicked: mahnDialog.stufe = index
+            Label { text: modell.mahnZeile; textFormat: Text.PlainText; color: Farben.textGrau; wrapMode: Text.Wrap; Layout.fillWidth: true }
+            Flow {
+                Layout.fillWidth: true
+                Repeater {
+                    model: ["Zahlungserinnerung", "1. Mahnung", "2. Mahnung"]
+                    delegate: RadioButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "stufe" + index
+                        text: modelData
+                        checked: mahnDialog.stufe === index
+                        Material.accent: Farben.gruen
+                        onClicked: {
+                            mahnDialog.stufe = index
+                            modell.textErzeugen(mahnDialog.zeile, mahnDialog.nummer, mahnDialog.stufe, pauschale.checked)
+                        }
+                    }
                 }
             }
             CheckBox {
                 id: pauschale
                 objectName: "pauschale"
-                text: "40-€-Pauschale ansetzen (nur gegenüber Firmen)"
+                enabled: modell.pauschaleMoeglich
+                text: modell.pauschaleMoeglich ? "40-€-Pauschale ansetzen (§ 288 Abs. 5 BGB)"
+                                               : "40-€-Pauschale nur gegenüber Firmen"
+                onToggled: modell.textErzeugen(mahnDialog.zeile, mahnDialog.nummer, mahnDialog.stufe, checked)
+            }
+            Label { id: betreffLabel; text: "Betreff" }
+            TextField {
+                id: mahnBetreff
+                objectName: "mahnBetreff"
+                Layout.fillWidth: true
+                Accessible.name: betreffLabel.text
+            }
+            Label { id: textLabel; text: "Text (vor dem Senden änderbar)" }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: 300
+                TextArea {
+                    id: mahnText
+                    objectName: "mahnText"
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    selectByMouse: true
+                    Accessible.name: textLabel.text
+                }
             }
         }
         footer: DialogButtonBox {
             Button { text: "Abbrechen"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "textErzeugen"; text: "Text erzeugen"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button {
+                objectName: "mahnungKopieren"
+                text: "Kopieren"
+                flat: true
+                onClicked: {
+                    if (modell.mahnungKopieren(mahnDialog.zeile, mahnDialog.nummer, mahnDialog.stufe, mahnBetreff.text, mahnText.text))
+                        mahnDialog.close()
+                }
+            }
+            Button {
+                objectName: "mahnungSenden"
+                text: "Senden"
+                flat: true
+                onClicked: {
+                    if (modell.mahnungSenden(mahnDialog.zeile, mahnDialog.nummer, mahnDialog.stufe, mahnBetreff.text, mahnText.text))
+                        mahnDialog.close()
+                }
+            }
         }
+        // A new letter replaces what stands in the fields; edits stay until then.
+        Connections {
+            target: modell
+            function onMahnungChanged() {
+                mahnBetreff.text = modell.mahnBetreff
+                mahnText.text = modell.mahnText
+            }
+        }
+        onOpened: modell.textErzeugen(zeile, nummer, stufe, pauschale.checked)
     }
 }

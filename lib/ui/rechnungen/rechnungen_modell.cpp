@@ -1,5 +1,7 @@
 #include "rechnungen/rechnungen_modell.h"
 
+#include "domain/ausgang/zahlungsstand.h"
+
 #include "beleg/sicht_pdf.h"
 #include "domain/ausgang/mahnung.h"
 #include "domain/basis/format.h"
@@ -500,7 +502,13 @@ QByteArray RechnungenModell::zugferdVon(const AbgelegteRechnung &r,
                                         const std::optional<QByteArray> &logo) const {
     const Rechnung rechnung = rechnungAusBauplan(r);
     const Belegdesign design = ladeBelegdesign(app()->ordner().einstellungen());
-    return baueZugferd(beleg::baueSichtPdf(rechnung, logo, design), erzeugeCii(rechnung));
+    // A paid, cancelled, credited or settled invoice gets no payment code; a partly paid one
+    // asks for the rest.
+    std::optional<qint64> offen;
+    if (ablage_)
+        offen = zahlungsstand(r, ablage_->rechnungen(), uhr().heute()).offen;
+    return baueZugferd(beleg::baueSichtPdf(rechnung, logo, design, std::nullopt, offen),
+                       erzeugeCii(rechnung));
 }
 
 void RechnungenModell::setzeLetzteDatei(const QString &pfad) {

@@ -1,4 +1,5 @@
 #include "domain/ausgang/ablage.h"
+#include "domain/ausgang/indexleser.h"
 #include "hilfen/dateien.h"
 
 #include <QCryptographicHash>
@@ -596,6 +597,22 @@ private slots:
         QTest::newRow("kaputtes UTF-8") << eintragMit("Kunde AG", "Kunde \xff AG");
         QTest::newRow("Pflichtfeld null") << eintragMit(R"("Kunde AG")", "null");
         QTest::newRow("Komma zu viel") << eintragMit(R"("typ")", R"(,"typ")");
+        QTest::newRow("Zahlungen und Mahnungen")
+            << eintragMit(R"("sha256")", R"("zahlungen":[{"am":"2025-04-01","betrag":5000},)"
+                                         R"({"am":"2025-04-09","betrag":6700,"skonto":true}],)"
+                                         R"("mahnungen":[{"am":"2025-03-25","stufe":1}],"sha256")");
+        QTest::newRow("leere Listen und null")
+            << eintragMit(R"("sha256")", R"("zahlungen":[],"mahnungen":null,"sha256")");
+        QTest::newRow("Zahlung ohne Datum")
+            << eintragMit(R"("sha256")", R"("zahlungen":[{"betrag":5000}],"sha256")");
+        QTest::newRow("Zahlung mit Bruchbetrag")
+            << eintragMit(R"("sha256")", R"("zahlungen":[{"am":"2025-04-01","betrag":1.5}],)"
+                                         R"("sha256")");
+        QTest::newRow("Mahnstufe 4")
+            << eintragMit(R"("sha256")", R"("mahnungen":[{"am":"2025-03-25","stufe":4}],)"
+                                         R"("sha256")");
+        QTest::newRow("Zahlungen kein Feld")
+            << eintragMit(R"("sha256")", R"("zahlungen":{"am":"2025-04-01"},"sha256")");
     }
     void schnellesUndAllgemeinesLesenStimmenUeberein() {
         QFETCH(QByteArray, eintrag);
@@ -617,6 +634,88 @@ private slots:
         const Ablage wieder = oeffne(dir.path());
         QVERIFY(wieder.rechnungen().at(0) == *erwartet);
         QCOMPARE(wieder.rechnungen().at(1).bezahltAm, std::optional<QDate>(QDate(2025, 4, 1)));
+    }
+
+    // Payments and letters as the archive writes them stay on the quick way of reading.
+    void zahlungenBleibenAufDemSchnellenWeg() {
+        const QByteArray eintrag =
+            eintragMit(R"("sha256")", R"("zahlungen":[{"am":"2025-04-01","betrag":5000}],)"
+                                      R"("mahnungen":[{"am":"2025-03-25","stufe":2}],"sha256")");
+        const auto gelesen = liesIndexText(std::make_shared<const QByteArray>(indexUm(eintrag)));
+        QVERIFY(gelesen.has_value());
+        const AbgelegteRechnung &r = gelesen->rechnungen.at(0);
+        QCOMPARE(r.zahlungen, QList<Zahlungseingang>({{.am = QDate(2025, 4, 1), .betrag = 5000}}));
+        QCOMPARE(r.mahnungen, QList<GesendeteMahnung>({{.am = QDate(2025, 3, 25), .stufe = 2}}));
+    }
+
+    // A partial payment keeps the rest open, the last one marks the invoice paid, and taking
+    // back reopens it; letters are recorded and taken back the same way. All survive reopening,
+    // and an index without these keys (an old one) is written unchanged.
+    void zahlungenUndMahnungenImIndex() {
+        QTemporaryDir dir;
+        Ablage ablage = oeffne(dir.path());
+        const QString nummer = ausgestellt(ablage, entwurf(10000)); // 119,00 gross
+        QVERIFY(!lies(dir.filePath("index.json")).contains("zahlungen"));
+
+        ablage.bucheZahlung(nummer, {.am = QDate(2025, 4, 1), .betrag = 10000});
+        QCOMPARE(ablage.finde(nummer)->bezahltAm, std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(UngueltigesArgument,
+                                 ablage.bucheZahlung(nummer, {.am = QDate(2025, 4, 2)}));
+        ablage.bucheZahlung(nummer, {.am = QDate(2025, 4, 3), .betrag = 1900});
+        QCOMPARE(ablage.finde(nummer)->bezahltAm, std::optional<QDate>(QDate(2025, 4, 3)));
+        QVERIFY_THROWS_EXCEPTION(
+            UngueltigesArgument,
+            ablage.bucheZahlung(nummer, {.am = QDate(2025, 4, 4), .betrag = 1}));
+        ablage.vermerkeMahnung(nummer, {.am = QDate(2025, 3, 25), .stufe = 1});
+
+        Ablage wieder = oeffne(dir.path());
+        AbgelegteRechnung r = *wieder.finde(nummer);
+        QCOMPARE(r.zahlungen.size(), 2);
+        QCOMPARE(r.mahnungen.size(), 1);
+        wieder.nimmZahlungZurueck(nummer);
+        r = *wieder.finde(nummer);
+        QCOMPARE(r.bezahltAm, std::nullopt);
+        QCOMPARE(r.zahlungen.size(), 1);
+        wieder.nimmMahnungZurueck(nummer);
+        QVERIFY(wieder.finde(nummer)->mahnungen.isEmpty());
+
+        // A discount settles the rest at once.
+        wieder.bucheZahlung(nummer, {.am = QDate(2025, 4, 5), .betrag = 1500, .skonto = true});
+        QCOMPARE(wieder.finde(nummer)->bezahltAm, std::optional<QDate>(QDate(2025, 4, 5)));
+        // An old mark without payments is taken back whole.
+        const QString alt = ausgestellt(wieder, entwurf(20000));
+        wieder.markiereBezahlt(alt, QDate(2025, 4, 6));
+        wieder.nimmZahlungZurueck(alt);
+        QCOMPARE(wieder.finde(alt)->bezahltAm, std::nullopt);
+    }
+
+    // An export opens the archive to read only: a file the index lacks (maybe an invoice being
+    // issued this moment) is neither taken over nor written, and nothing can change it.
+    void nurLesenSchreibtNichts() {
+        QTemporaryDir dir;
+        {
+            Ablage ablage = oeffne(dir.path());
+            ausgestellt(ablage, entwurf());
+            ausgestellt(ablage, entwurf());
+        }
+        Json index = Json::parse(lies(dir.filePath("index.json")).toStdString());
+        index["rechnungen"].erase(1);
+        schreibe(dir.filePath("index.json"), js::alsText(index));
+        const QByteArray vorher = lies(dir.filePath("index.json"));
+
+        Ablage lesend = Ablage::oeffnenZumLesen(dir.path(), uhrAm(QDate(2025, 3, 20)));
+        QCOMPARE(lesend.rechnungen().size(), 1);
+        QCOMPARE(lesend.hinweise().size(), 1);
+        QVERIFY(lesend.hinweise().at(0).startsWith(QStringLiteral("RE-2025-0002.xml liegt")));
+        QVERIFY_THROWS_EXCEPTION(
+            Zustandsfehler,
+            lesend.markiereBezahlt(QStringLiteral("RE-2025-0001"), QDate(2025, 4, 1)));
+        QCOMPARE(lies(dir.filePath("index.json")), vorher);
+        QVERIFY(!QFileInfo::exists(dir.filePath("leer/rechnungen")));
+        QVERIFY(Ablage::oeffnenZumLesen(dir.filePath("leer")).rechnungen().isEmpty());
+        QVERIFY(!QFileInfo::exists(dir.filePath("leer")));
+        // Opened to write, the file is taken over as before.
+        QCOMPARE(oeffne(dir.path()).rechnungen().size(), 2);
     }
 
     void dateinameAusDemIndexBleibtImOrdner() {

@@ -290,8 +290,17 @@ private slots:
         QTest::addColumn<std::optional<QDate>>("rechnungsdatum");
         QTest::addColumn<QDate>("empfangen");
         QTest::addColumn<QDate>("bis");
-        QTest::newRow("rechnung 2024")
-            << std::optional<QDate>(QDate(2024, 1, 1)) << QDate(2025, 6, 1) << QDate(2032, 12, 31);
+        // The period runs from the end of the year of receipt; an older invoice date never
+        // shortens it, a later one (dated in advance) lengthens it.
+        QTest::newRow("rechnung 2024, empfangen 2025")
+            << std::optional<QDate>(QDate(2024, 1, 1)) << QDate(2025, 6, 1) << QDate(2033, 12, 31);
+        QTest::newRow("rechnung 2016, heute empfangen")
+            << std::optional<QDate>(QDate(2016, 3, 1)) << QDate(2026, 12, 15)
+            << QDate(2034, 12, 31);
+        QTest::newRow("rechnung im selben jahr")
+            << std::optional<QDate>(QDate(2025, 2, 1)) << QDate(2025, 6, 1) << QDate(2033, 12, 31);
+        QTest::newRow("rechnung vorausdatiert") << std::optional<QDate>(QDate(2026, 1, 5))
+                                                << QDate(2025, 12, 20) << QDate(2034, 12, 31);
         QTest::newRow("ohne rechnungsdatum zaehlt ablage")
             << std::optional<QDate>() << QDate(2025, 6, 1) << QDate(2033, 12, 31);
     }

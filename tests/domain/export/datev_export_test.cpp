@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +166,216 @@ private slots:
         QCOMPARE(erloeskonto(Kontenrahmen::skr04, satz, kategorie), skr04);
     }
 
+    // Reverse charge to a buyer in another member state feeds the VAT return's line for
+    // services taxable there and the recapitulative statement; domestic § 13b stays apart.
+    void reverseChargeInsEuAusland() {
+        QCOMPARE(erloeskonto(Kontenrahmen::skr03, 0, QStringLiteral("AE"), true), "8336");
+        QCOMPARE(erloeskonto(Kontenrahmen::skr04, 0, QStringLiteral("AE"), true), "4336");
+        Rechnung fr = rechnung(QStringLiteral("RE-1"), QDate(2025, 2, 1),
+                               {position(100000, 0, QStringLiteral("AE"))});
+        fr.kaeufer.land = QStringLiteral("FR");
+        QCOMPARE(zeilenAus(fr, {}).at(0).gegenkonto, QStringLiteral("8336"));
+        fr.kaeufer.land = QStringLiteral("DE");
+        QCOMPARE(zeilenAus(fr, {}).at(0).gegenkonto, QStringLiteral("8337"));
+        fr.steuerfall = Steuerfall::euRc;
+        QCOMPARE(zeilenAus(fr, {}).at(0).gegenkonto, QStringLiteral("8336"));
+    }
+
+    // One-off buyers go to a collective debtor outside the customers' range, never to the
+    // account of KD-0001.
+    void sammeldebitor() {
+        DatevEinstellungen d;
+        QCOMPARE(debitorFuer(std::nullopt, d), QStringLiteral("19999"));
+        QCOMPARE(debitorFuer(QStringLiteral("KD-X"), d), QStringLiteral("19999"));
+        QCOMPARE(debitorFuer(QStringLiteral("KD-0001"), d), QStringLiteral("10001"));
+        d.debitorBasis = 20000;
+        QCOMPARE(debitorFuer(std::nullopt, d), QStringLiteral("29999"));
+        d.sammeldebitor = 99999;
+        QCOMPARE(debitorFuer(std::nullopt, d), QStringLiteral("99999"));
+    }
+
+    // Down payment and final invoice book revenue and VAT exactly as one ordinary invoice of
+    // the same total: the final invoice only with what is left after the deduction.
+    void anzahlungUndSchlussWieEineRechnung() {
+        Rechnung anzahlung =
+            rechnung(QStringLiteral("AN-1"), QDate(2025, 2, 1), {position(100000, 1900)});
+        anzahlung.typ = Belegart::anzahlung;
+        Rechnung schluss = rechnung(QStringLiteral("RE-2"), QDate(2025, 3, 1),
+                                    {position(400000, 1900), position(100000, 700)});
+        schluss.anzahlungen = {{QStringLiteral("AN-1"), 100000, 19000, 119000}};
+        Rechnung einmal = rechnung(QStringLiteral("RE-3"), QDate(2025, 3, 1),
+                                   {position(400000, 1900), position(100000, 700)});
+        const auto jeKonto = [](const QList<Rechnung> &rs) {
+            QMap<QString, qint64> summe;
+            for (const Rechnung &r : rs)
+                for (const Buchungszeile &z : zeilenAus(r, {}))
+                    summe[z.gegenkonto] +=
+                        z.sollHaben == QLatin1String("S") ? z.betragCent : -z.betragCent;
+            return summe;
+        };
+        QCOMPARE(jeKonto({anzahlung, schluss}), jeKonto({einmal}));
+        const QList<Buchungszeile> z = zeilenAus(schluss, {});
+        QCOMPARE(z.size(), 2);
+        QCOMPARE(z.at(0).betragCent, 357000); // 4.760,00 less the down payment of 1.190,00
+        QCOMPARE(z.at(1).betragCent, 107000);
+
+        // The cancellation of that final invoice takes back exactly what it booked.
+        Nummernkreis kreis;
+        schluss.status = Status::ausgestellt;
+        const Rechnung storno = schluss.stornieren(kreis, QDate(2025, 4, 1));
+        QCOMPARE(jeKonto({schluss, storno}), (QMap<QString, qint64>{{"8400", 0}, {"8300", 0}}));
+    }
+
+    // A 384 that cancels a whole invoice is "Storno", one that credits part of it "Gutschrift";
+    // neither asks for payment by a due date.
+    void stornoOderGutschriftAusDemArchiv() {
+        Rechnung original = beispiel().at(0);
+        Rechnung teil =
+            rechnung(QStringLiteral("RE-2025-0004"), QDate(2025, 3, 9), {position(-10000, 1900)});
+        teil.typ = Belegart::korrektur;
+        teil.referenzAuf = original.nummer;
+        Rechnung storno = beispiel().at(2);
+        const auto eintrag = [](const Rechnung &r) {
+            AbgelegteRechnung e;
+            e.nummer = *r.nummer;
+            e.datum = r.datum;
+            e.typ = r.typ;
+            e.referenzAuf = r.referenzAuf;
+            e.bauplan = bauplanVon(r);
+            return e;
+        };
+        AbgelegteRechnung o = eintrag(original);
+        o.storniertDurch = storno.nummer;
+        const DatevPaket p = datevExportAusAblage({o, eintrag(teil), eintrag(storno)},
+                                                  einstellungen(), JETZT, {}, festeGuids(), 2025);
+        const QString csv =
+            QString::fromLatin1(eintraege(p.bytes).value("EXTF_Buchungsstapel.csv"));
+        QVERIFY(csv.contains(QStringLiteral("\"Gutschrift Kunde AG\"")));
+        QVERIFY(csv.contains(QStringLiteral("\"Storno Kunde AG\"")));
+        QCOMPARE(csv.count(QStringLiteral("Storno")), 1);
+    }
+
+    // A batch holds one financial year: its documents, its start and range in the header, and
+    // due dates with their year. Foreign currency is never booked as EUR.
+    void einJahrJeStapel() {
+        const auto eintrag = [](const QString &nummer, QDate datum, const QString &waehrung) {
+            Rechnung r = rechnung(nummer, datum, {position(10000, 1900)});
+            r.waehrung = waehrung;
+            AbgelegteRechnung e;
+            e.nummer = nummer;
+            e.datum = datum;
+            e.bauplan = bauplanVon(r);
+            return e;
+        };
+        const QList<AbgelegteRechnung> archiv{
+            eintrag(QStringLiteral("RE-2024-0009"), QDate(2024, 12, 30), QStringLiteral("EUR")),
+            eintrag(QStringLiteral("RE-2025-0001"), QDate(2025, 1, 2), QStringLiteral("EUR")),
+            eintrag(QStringLiteral("RE-2025-0002"), QDate(2025, 12, 20), QStringLiteral("EUR")),
+            eintrag(QStringLiteral("RE-2025-0003"), QDate(2025, 6, 1), QStringLiteral("USD")),
+            eintrag(QStringLiteral("RE-2026-0001"), QDate(2026, 1, 3), QStringLiteral("EUR")),
+        };
+        const QDateTime februar(QDate(2026, 2, 10), QTime(9, 0));
+        QCOMPARE(vorgeschlagenesDatevJahr(februar.date()), 2025);
+        QCOMPARE(vorgeschlagenesDatevJahr(QDate(2026, 4, 1)), 2026);
+        const DatevPaket p =
+            datevExportAusAblage(archiv, einstellungen(), februar, {}, festeGuids(), 2025);
+        QCOMPARE(p.anzahlRechnungen, 2);
+        const QStringList zeilen =
+            QString::fromLatin1(eintraege(p.bytes).value("EXTF_Buchungsstapel.csv"))
+                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(zeilen.size(), 4);
+        const QStringList kopf = zeilen.at(0).split(u';');
+        QCOMPARE(kopf.at(12), QStringLiteral("20250101")); // WJ-Beginn
+        QCOMPARE(kopf.at(14), QStringLiteral("20250101")); // Datum vom
+        QCOMPARE(kopf.at(15), QStringLiteral("20251231")); // Datum bis
+        QVERIFY(zeilen.at(2).contains(QStringLiteral("\"RE-2025-0001\"")));
+        // Due on 3 January 2026: the year is written out.
+        QVERIFY2(zeilen.at(3).contains(QStringLiteral(";03012026;")), qPrintable(zeilen.at(3)));
+        QVERIFY(!zeilen.join(u'\n').contains(QStringLiteral("RE-2025-0003")));
+        QCOMPARE(p.offenePunkte.filter(QStringLiteral("RE-2025-0003 (USD)")).size(), 1);
+        QVERIFY(eintraege(p.bytes).value("LIESMICH.txt").contains("01.01.2025 – 31.12.2025"));
+
+        // A financial year from July: the batch of 2025 runs to June 2026.
+        DatevEinstellungen juli = einstellungen();
+        juli.wirtschaftsjahrBeginn = QStringLiteral("20240701");
+        const DatevPaket q = datevExportAusAblage(archiv, juli, februar, {}, festeGuids(), 2025);
+        QCOMPARE(q.anzahlRechnungen, 2); // RE-2025-0002 and RE-2026-0001
+        const QString kopfJuli =
+            QString::fromLatin1(eintraege(q.bytes).value("EXTF_Buchungsstapel.csv"))
+                .section(QStringLiteral("\r\n"), 0, 0);
+        QVERIFY(kopfJuli.contains(QStringLiteral(";20250701;4;20250701;20260630;")));
+    }
+
+    // Received invoices of the year reach the adviser as documents without booking lines,
+    // chosen by the day they were received, whatever their invoice date.
+    void eingangAlsBelegOhneBuchung() {
+        QTemporaryDir dir;
+        const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 2, 3), QTime(10, 0)));
+        Eingangsablage ablage = Eingangsablage::oeffnen(dir.path(), uhr);
+        Eingangsergebnis r;
+        r.quelle = Quelle::xmlUbl;
+        r.ampel = Ampel::gruen;
+        r.bytes = "<Invoice>alt</Invoice>";
+        GeleseneRechnung g;
+        g.nummer = QStringLiteral("LI-7");
+        g.datum = QStringLiteral("2016-05-01");
+        r.rechnung = g;
+        const Eingangsbeleg b = *ablage.ablegen(r).beleg;
+        QVERIFY(eingangsdokumente(ablage, einstellungen(), 2016).isEmpty());
+        const QList<Eingangsdokument> eingang = eingangsdokumente(
+            ablage, einstellungen(), 2025, [](const QByteArray &) { return QByteArray("%PDF-L"); });
+        QCOMPARE(eingang.size(), 1);
+
+        DatevStapelInfo info;
+        info.eingang = eingang;
+        const DatevPaket p = baueDatevPaket({}, einstellungen(), JETZT, beispiel(),
+                                            QStringLiteral("x"), {}, festeGuids(), {}, info);
+        QCOMPARE(p.anzahlBuchungen, 4);
+        const auto e = eintraege(p.bytes);
+        QCOMPARE(e.value(QStringLiteral("eingang/") + b.datei),
+                 QByteArray("<Invoice>alt</Invoice>"));
+        const QString pdf = QStringLiteral("eingang/") + QFileInfo(b.datei).completeBaseName() +
+                            QStringLiteral("_lesefassung.pdf");
+        QCOMPARE(e.value(pdf), QByteArray("%PDF-L"));
+        const QByteArray document = e.value("document.xml");
+        QVERIFY(document.contains("accountsPayableLedger"));
+        QVERIFY(document.contains("<property value=\"Rechnungseingang\" key=\"3\" />"));
+        QVERIFY(document.contains("<property value=\"2025-02\" key=\"1\" />"));
+        QVERIFY(document.contains(pdf.toUtf8()));
+        QVERIFY(!e.value("EXTF_Buchungsstapel.csv").contains("LI-7"));
+        QVERIFY(e.value("LIESMICH.txt").contains("bitte in der Kanzlei buchen"));
+    }
+
+    // Customer texts never run as formulas when the batch is opened in a spreadsheet.
+    void formelnWerdenEntschaerft_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("geschrieben");
+        QTest::newRow("=") << "=HYPERLINK(\"http://x\")"
+                           << "'=HYPERLINK('http://x')";
+        QTest::newRow("@") << "@SUM(1+1)*cmd|' /C calc'!A0"
+                           << "'@SUM(1+1)*cmd|' /C calc'!A0";
+        QTest::newRow("+") << "+49 Handel"
+                           << "'+49 Handel";
+        QTest::newRow("-") << "-Minus GmbH"
+                           << "'-Minus GmbH";
+        QTest::newRow("Tab vorn wird Leerraum") << "\t=1"
+                                                << "'=1";
+        QTest::newRow("harmlos") << "Kunde = AG"
+                                 << "Kunde = AG";
+    }
+    void formelnWerdenEntschaerft() {
+        QFETCH(QString, name);
+        QFETCH(QString, geschrieben);
+        const Rechnung r =
+            rechnung(QStringLiteral("RE-1"), QDate(2025, 2, 1), {position(1000, 1900)}, name);
+        const QString zeile = erzeugeExtf({r}, {}, {}, JETZT, QStringLiteral("x"))
+                                  .split(QStringLiteral("\r\n"))
+                                  .at(2);
+        QVERIFY2(zeile.contains(u'"' + geschrieben + u'"'), qPrintable(zeile));
+        // The amount stays a number.
+        QVERIFY(zeile.startsWith(QStringLiteral("11,90;S;EUR;")));
+    }
+
     void zeilenJeGruppe() {
         DatevEinstellungen d;
         d.rahmen = Kontenrahmen::skr04;
@@ -231,7 +442,7 @@ private slots:
         const QString kopf = erzeugeExtf({}, {}, {}, JETZT, QStringLiteral("x"))
                                  .section(QStringLiteral("\r\n"), 0, 0);
         QCOMPARE(kopf, QStringLiteral("\"EXTF\";700;21;Buchungsstapel;7;20250506143015000;;;;;;;"
-                                      "20250101;4;20250101;20250506;\"x\";;1;0;0;EUR;;;;;;;;"));
+                                      "20250101;4;20250101;20251231;\"x\";;1;0;0;EUR;;;;;;;;"));
     }
 
     // A line break in a buyer name must not split the booking line.
@@ -447,7 +658,7 @@ private slots:
         QCOMPARE(s.text(DATEV_EINSTELLUNGEN_SCHLUESSEL),
                  QStringLiteral("{\"beraternummer\":\"1234567\",\"mandantennummer\":\"12345\","
                                 "\"wirtschaftsjahrBeginn\":\"20250401\",\"rahmen\":\"skr04\","
-                                "\"debitorBasis\":10000}"));
+                                "\"debitorBasis\":10000,\"sammeldebitor\":0}"));
         QCOMPARE(ladeDatevEinstellungen(s), d);
         QVERIFY(d.vollstaendig());
         d.mandantennummer = QStringLiteral("  ");

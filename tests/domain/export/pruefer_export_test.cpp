@@ -260,8 +260,9 @@ private slots:
     }
 
     // Received invoices come from their archive as filed: a file changed after filing is
-    // reported by its id, the year follows the invoice date (else the filing day), and the
-    // index says "Eingang" with the retention date of the archive.
+    // reported by its id, the year is the year of filing whatever the invoice date, and the
+    // index says "Eingang" with the retention date of the archive and no currency or type the
+    // document does not state.
     void eingangAusDerAblage() {
         QTemporaryDir dir;
         const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 1, 8), QTime(10, 0)));
@@ -281,7 +282,7 @@ private slots:
             r.rechnung = g;
             return *eingang.ablegen(r).beleg;
         };
-        const Eingangsbeleg vorjahr = lege("<Invoice/>01", QStringLiteral("2024-12-30"));
+        const Eingangsbeleg alt = lege("<Invoice/>01", QStringLiteral("2016-12-30"));
         const Eingangsbeleg ohneDatum = lege("<Invoice/>02", std::nullopt);
         const Eingangsbeleg geaendert = lege("<Invoice/>03", QStringLiteral("2025-01-02"));
         {
@@ -291,33 +292,75 @@ private slots:
         }
 
         const QList<Belegeintrag> eintraege = eingangsEintraegeAus(eingang, 2025);
-        QCOMPARE(eintraege.size(), 2);
-        QCOMPARE(eintraege.at(0).datum, QDate(2025, 1, 8));
-        QCOMPARE(eintraege.at(1).xml, QByteArray("<Invoice/>03<!-- geändert -->"));
-        QCOMPARE(eingangsEintraegeAus(eingang, 2024).at(0).eingangsId, vorjahr.id);
+        QCOMPARE(eintraege.size(), 3);
+        QCOMPARE(eintraege.at(0).eingangsId, alt.id);
+        QCOMPARE(eintraege.at(0).datum, QDate(2016, 12, 30));
+        QCOMPARE(eintraege.at(1).datum, QDate(2025, 1, 8));
+        QCOMPARE(eintraege.at(2).xml, QByteArray("<Invoice/>03<!-- geändert -->"));
+        QVERIFY(eingangsEintraegeAus(eingang, 2016).isEmpty());
 
         const ExportErgebnis e =
             erzeugePrueferExport(eintraege, QStringLiteral("x"), VON, BIS, JETZT);
-        QCOMPARE(e.belege, 2);
-        QCOMPARE(e.bestaetigt, 1);
+        QCOMPARE(e.belege, 3);
+        QCOMPARE(e.bestaetigt, 2);
         QCOMPARE(e.abweichungen, QStringList(geaendert.id));
         const QList<ZipEintrag> liste = entpackt(e.bytes);
         QCOMPARE(inhalt(liste, QStringLiteral("originale/eingang/") + geaendert.datei),
                  QByteArray("<Invoice/>03<!-- geändert -->"));
         const QString index = QString::fromUtf8(inhalt(liste, "index.csv"));
         QVERIFY2(index.contains(QStringLiteral("LI-02;2025-01-08;Eingang;;Lieferant AG;10.00;1.90;"
-                                               "11.90;EUR;;2033-12-31;originale/eingang/") +
+                                               "11.90;;;2033-12-31;originale/eingang/") +
                                 ohneDatum.datei),
                  qPrintable(index));
+        // Dated 2016, received 2025: kept to the end of 2033, not "expired in 2024".
+        QVERIFY(index.contains(QStringLiteral("LI-01;2016-12-30;Eingang;;Lieferant AG;10.00;1.90;"
+                                              "11.90;;;2033-12-31;")));
 
         // Issued and received together, and the years of both archives.
         const Ablage ablage = Ablage::oeffnen(dir.filePath("ausgang"), uhr);
-        QCOMPARE(prueferEintraegeAus(ablage, eingang, 2025).size(), 2);
-        QCOMPARE(jahreDerAblage(ablage, eingang), QList<int>({2025, 2024}));
+        QCOMPARE(prueferEintraegeAus(ablage, eingang, 2025).size(), 3);
+        QCOMPARE(jahreDerAblage(ablage, eingang), QList<int>({2025}));
 
         // A file gone from the archive stops the export rather than leaving a gap.
         QVERIFY(QFile::remove(dir.filePath("eingang/belege/") + ohneDatum.datei));
         QVERIFY_THROWS_EXCEPTION(SpeicherFehler, eingangsEintraegeAus(eingang, 2025));
+    }
+
+    // Currency and type code of a received document as it states them: a NOK credit note is
+    // never listed as a EUR invoice.
+    void eingangMitEigenerWaehrung() {
+        QTemporaryDir dir;
+        QFile vorlage(QStringLiteral(TESTDATEN "/golden/inland_19_7.ubl.xml"));
+        QVERIFY(vorlage.open(QIODevice::ReadOnly));
+        QByteArray xml = vorlage.readAll();
+        xml.replace("currencyID=\"EUR\"", "currencyID=\"NOK\"")
+            .replace("<cbc:DocumentCurrencyCode>EUR", "<cbc:DocumentCurrencyCode>NOK")
+            .replace("<cbc:InvoiceTypeCode>380", "<cbc:InvoiceTypeCode>381");
+        const auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 2, 3), QTime(10, 0)));
+        Eingangsablage eingang = Eingangsablage::oeffnen(dir.path(), uhr);
+        QVERIFY(eingang.ablegen(liesEingang(xml, QStringLiteral("nok.xml"))).beleg);
+        const QList<Belegeintrag> e = eingangsEintraegeAus(eingang, 2025);
+        QCOMPARE(e.size(), 1);
+        QCOMPARE(e.at(0).waehrung, QStringLiteral("NOK"));
+        QCOMPARE(e.at(0).typ, QStringLiteral("381"));
+    }
+
+    // Supplier and customer texts are neutralised where a spreadsheet would run them; amounts
+    // (negative ones too) stay numbers.
+    void formelnImIndex() {
+        QList<Belegeintrag> liste{eintrag(QStringLiteral("RE-2025-0001"), QDate(2025, 3, 1),
+                                          QStringLiteral("=HYPERLINK(\"http://x\")"), -1000),
+                                  eingang(QStringLiteral("EB-0001"), QStringLiteral("@SUM(1+1)"),
+                                          QDate(2025, 3, 2), QStringLiteral("+Lieferant"),
+                                          "<Invoice/>", QStringLiteral(".xml"))};
+        const ExportErgebnis e = erzeugePrueferExport(liste, QStringLiteral("x"), VON, BIS, JETZT);
+        const QString index = QString::fromUtf8(inhalt(entpackt(e.bytes), "index.csv"));
+        QVERIFY2(index.contains(QStringLiteral(
+                     "RE-2025-0001;2025-03-01;Ausgang;380;\"'=HYPERLINK(\"\"http://x\"\")\";"
+                     "-10.00;-1.90;-11.90;EUR;")),
+                 qPrintable(index));
+        QVERIFY2(index.contains(QStringLiteral("'@SUM(1+1);2025-03-02;Eingang;;'+Lieferant;")),
+                 qPrintable(index));
     }
 
     // Without blueprint there is no visual copy, but the binding XML still goes in.
