@@ -770,6 +770,30 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
     return paket;
 }
 
+namespace {
+
+// Without a year asked for: the proposed one when it holds invoices, else the latest year that
+// does, so an export never comes out empty while there is something to book.
+int standardjahr(const Ablage &ablage, const DatevEinstellungen &einstellungen,
+                 const QDateTime &jetzt) {
+    const int vorschlag = vorgeschlagenesDatevJahr(jetzt.toLocalTime().date());
+    std::optional<int> letztes;
+    for (const AbgelegteRechnung &r : ablage.rechnungen()) {
+        if (!r.datum.isValid())
+            continue;
+        int j = r.datum.year();
+        if (wirtschaftsjahr(einstellungen, j).first > r.datum)
+            --j;
+        if (j == vorschlag)
+            return vorschlag;
+        if (!letztes || j > *letztes)
+            letztes = j;
+    }
+    return letztes.value_or(vorschlag);
+}
+
+} // namespace
+
 QList<Eingangsdokument> eingangsdokumente(const Eingangsablage &eingang,
                                           const DatevEinstellungen &einstellungen, int jahr,
                                           const Lesefassungsmacher &lesefassung) {
@@ -893,7 +917,7 @@ DatevPaket datevExportAusAblage(const Ablage &ablage, const DatevEinstellungen &
     return exportiereEintraege(
         ablage.rechnungen(), einstellungen, jetzt, pdf, guid,
         [&ablage](const AbgelegteRechnung &e) { return ablage.gespeicherteXml(e); },
-        jahr.value_or(vorgeschlagenesDatevJahr(jetzt.toLocalTime().date())), eingang);
+        jahr ? *jahr : standardjahr(ablage, einstellungen, jetzt), eingang);
 }
 
 } // namespace kontorello::domain

@@ -217,8 +217,9 @@ DatevPaket datevExportAusAblage(const QList<AbgelegteRechnung> &eintraege,
                                 const PdfErzeuger &pdf = {}, const GuidQuelle &guid = erzeugeGuid,
                                 std::optional<int> jahr = std::nullopt);
 // The same for the archive's invoices of the financial year `jahr` (none: the year
-// vorgeschlagenesDatevJahr gives for `jetzt`), and each exported invoice's filed XML goes into
-// the package unchanged; one that cannot be read is left out with a note naming it.
+// vorgeschlagenesDatevJahr gives for `jetzt` when it holds invoices, else the latest that
+// does), and each exported invoice's filed XML goes into the package unchanged; one that
+// cannot be read is left out with a note naming it.
 // `eingang` are the received invoices the package carries as documents (eingangsdokumente).
 DatevPaket datevExportAusAblage(const Ablage &ablage, const DatevEinstellungen &einstellungen,
                                 const QDateTime &jetzt, const PdfErzeuger &pdf = {},
