@@ -622,7 +622,8 @@ QString zahlungszeile(const Beleg &b) {
     // The discount offer with its amount in the page's number format; the XML keeps its own
     // lines, the "#SKONTO#" one for machines.
     std::optional<QString> skonto;
-    if (b.r.skontoProzentBp && b.r.skontoTage)
+    if (b.r.skontoProzentBp && b.r.skontoTage && b.r.typ != Belegart::korrektur &&
+        b.r.typ != Belegart::gutschrift && b.r.zahlbetragCent() > 0)
         skonto = skontoText(*b.r.skontoProzentBp, b.vorschau ? std::nullopt : b.r.skontoDatum(),
                             *b.r.skontoTage, b.r.zahlbetragCent(), b.r.waehrung, b.sprache);
     if (b.vorschau) {

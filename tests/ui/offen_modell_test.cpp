@@ -22,7 +22,7 @@ private slots:
         QTest::newRow("heute fällig") << 0 << "1.234,56 € · fällig 05.03.2025"
                                       << "nicht fällig"
                                       << "grau";
-        QTest::newRow("ein Tag") << 1 << "1.234,56 € · fällig 05.03.2025 · 1 Tage über"
+        QTest::newRow("ein Tag") << 1 << "1.234,56 € · fällig 05.03.2025 · 1 Tag über"
                                  << "nicht fällig"
                                  << "grau";
         QTest::newRow("Erinnerung") << 4 << "1.234,56 € · fällig 05.03.2025 · 4 Tage über"
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(liste->count(), 2);
         QCOMPARE(m.kopf(), QStringLiteral("2 offen · 257,00 €"));
         QCOMPARE(liste->zeile(0).value("zeile").toString(),
-                 QStringLiteral("19,00 € (von 119,00 €) · fällig 28.2.2025 · 20 Tage über"));
+                 QStringLiteral("19,00 € (von 119,00 €) · fällig 28.02.2025 · 20 Tage über"));
 
         QVERIFY(m.zahlungBuchen(0, alt, m.zahlDatum(), QStringLiteral("17,00"), true));
         QCOMPARE(liste->count(), 1);

@@ -4,6 +4,7 @@
 // the fixture paths, written through the same stores the pages read.
 
 #include "app_dienste.h"
+#include "domain/basis/ablageorte.h"
 #include "domain/eingang/eingang.h"
 #include "domain/eingang/eingangsablage.h"
 #include "domain/export/sicherung.h"
@@ -46,7 +47,15 @@ public:
         r.verkaeufer.name = absender;
         const QByteArray xml = fremd.ausstellenUndAblegen(r);
         const auto e = domain::liesEingang(xml, *r.nummer + QStringLiteral(".xml"));
-        return dienste_.speicher().appEingangsablage().speicher->ablegen(e).beleg->id;
+        // Received on its invoice date, so that an old date makes an old record whose
+        // retention has run out; the app reopens the store afterwards.
+        auto ablage = domain::Eingangsablage::oeffnen(
+            dienste_.ordner().datenverzeichnis() + QLatin1Char('/') + domain::ablageorte::eingang,
+            std::make_shared<domain::FesteUhr>(
+                QDateTime(QDate::fromString(datum, Qt::ISODate), QTime(12, 0))));
+        const QString id = ablage.ablegen(e).beleg->id;
+        dienste_.verwirfZwischenspeicher();
+        return id;
     }
     Q_INVOKABLE QString kunde(const QString &name, const QString &ort) {
         return dienste_.speicher()

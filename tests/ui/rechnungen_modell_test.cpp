@@ -153,11 +153,11 @@ private slots:
         QTest::addColumn<int>("tageUeberfaellig"); // -1000: no open item
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("farbe");
-        QTest::newRow("bezahlt") << true << -1000 << "bezahlt am 5.3.2025"
+        QTest::newRow("bezahlt") << true << -1000 << "bezahlt am 05.03.2025"
                                  << "gruen";
-        QTest::newRow("offen") << false << -3 << "offen · fällig am 19.3.2025"
+        QTest::newRow("offen") << false << -3 << "offen · fällig am 19.03.2025"
                                << "grau";
-        QTest::newRow("heute fällig") << false << 0 << "offen · fällig am 19.3.2025"
+        QTest::newRow("heute fällig") << false << 0 << "offen · fällig am 19.03.2025"
                                       << "grau";
         QTest::newRow("ein Tag") << false << 1 << "überfällig seit 1 Tag"
                                  << "rot";
@@ -306,11 +306,11 @@ private slots:
         u.speicher.appAblage().speicher->markiereBezahlt(nummer, QDate(2025, 3, 20));
         m.auffrischen();
         QCOMPARE(liste->zeile(0).value(QStringLiteral("zahlstatus")).toString(),
-                 QStringLiteral("bezahlt am 20.3.2025"));
+                 QStringLiteral("bezahlt am 20.03.2025"));
         QCOMPARE(liste->zeile(0).value(QStringLiteral("zahlFarbe")).toString(),
                  QStringLiteral("gruen"));
         QVERIFY(m.ansehen(0, nummer));
-        QCOMPARE(a->status(), QStringLiteral("Ausgestellt am 05.03.2025 · bezahlt am 20.3.2025"));
+        QCOMPARE(a->status(), QStringLiteral("Ausgestellt am 05.03.2025 · bezahlt am 20.03.2025"));
         QVERIFY(!m.ansehen(0, QStringLiteral("RE-anders")));
     }
 

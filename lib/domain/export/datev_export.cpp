@@ -656,6 +656,15 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
                 QStringLiteral("Für die Rechnung %1 liegen zwei PDFs vor.").arg(b.nummer));
         pdfNach.insert(b.nummer, b.pdf);
     }
+    // Numbers that differ only in case would become one file when unpacked on Windows.
+    for (const QString &endung : {QStringLiteral(".xml"), QStringLiteral(".pdf")}) {
+        QStringList namen;
+        for (const QString &nummer :
+             (endung == QLatin1String(".xml") ? originalNach.keys() : pdfNach.keys()))
+            namen << nummer + endung;
+        if (const auto fehler = dateinamenFehler(namen))
+            throw UngueltigesArgument(*fehler);
+    }
 
     DatevPaket paket;
     if (!einstellungen.vollstaendig())

@@ -199,13 +199,17 @@ ExportErgebnis erzeugePrueferExport(const QList<Belegeintrag> &eintraege,
     ExportErgebnis ergebnis;
     ZipSchreiber zip(jetzt);
     QStringList manifest;
-    QSet<QString> namen;
+    QHash<QString, QString> namen; // by lower case: Windows and macOS unpack both into one file
     const auto lege = [&](const QString &name, const QByteArray &bytes, bool imManifest) {
         // Two entries of one number would make one file shadow the other in the package.
-        if (namen.contains(name))
+        if (const auto da = namen.constFind(name.toLower()); da != namen.cend())
             throw UngueltigesArgument(
-                QStringLiteral("Die Datei %1 käme zweimal ins Paket.").arg(name));
-        namen.insert(name);
+                *da == name ? QStringLiteral("Die Datei %1 käme zweimal ins Paket.").arg(name)
+                            : QStringLiteral("Die Dateien %1 und %2 unterscheiden sich nur in "
+                                             "Groß- und Kleinschreibung und würden beim Entpacken "
+                                             "unter Windows zu einer Datei.")
+                                  .arg(*da, name));
+        namen.insert(name.toLower(), name);
         zip.hinzufuegen(name, bytes);
         if (imManifest)
             manifest << sha256Hex(bytes) + QStringLiteral("  ") + name;

@@ -296,6 +296,10 @@ std::optional<QDate> Rechnung::skontoDatum() const {
 
 QString Rechnung::zahlungstext() const {
     const bool en = sprache == QStringLiteral("en");
+    // A cancellation or credit note asks for no payment: the customer gets money back.
+    if (typ == Belegart::korrektur || typ == Belegart::gutschrift || zahlbetragCent() < 0)
+        return en ? QStringLiteral("The amount will be credited to you.")
+                  : QStringLiteral("Der Betrag wird Ihnen gutgeschrieben.");
     QStringList zeilen;
     zeilen << (en ? QStringLiteral("Payable within %1 days, due %2.")
                   : QStringLiteral("Zahlbar innerhalb von %1 Tagen ohne Abzug bis zum %2."))

@@ -165,7 +165,8 @@ struct Rechnung {
     QDate faelligAm() const;              // BT-9
     std::optional<QDate> skontoDatum() const;
 
-    // Payment terms (BT-20), lines joined by "\n"; German unless `sprache` is "en".
+    // Payment terms (BT-20), lines joined by "\n"; German unless `sprache` is "en". A
+    // cancellation or credit note states that the amount is credited instead.
     QString zahlungstext() const;
     // Legal notes (BT-22) in order; German unless `sprache` is "en".
     QStringList hinweise() const;

@@ -30,12 +30,9 @@ Page {
         dienste: App
         onMeldung: (text) => snack.zeige(text)
         onRuecksicherungGewuenscht: seite.sicherungEinlesenGewuenscht()
-        onSpeicherDialog: (titel, dateiname, ordner) => {
-            speichernDialog.title = titel
-            speichernDialog.currentFolder = ordner
-            speichernDialog.selectedFile = ordner + "/" + dateiname
-            speichernDialog.open()
-        }
+        // The program's own save dialog starts where the user saved last (or in Documents),
+        // never inside the data folder.
+        onSpeicherDialog: (titel, dateiname, ordner) => speichernDialog.oeffnen(titel, dateiname)
     }
 
     Connections {
@@ -1175,11 +1172,9 @@ Page {
         }
     }
 
-    FileDialog {
+    Speicherdialog {
         id: speichernDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["PDF (*.pdf)"]
-        onAccepted: modell.sichereNach(selectedFile.toString())
+        onGewaehlt: pfad => modell.sichereNach(pfad)
     }
 
     FileDialog {

@@ -602,6 +602,14 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(UngueltigesArgument,
                                  baueDatevPaket({}, {}, JETZT, {}, QStringLiteral("x"), {},
                                                 erzeugeGuid, {{QStringLiteral("a/b"), "<x/>"}}));
+        // One file on Windows: numbers that differ only in case, or a reserved device name.
+        QVERIFY_THROWS_EXCEPTION(
+            UngueltigesArgument,
+            baueDatevPaket({{QStringLiteral("re-1"), "1"}, {QStringLiteral("RE-1"), "2"}}, {},
+                           JETZT, {}, QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(
+            UngueltigesArgument,
+            baueDatevPaket({{QStringLiteral("CON"), "1"}}, {}, JETZT, {}, QStringLiteral("x")));
     }
 
     void guid() {

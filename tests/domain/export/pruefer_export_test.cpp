@@ -393,6 +393,15 @@ private slots:
             UngueltigesArgument,
             erzeugePrueferExport({eintrag(QStringLiteral("../boese"), QDate(2025, 2, 2), "x")},
                                  QStringLiteral("x"), VON, BIS, JETZT));
+        // Two numbers that differ only in case would be one file once unpacked on Windows.
+        try {
+            erzeugePrueferExport({eintrag(QStringLiteral("re-1"), QDate(2025, 2, 2), "x"),
+                                  eintrag(QStringLiteral("RE-1"), QDate(2025, 2, 3), "y")},
+                                 QStringLiteral("x"), VON, BIS, JETZT);
+            QFAIL("keine Ablehnung");
+        } catch (const UngueltigesArgument &f) {
+            QVERIFY(f.meldung().contains(QStringLiteral("Groß- und Kleinschreibung")));
+        }
     }
 
     void namenUndZeit() {

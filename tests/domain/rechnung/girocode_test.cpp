@@ -216,11 +216,11 @@ private slots:
     // A filed invoice asks for what is still open: a partly paid one for the rest, a paid,
     // credited or settled one (nothing open) for nothing at all.
     void nurWasOffenIst() {
-        QCOMPARE(girocodeFuer(rechnung(), qint64(40000)).value_or(QByteArray()),
+        QCOMPARE(girocodeFuer(rechnung(), {}, qint64(40000)).value_or(QByteArray()),
                  zeilen({"BCD", "002", "1", "SCT", "", "Grünwald Webdesign", IBAN, "EUR400.00", "",
                          "", "RE-2026-0001"}));
-        QCOMPARE(girocodeFuer(rechnung(), qint64(0)), std::nullopt);
-        QCOMPARE(girocodeFuer(rechnung(), qint64(-5)), std::nullopt);
+        QCOMPARE(girocodeFuer(rechnung(), {}, qint64(0)), std::nullopt);
+        QCOMPARE(girocodeFuer(rechnung(), {}, qint64(-5)), std::nullopt);
     }
 };
 

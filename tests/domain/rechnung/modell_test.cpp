@@ -202,6 +202,17 @@ private slots:
         QCOMPARE(r.zahlungstext(), text);
     }
 
+    // A cancellation or credit note asks for no payment, discount terms or not.
+    void gutschriftFordertKeineZahlung() {
+        Rechnung r = entwurf({});
+        r.skontoTage = 10;
+        r.skontoProzentBp = 200;
+        r.typ = Belegart::korrektur;
+        QCOMPARE(r.zahlungstext(), QStringLiteral("Der Betrag wird Ihnen gutgeschrieben."));
+        r.sprache = QStringLiteral("en");
+        QCOMPARE(r.zahlungstext(), QStringLiteral("The amount will be credited to you."));
+    }
+
     void hinweise_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<bool>("klein");
