@@ -10,7 +10,8 @@ class UebersetzungTest : public QObject {
 private slots:
     void qtSprichtDeutsch() {
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-        const QStringList geladen = kontorello::plattform::ladeQtUebersetzungen(*qApp);
+        const QStringList geladen =
+            kontorello::plattform::ladeQtUebersetzungen(*QCoreApplication::instance());
         QCOMPARE(geladen, QStringList({QStringLiteral("qtbase"), QStringLiteral("qtdeclarative")}));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Abbrechen"));

@@ -664,7 +664,13 @@ private slots:
         QCOMPARE(e.quelle, Quelle::pdfOhne);
         if (messbar && vorher > 0) {
             const qint64 zuwachsMb = (spitzenspeicherKb() - vorher) / 1024;
-            QVERIFY2(zuwachsMb < 3 * maxEntpackt / (1024 * 1024),
+#if defined(__SANITIZE_ADDRESS__)
+            // AddressSanitizer keeps freed buffers in quarantine and pads every block.
+            constexpr qint64 faktor = 4;
+#else
+            constexpr qint64 faktor = 3;
+#endif
+            QVERIFY2(zuwachsMb < faktor * maxEntpackt / (1024 * 1024),
                      qPrintable(QString("peak grew by %1 MB").arg(zuwachsMb)));
         }
     }
