@@ -22,6 +22,7 @@ class Teilen;
 namespace kontorello::ui {
 
 class AppSpeicher;
+template <typename T> struct Geoeffnet;
 
 // The creation screen: holds the form, derives every text, hint and enabling rule from it and
 // runs the flows (issue, preview, drafts, quotes, design, number range, backup). Questions go
@@ -157,6 +158,13 @@ signals:
 
 private:
     void melde(const QString &text) { emit meldung(text); }
+    // The steps every flow shares: a store opened, or the reason said; a step whose failure
+    // becomes the notice (through `vorsatz` with %1 for the reason); a step under the busy flag.
+    template <typename T> std::shared_ptr<T> geoeffnet(Geoeffnet<T> g);
+    bool versuche(const std::function<void()> &schritt, const QString &vorsatz = {});
+    void arbeite(const std::function<void()> &schritt, const QString &vorsatz = {});
+    void ergebnisBand(QVariantMap &z) const;
+    void sicherungsZustand(QVariantMap &z) const;
     void stelleFrage(const QString &art, const QString &titel, const QString &text,
                      const QStringList &knoepfe, const QStringList &hinweise = {});
     void frageKundeSpeichern();

@@ -1,0 +1,227 @@
+// The issuing flow: checks, the questions on the way, the issue itself and the result band.
+
+#include "erstellen/erstellen_schritte.h"
+
+#include "domain/rechnung/girocode.h"
+
+namespace kontorello::ui {
+
+using namespace kontorello::domain;
+using namespace kontorello::ui::erstellen;
+
+void ErstellenModell::stelleFrage(const QString &art, const QString &titel, const QString &text,
+                                  const QStringList &knoepfe, const QStringList &hinweise) {
+    frage_ = {{QStringLiteral("art"), art},
+              {QStringLiteral("titel"), titel},
+              {QStringLiteral("text"), text},
+              {QStringLiteral("knoepfe"), knoepfe},
+              {QStringLiteral("hinweise"), hinweise}};
+    emit frageChanged();
+}
+
+void ErstellenModell::ausstellen() {
+    if (beschaeftigt_ || !speicher_)
+        return;
+    if (f_.art == Rechnungsart::angebot) {
+        angebotSpeichern();
+        return;
+    }
+    if (const auto m = pruefeVorAusstellen(f_, heute())) {
+        melde(*m);
+        return;
+    }
+    auto stamm = geoeffnet(speicher_->appKundenstamm());
+    if (!stamm)
+        return;
+    if (f_.kunde) {
+        mitKunde(*f_.kunde);
+        return;
+    }
+    verdacht_ = stamm->duplikatVerdacht(f_.kName.trimmed());
+    if (verdacht_) {
+        stelleFrage(
+            QStringLiteral("duplikat"), QStringLiteral("Möglicherweise schon vorhanden"),
+            QStringLiteral("Es gibt bereits %1 „%2\" (%3 %4). Denselben Kunden verwenden "
+                           "oder wirklich neu anlegen?")
+                .arg(verdacht_->kundennummer, verdacht_->name, verdacht_->plz, verdacht_->ort),
+            {QStringLiteral("Abbrechen"), QStringLiteral("Neu anlegen"),
+             QStringLiteral("%1 verwenden").arg(verdacht_->kundennummer)});
+        return;
+    }
+    frageKundeSpeichern();
+}
+
+void ErstellenModell::frageKundeSpeichern() {
+    stelleFrage(QStringLiteral("kundeSpeichern"), QStringLiteral("Kunden dauerhaft speichern?"),
+                QStringLiteral("„%1\" in den Kundenstamm aufnehmen? Dann bekommt er eine "
+                               "fortlaufende Kundennummer und steht künftig zur Auswahl — auch "
+                               "für Dauer- und Schlussrechnungen.")
+                    .arg(f_.kName.trimmed()),
+                {QStringLiteral("Nur diese Rechnung"), QStringLiteral("Speichern")});
+}
+
+void ErstellenModell::antworte(int knopf) {
+    const QString art = frage_.value(QStringLiteral("art")).toString();
+    frage_.clear();
+    emit frageChanged();
+    if (art == QLatin1String("duplikat")) {
+        if (knopf == 2 && verdacht_) {
+            const Kunde k = *verdacht_;
+            f_.kunde = k;
+            aenderung();
+            mitKunde(k);
+        } else if (knopf == 1) {
+            frageKundeSpeichern();
+        }
+        verdacht_.reset();
+        return;
+    }
+    if (art == QLatin1String("kundeSpeichern")) {
+        if (knopf == 0) {
+            if (auto r = entwurf(f_, heute(), kaeuferPartei(f_)))
+                bestaetige(*r);
+        } else if (knopf == 1) {
+            auto stamm = geoeffnet(speicher_->appKundenstamm());
+            if (!stamm)
+                return;
+            versuche([&] {
+                const Partei p = kaeuferPartei(f_);
+                const Kunde k =
+                    stamm->anlegen(p.email, p.land, p.name, p.ort, p.plz, p.strasse, p.ustId);
+                kunden_ = stamm->kunden();
+                f_.kunde = k;
+                aenderung();
+                mitKunde(k);
+            });
+        }
+        return;
+    }
+    if (art == QLatin1String("bestaetigung")) {
+        auto r = std::move(offen_);
+        offen_.reset();
+        if (knopf == 1 && r)
+            stelleAus(std::move(*r));
+    }
+}
+
+void ErstellenModell::mitKunde(const Kunde &kunde) {
+    QList<Anzahlung> anzahlungen;
+    if (f_.art == Rechnungsart::schluss) {
+        auto ablage = geoeffnet(speicher_->appAblage());
+        if (!ablage)
+            return;
+        anzahlungen = anzahlungenAus(f_, *ablage);
+    }
+    if (auto r = entwurf(f_, heute(), kunde.alsPartei(), anzahlungen))
+        bestaetige(*r);
+}
+
+void ErstellenModell::bestaetige(Rechnung r) {
+    const QString text = bestaetigungsText(r);
+    offen_ = std::move(r);
+    // The XRechnung hints stay hints here too: the invoice may still be issued.
+    stelleFrage(QStringLiteral("bestaetigung"), QStringLiteral("Rechnung ausstellen?"), text,
+                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")}, xrechnungHinweise(f_));
+}
+
+void ErstellenModell::stelleAus(Rechnung r) {
+    auto ablage = geoeffnet(speicher_->appAblage());
+    if (!ablage)
+        return;
+    arbeite(
+        [&] {
+            if (einstellungen_)
+                profilAusFeldern(f_).speichere(*einstellungen_);
+            QByteArray xml;
+            Rechnung ausgestellt;
+            if (f_.wiederkehrend && f_.art == Rechnungsart::standard) {
+                auto dauer = speicher_->appDauerrechnungen();
+                if (!dauer)
+                    throw SpeicherFehler(dauer.fehler);
+                const Dauerrechnung vorlage = dauer.speicher->anlegen(
+                    f_.intervall, heute(),
+                    QStringLiteral("%1 · %2").arg(r.kaeufer.name, bezeichnung(f_.intervall)), r);
+                xml = dauer.speicher->stelleFaelligeAus(vorlage.id, *ablage);
+                ausgestellt = rechnungAusBauplan(ablage->rechnungen().constLast());
+            } else {
+                xml = ablage->ausstellenUndAblegen(r);
+                ausgestellt = r;
+            }
+            if (f_.entwurfId) {
+                if (auto e = speicher_->appEntwuerfe())
+                    versuche([&] { e.speicher->loeschen(*f_.entwurfId); });
+                f_.entwurfId.reset();
+            }
+            ergebnis_ = liesEingang(xml, QStringLiteral("ausgang.xml"));
+            ausgestellt_ = ausgestellt;
+            // The page leaves the payment code off without a word; the user hears why here.
+            if (design_.girocode)
+                if (const QString grund = girocodeFehlgrund(ausgestellt); !grund.isEmpty())
+                    melde(grund);
+        },
+        QStringLiteral("Ausstellen hat nicht geklappt: %1"));
+    ladeListen();
+    aenderung();
+    emit nummernkreisChanged();
+}
+
+void ErstellenModell::stelleDauerAus(const QString &vorlageId) {
+    if (beschaeftigt_ || !speicher_)
+        return;
+    auto dauer = geoeffnet(speicher_->appDauerrechnungen());
+    auto ablage = dauer ? geoeffnet(speicher_->appAblage()) : nullptr;
+    if (!ablage)
+        return;
+    arbeite(
+        [&] {
+            const QByteArray xml = dauer->stelleFaelligeAus(vorlageId, *ablage);
+            ausgestellt_ = rechnungAusBauplan(ablage->rechnungen().constLast());
+            ergebnis_ = liesEingang(xml, QStringLiteral("dauer.xml"));
+        },
+        QStringLiteral("Ausstellen hat nicht geklappt: %1"));
+    ladeListen();
+    aenderung();
+    emit nummernkreisChanged();
+}
+
+void ErstellenModell::neueRechnungBeginnen() {
+    ergebnis_.reset();
+    ausgestellt_.reset();
+    f_ = neueRechnung(f_);
+    f_ = mitBedingungen(f_, startbedingungen(f_, standardBedingungen_));
+    positionen_.neuGeladen();
+    ladeListen();
+    aenderung();
+}
+
+void ErstellenModell::reiterGewechselt(int index) {
+    if (index != 1 && ergebnis_)
+        neueRechnungBeginnen();
+    else if (index == 1) {
+        ladeListen();
+        aenderung();
+    }
+}
+
+// The band over the result view: green when the read-back of the issued invoice is clean.
+void ErstellenModell::ergebnisBand(QVariantMap &z) const {
+    z[QStringLiteral("ergebnisDa")] = ergebnis_.has_value();
+    if (ergebnis_) {
+        const bool gruen = ergebnis_->ampel == Ampel::gruen;
+        z[QStringLiteral("ergebnisGruen")] = gruen;
+        const auto &gelesen = ergebnis_->rechnung;
+        z[QStringLiteral("ergebnisNummer")] =
+            gelesen && gelesen->nummer ? *gelesen->nummer : QString();
+        z[QStringLiteral("ergebnisText")] =
+            gruen ? QStringLiteral("Festgeschrieben und vom eigenen Prüfkern bestätigt: "
+                                   "Pflichtangaben vollständig, Beträge stimmen.")
+                  : QStringLiteral("Festgeschrieben — aber die Eigenprüfung meldet "
+                                   "Auffälligkeiten. Bitte auf der Prüfen-Seite ansehen.");
+        z[QStringLiteral("ergebnisBetrag")] =
+            eur(gelesen ? gelesen->brutto : std::nullopt) + u' ' +
+            (gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
+    }
+    z[QStringLiteral("hatAusgestellt")] = ausgestellt_.has_value();
+}
+
+} // namespace kontorello::ui
