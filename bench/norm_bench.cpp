@@ -4,6 +4,7 @@
 #include "domain/eingang/eingang.h"
 #include "domain/eingang/norm/en16931.h"
 #include "domain/eingang/norm/schema.h"
+#include "domain/eingang/norm/xrechnung.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,16 @@ void nurEn16931(benchmark::State &state, const char *name) {
         benchmark::DoNotOptimize(en16931Pruefung(*dokument));
 }
 
+void nurXrechnung(benchmark::State &state, const char *name) {
+    const auto dokument = XmlDokument::lies(lies(name));
+    if (!dokument) {
+        state.SkipWithError("fixture not readable");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xrechnungPruefung(*dokument));
+}
+
 } // namespace
 
 BENCHMARK(schemataKompilieren)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -71,5 +82,7 @@ BENCHMARK_CAPTURE(nurSchema, ubl, UBL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurSchema, cii, CII)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurEn16931, ubl, UBL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurEn16931, cii, CII)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(nurXrechnung, ubl, UBL)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(nurXrechnung, cii, CII)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -118,6 +118,40 @@ private slots:
                 1);
     }
 
+    // The issuer's view: same output, no hints for a recipient, XRechnung rules as faults.
+    void pruefenAlsAussteller() {
+        const QString rc = QStringLiteral(QUELLORDNER "/tests/domain/daten/golden/"
+                                                      "eu_reverse_charge.ubl.xml");
+        // A complete XRechnung, only its buyer reference taken out.
+        QFile basis(KORPUS + "xrts__src__test__business-cases__standard__01.02a-INVOICE_ubl.xml");
+        QVERIFY(basis.open(QIODevice::ReadOnly));
+        const QByteArray xml = basis.readAll().replace(
+            "<cbc:BuyerReference>04011000-12346-97</cbc:BuyerReference>", "");
+        QTemporaryDir ordner;
+        const QString ohneReferenz = ordner.filePath("ohne-referenz.xml");
+        QFile aus(ohneReferenz);
+        QVERIFY(aus.open(QIODevice::WriteOnly) && aus.write(xml) == xml.size());
+        aus.close();
+        const Lauf empfaenger = starte({"pruefen", rc, ohneReferenz});
+        QCOMPARE(empfaenger.status, 0);
+        QCOMPARE(empfaenger.zeilen.filter("[Hinweis] RC-13B").size(), 1);
+        QCOMPARE(empfaenger.zeilen.filter("[Hinweis] BR-DE-15").size(), 1);
+        QCOMPARE(empfaenger.zeilen.last(),
+                 QString("2 Datei(en) geprüft: 0 grün, 2 gelb, 0 rot, 0 nicht lesbar."));
+
+        const Lauf aussteller = starte({"pruefen", "--als-aussteller", rc, ohneReferenz});
+        QCOMPARE(aussteller.status, 1);
+        QVERIFY(aussteller.zeilen[0].contains("Ampel grün"));
+        QVERIFY(aussteller.zeilen.filter("RC-13B").isEmpty());
+        QCOMPARE(aussteller.zeilen.filter("[Fehler] BR-DE-15").size(), 1);
+        QCOMPARE(aussteller.zeilen.last(),
+                 QString("2 Datei(en) geprüft: 1 grün, 0 gelb, 1 rot, 0 nicht lesbar."));
+
+        const Lauf json = starte({"pruefen", "--json", "--als-aussteller", rc});
+        QCOMPARE(json.status, 0);
+        QCOMPARE(t(Json::parse(json.zeilen.value(0).toStdString())["ampel"]), QString("gruen"));
+    }
+
     void pruefenTextUndExitStatus() {
         const Lauf gelb = starte({"pruefen", PDF_OHNE});
         QCOMPARE(gelb.status, 0);

@@ -104,8 +104,13 @@ QString sevWort(Sev s) {
 int pruefen(const QStringList &argumente) {
     QStringList dateien = argumente;
     const bool json = dateien.removeAll(QStringLiteral("--json")) > 0;
+    // Own invoices are checked as their issuer sees them: no hints meant for a recipient.
+    const Sicht sicht = dateien.removeAll(QStringLiteral("--als-aussteller")) > 0
+                            ? Sicht::aussteller
+                            : Sicht::empfaenger;
     if (dateien.isEmpty()) {
-        fehler(QStringLiteral("Aufruf: kontorello-cli pruefen [--json] DATEI …"));
+        fehler(
+            QStringLiteral("Aufruf: kontorello-cli pruefen [--json] [--als-aussteller] DATEI …"));
         return 2;
     }
     int gruen = 0, gelb = 0, rot = 0, unlesbar = 0;
@@ -116,7 +121,7 @@ int pruefen(const QStringList &argumente) {
             ++unlesbar;
             continue;
         }
-        const Eingangsergebnis e = liesEingang(datei.bytes, QFileInfo(pfad).fileName());
+        const Eingangsergebnis e = liesEingangAls(datei.bytes, QFileInfo(pfad).fileName(), sicht);
         (e.ampel == Ampel::gruen ? gruen : e.ampel == Ampel::amber ? gelb : rot)++;
         if (json) {
             aus(QString::fromUtf8(js::alsText(alsJson(e))));
@@ -144,8 +149,10 @@ int pruefen(const QStringList &argumente) {
     return rot > 0 ? 1 : 0;
 }
 
-const Befehl befehl("pruefen", "pruefen [--json] DATEI …",
-                    "Empfangene E-Rechnungen prüfen und das Ergebnis je Datei zeigen", pruefen);
+const Befehl befehl("pruefen", "pruefen [--json] [--als-aussteller] DATEI …",
+                    "E-Rechnungen prüfen und das Ergebnis je Datei zeigen (empfangene, mit "
+                    "--als-aussteller eigene)",
+                    pruefen);
 
 } // namespace
 } // namespace kontorello::cli

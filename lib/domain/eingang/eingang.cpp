@@ -2,6 +2,7 @@
 #include "domain/eingang/norm/en16931.h"
 #include "domain/eingang/norm/profil.h"
 #include "domain/eingang/norm/schema.h"
+#include "domain/eingang/norm/xrechnung.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -463,11 +464,13 @@ QString zuGross(qint64 groesse) {
         .arg(maxEingangsgroesse / (1024 * 1024));
 }
 
-// The findings of the norm layer: the schema, then the EN 16931 rules. A rule the own checks
-// already report keeps their finding and text only. Profiles without lines are no invoice
-// under EN 16931 at all and get one finding saying so instead of a finding per missing term.
+// The findings of the norm layer: the schema, then the EN 16931 rules, then for an XRechnung
+// 3.0 its own rules. A rule the own checks already report keeps their finding and text only.
+// Profiles without lines are no invoice under EN 16931 at all and get one finding saying so
+// instead of a finding per missing term. To a recipient a broken XRechnung rule is a hint: a
+// public buyer's portal would refuse the invoice, yet it may well be a valid e-invoice.
 QList<Befund> normBefunde(const XmlDokument &dokument, CiiProfil profil,
-                          const QList<Befund> &eigene) {
+                          const QList<Befund> &eigene, Sicht sicht, bool &xrechnung) {
     if (ohnePositionen(profil))
         return {{Sev::fehler, QStringLiteral("PROFIL"),
                  QStringLiteral("Die Daten folgen dem ZUGFeRD-/Factur-X-Profil %1. Es enthält "
@@ -483,9 +486,23 @@ QList<Befund> normBefunde(const XmlDokument &dokument, CiiProfil profil,
     QSet<QString> bekannt;
     for (const Befund &b : eigene)
         bekannt.insert(b.code);
-    for (Befund &b : en16931Pruefung(dokument)) {
+    QList<Befund> en = en16931Pruefung(dokument);
+    const XrechnungKennung kennung = xrechnungKennungVon(dokument);
+    xrechnung = kennung.art == XrechnungArt::standard || kennung.art == XrechnungArt::erweiterung ||
+                kennung.art == XrechnungArt::cvd;
+    QList<Befund> xr = xrechnung ? xrechnungPruefung(dokument) : QList<Befund>();
+    if (auto hinweis = xrechnungVersionsHinweis(kennung))
+        xr.prepend(std::move(*hinweis));
+    if (xrechnung)
+        xrechnungGewichtung(en);
+    for (Befund &b : en) {
         if (!bekannt.contains(b.code))
             befunde.append(std::move(b));
+    }
+    for (Befund &b : xr) {
+        if (sicht == Sicht::empfaenger && b.sev == Sev::fehler)
+            b.sev = Sev::hinweis;
+        befunde.append(std::move(b));
     }
     return befunde;
 }
@@ -504,6 +521,10 @@ Eingangsergebnis einBefund(Eingangsergebnis e, Quelle quelle, Ampel ampel, Befun
 } // namespace
 
 Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) {
+    return liesEingangAls(bytes, dateiname, Sicht::empfaenger);
+}
+
+Eingangsergebnis liesEingangAls(const QByteArray &bytes, const QString &dateiname, Sicht sicht) {
     Eingangsergebnis e;
     e.dateiname = dateiname;
     e.bytes = bytes;
@@ -598,9 +619,12 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname) 
             e.befunde.append(std::move(b));
     }
     e.befunde += b2gPruefung(r);
-    e.befunde += steuerfallPruefung(r);
+    for (Befund &b : steuerfallPruefung(r)) {
+        if (sicht == Sicht::empfaenger || !nurFuerEmpfaenger(b.code))
+            e.befunde.append(std::move(b));
+    }
     e.normAb = e.befunde.size();
-    e.befunde += normBefunde(*dokument, profil, e.befunde);
+    e.befunde += normBefunde(*dokument, profil, e.befunde, sicht, e.xrechnung);
     e.ampel = ampelAus(e.befunde);
     return e;
 }

@@ -28,21 +28,32 @@ struct Eingangsergebnis {
     QByteArray xml; // the invoice XML that was read (the file itself or the embedded one)
     std::optional<GeleseneRechnung> rechnung; // absent for pdfOhne and unbekannt
     QList<Befund> befunde;                    // in the order produced
-    // Findings from this index on come from the norm layer (schema, EN 16931 rules, profile);
-    // those before it are the own checks. A result put together elsewhere has none.
+    // Findings from this index on come from the norm layer (schema, EN 16931 rules, profile,
+    // XRechnung rules); those before it are the own checks. A result put together elsewhere has
+    // none.
     qsizetype normAb = std::numeric_limits<qsizetype>::max();
+    // The document names XRechnung 3.0 and its rules were checked as well.
+    bool xrechnung = false;
 
     // One line for a batch list: number and amount, or what the file is.
     QString klartext() const;
 };
 
+// Whose eyes the check looks through. The recipient gets the hints addressed to the one who
+// pays and books (reverse charge, self-billing, …), and an XRechnung rule is only a hint to them:
+// the invoice may still be a valid e-invoice. The issuer checks an own invoice: no hints for the
+// recipient, and a broken XRechnung rule is a fault of the invoice.
+enum class Sicht { empfaenger, aussteller };
+
 // Reads a received file (UBL or CII XML, or a PDF with an embedded invoice) and runs the checks:
-// the own ones, then the official schema and the EN 16931 rules.
+// the own ones, then the official schema, the EN 16931 rules and, for an XRechnung 3.0, its rules.
 // Pure and synchronous; bad content never throws but becomes a result with a finding. Input
 // above maxEingangsgroesse is not read but refused with a finding. The invoice of a hybrid PDF is
 // the embedded file of a standard name; when none leads to one, the first invoice-looking stream
 // is read and a hint says so.
 Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname);
+// The same through the given eyes; liesEingang is the recipient's view.
+Eingangsergebnis liesEingangAls(const QByteArray &bytes, const QString &dateiname, Sicht sicht);
 
 // Largest received file that is read at all: far above any real invoice (hybrid PDFs with
 // scanned attachments included), far below what would strain memory.

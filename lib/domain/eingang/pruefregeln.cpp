@@ -230,15 +230,14 @@ QList<Befund> rechenpruefung(const GeleseneRechnung &r) {
     return befunde;
 }
 
+// A missing buyer reference matters only to public buyers, and only an XRechnung must carry it:
+// the XRechnung rules report it there (BR-DE-15). Elsewhere its absence is no hint.
 QList<Befund> b2gPruefung(const GeleseneRechnung &r) {
     if (r.kaeuferReferenz && !r.kaeuferReferenz->isEmpty())
         return {{Sev::ok, QStringLiteral("BT-10"),
                  QStringLiteral("Käufer-/Leitweg-Referenz vorhanden (%1).").arg(*r.kaeuferReferenz),
                  QStringLiteral("XRechnung")}};
-    return {{Sev::hinweis, QStringLiteral("BT-10"),
-             QStringLiteral("Keine Leitweg-ID. Für Rechnungen an Behörden ist sie Pflicht, für "
-                            "reine B2B-Rechnungen nicht."),
-             QStringLiteral("XRechnung BR-DE-15")}};
+    return {};
 }
 
 QList<Befund> steuerfallPruefung(const GeleseneRechnung &r) {
@@ -292,6 +291,15 @@ QList<Befund> steuerfallPruefung(const GeleseneRechnung &r) {
                                        "nicht Teil dieser Prüfung."),
                         QStringLiteral("§ 3a UStG")});
     return befunde;
+}
+
+bool nurFuerEmpfaenger(const QString &code) {
+    // The tax situations addressed to the recipient; RC-14C (tax shown on a reverse-charge
+    // invoice) is a fault of the invoice itself and stays for both sides.
+    static const QSet<QString> CODES = {
+        QStringLiteral("RC-13B"), QStringLiteral("RC-USTID"), QStringLiteral("GUTSCHRIFT-389"),
+        QStringLiteral("GUTSCHRIFT-381"), QStringLiteral("O-AUSLAND")};
+    return CODES.contains(code);
 }
 
 Ampel ampelAus(const QList<Befund> &befunde) {

@@ -36,6 +36,10 @@ QList<Befund> b2gPruefung(const GeleseneRechnung &r);
 QList<Befund> steuerfallPruefung(const GeleseneRechnung &r);
 Ampel ampelAus(const QList<Befund> &befunde);
 
+// Whether a finding speaks only to the one who received the invoice (what they owe, deduct or
+// must assign), so that the issuer checking an own invoice does not get it.
+bool nurFuerEmpfaenger(const QString &code);
+
 // VAT on an amount, rounded half away from zero; satzBp in hundredths of a percent.
 qint64 ustCentBp(qint64 cents, qint64 satzBp);
 

@@ -182,9 +182,12 @@ private slots:
             if (t == "rot" || t == "amber" || t == "gruen") {
                 QCOMPARE(ampelName(e.ampel), t);
             } else if (const auto m = befund.match(t); m.hasMatch()) {
-                const auto it =
-                    std::find_if(e.befunde.cbegin(), e.befunde.cend(),
-                                 [&](const Befund &b) { return b.code == m.captured(1); });
+                // The manifest predates the XRechnung rules: a missing buyer reference is now
+                // reported by them as BR-DE-15, a hint to the recipient.
+                const QString code =
+                    m.captured(1) == "BT-10" ? QStringLiteral("BR-DE-15") : m.captured(1);
+                const auto it = std::find_if(e.befunde.cbegin(), e.befunde.cend(),
+                                             [&](const Befund &b) { return b.code == code; });
                 QVERIFY2(it != e.befunde.cend(), qPrintable("missing finding " + t));
                 if (m.captured(2) == "not ok")
                     QVERIFY(it->sev != Sev::ok);
@@ -532,10 +535,11 @@ private slots:
             QCOMPARE(e.ampel, Ampel::rot);
             QVERIFY(!e.rechnung);
         } else {
-            // The four checks in their order: eight mandatory contents, then BT-10.
+            // The own checks come first: the eight mandatory contents. No buyer reference is
+            // no finding outside an XRechnung.
             QCOMPARE(codes(e).mid(0, 8), QStringList({"BT-1", "BT-2", "BT-27", "BT-31", "BT-44",
                                                       "BT-72", "BG-23", "BT-112"}));
-            QCOMPARE(codes(e).at(8), QString("BT-10"));
+            QVERIFY(!codes(e).contains("BT-10"));
         }
     }
 

@@ -345,11 +345,12 @@ private slots:
         QCOMPARE(kurz(rechenpruefung(r)), erwartet);
     }
 
-    void b2gPruefungBrauchtLeitwegId() {
+    // A missing buyer reference is no hint here: only the XRechnung rules require it (BR-DE-15).
+    void b2gPruefungOhneLeitwegIdStill() {
         GeleseneRechnung r;
-        QCOMPARE(kurz(b2gPruefung(r)),
-                 QStringList{"hinweis|BT-10|Keine Leitweg-ID. Für Rechnungen an Behörden ist sie "
-                             "Pflicht, für reine B2B-Rechnungen nicht.|XRechnung BR-DE-15"});
+        QCOMPARE(kurz(b2gPruefung(r)), QStringList{});
+        r.kaeuferReferenz = "";
+        QCOMPARE(kurz(b2gPruefung(r)), QStringList{});
         r.kaeuferReferenz = "991-12345-67";
         QCOMPARE(
             kurz(b2gPruefung(r)),
@@ -401,10 +402,10 @@ private slots:
         QCOMPARE(ampelAus({ok, ok}), Ampel::gruen);
         QCOMPARE(ampelAus({ok, h}), Ampel::amber);
         QCOMPARE(ampelAus({f, h, ok}), Ampel::rot);
-        // Complete, consistent, but without buyer reference: amber, not green.
+        // Complete and consistent, without buyer reference: green, a business needs none.
         GeleseneRechnung r = vollstaendig();
         const QList<Befund> alle = pflicht14(r) + rechenpruefung(r) + b2gPruefung(r);
-        QCOMPARE(ampelAus(alle), Ampel::amber);
+        QCOMPARE(ampelAus(alle), Ampel::gruen);
     }
 
     void parseCiiLiestNachNamensraumNichtPraefix() {

@@ -1,6 +1,7 @@
 // Our own generated invoices, read back through the checks for received invoices: each must get
 // the verdict its content calls for.
 
+#include "domain/eingang/ausstellersicht.h"
 #include "domain/eingang/eingang.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/zugferd.h"
@@ -21,8 +22,8 @@ private slots:
         QTest::addColumn<QString>("ampel");
         QTest::addColumn<QString>("quelle");
         // Complete invoices are green. Reverse charge and third country get an amber hint for
-        // the recipient; a CII without buyer reference (the UBL falls back to the number) gets
-        // the amber note on the missing Leitweg-ID.
+        // the recipient; a missing buyer reference is no hint outside an XRechnung (the UBL
+        // falls back to the number).
         const QList<std::tuple<const char *, const char *, const char *>> faelle = {
             {"inland_19_7", "gruen", "gruen"},
             {"kleinunternehmer", "gruen", "gruen"},
@@ -30,13 +31,13 @@ private slots:
             {"eu_reverse_charge", "amber", "amber"},
             {"drittland", "amber", "amber"},
             {"gutschrift", "gruen", "gruen"},
-            {"storno", "gruen", "amber"},
+            {"storno", "gruen", "gruen"},
             {"anzahlung", "gruen", "gruen"},
             {"schluss_zeitraum_zwei_anzahlungen", "gruen", "gruen"},
             {"skonto", "gruen", "gruen"},
             {"nur_steuernummer", "gruen", "gruen"},
             {"sonderzeichen", "gruen", "gruen"},
-            {"entwurf", "gruen", "amber"},
+            {"entwurf", "gruen", "gruen"},
         };
         for (const auto &[name, ubl, cii] : faelle) {
             const QString n = QString::fromLatin1(name);
@@ -57,6 +58,57 @@ private slots:
                 befunde << b.code + ": " + b.text;
         QCOMPARE(quelleName(e.quelle), quelle);
         QVERIFY2(ampelName(e.ampel) == ampel, qPrintable(befunde.join(" | ")));
+    }
+
+    // Read back as their issuer: every kind of invoice we issue is green in both syntaxes,
+    // without the hints addressed to a recipient, and the band names what was checked.
+    void alsAussteller_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("band");
+        const QString beide = QStringLiteral("EN 16931 und XRechnung 3.0: keine Beanstandung");
+        const QString en = QStringLiteral("EN 16931: keine Beanstandung");
+        for (const char *name :
+             {"inland_19_7", "eu_reverse_charge", "drittland", "kleinunternehmer", "gutschrift",
+              "anzahlung", "schluss_zeitraum_zwei_anzahlungen", "storno"}) {
+            const QString n = QString::fromLatin1(name);
+            QTest::newRow(qPrintable(n + ".ubl")) << n + ".ubl.xml" << beide;
+            QTest::newRow(qPrintable(n + ".cii")) << n + ".cii.xml" << en;
+        }
+    }
+    void alsAussteller() {
+        QFETCH(QString, datei);
+        QFETCH(QString, band);
+        QFile f(QStringLiteral(TESTDATEN "/golden/") + datei);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const Eingangsergebnis e = pruefeAlsAussteller(f.readAll(), datei);
+        QStringList befunde;
+        for (const Befund &b : e.befunde) {
+            if (b.sev != Sev::ok && !b.technisch)
+                befunde << b.code + ": " + b.text;
+            QVERIFY2(!nurFuerEmpfaenger(b.code), qPrintable(b.code));
+        }
+        QVERIFY2(e.ampel == Ampel::gruen, qPrintable(befunde.join(" | ")));
+        const Ausstellerband b = ausstellerBand(e);
+        QCOMPARE(b.ampel, Ampel::gruen);
+        QCOMPARE(b.text, band);
+        QVERIFY(b.hinweise.isEmpty());
+    }
+
+    // The band: amber lists the hints, red only for real faults and says where to look.
+    void ausstellerBandStufen() {
+        Eingangsergebnis e;
+        e.befunde = {{Sev::ok, "BT-1", "Rechnungsnummer: vorhanden.", ""},
+                     {Sev::hinweis, "BR-CO-16", "Zahlbetrag weicht ab.", "EN 16931"},
+                     {Sev::hinweis, "UBL-CR-001", "Technisch.", "EN 16931", true}};
+        Ausstellerband b = ausstellerBand(e);
+        QCOMPARE(b.ampel, Ampel::amber);
+        QCOMPARE(b.hinweise, QStringList{"Zahlbetrag weicht ab."});
+        e.befunde.append({Sev::fehler, "BR-DE-15", "Die Käuferreferenz fehlt.", "XRechnung 3.0"});
+        b = ausstellerBand(e);
+        QCOMPARE(b.ampel, Ampel::rot);
+        QCOMPARE(b.text, QStringLiteral("Festgeschrieben — aber die Prüfung meldet "
+                                        "Auffälligkeiten. Bitte auf der Prüfen-Seite ansehen."));
+        QVERIFY(b.hinweise.isEmpty());
     }
 
     // A long invoice puts several megabytes of XML into the PDF; it must read back whole.
