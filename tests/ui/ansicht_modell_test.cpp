@@ -182,6 +182,12 @@ private slots:
             << QStringList{"Wer zahlt\t", " zahlt an ",
                            "Hinweise\tRechtliche Angaben: Betriebsstätte"}
             << QStringList{"Zu zahlen", "#REG#"} << "Auszahlung" << false;
+        QTest::newRow("Korrektur")
+            << "xrts__src__test__business-cases__standard__01.18a-INVOICE_ubl.xml"
+            << QStringList{"Bezieht sich auf\tPRG1502168",
+                           "Achtung\tKorrektur zu Rechnung PRG1502168 – hast du diese schon "
+                           "bezahlt, zahle nur den Unterschied."}
+            << QStringList{} << "Zu zahlen" << true;
         QTest::newRow("Gläubiger-ID")
             << "xrts__src__test__business-cases__standard__03.05a-INVOICE_ubl.xml"
             << QStringList{"Gläubiger-ID\t[Bank assigned creditor identifier]"}

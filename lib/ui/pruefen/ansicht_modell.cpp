@@ -475,7 +475,7 @@ beleg::Lesefassung lesefassung(const Rechnungsansicht &a, const QString &quelle,
                           a.vorgaenger.isEmpty()
                               ? QStringLiteral("Korrigierte Rechnung – hast du die ursprüngliche "
                                                "Rechnung schon bezahlt, zahle nur den Unterschied.")
-                              : QStringLiteral("Korrigiert Rechnung %1 – hast du sie schon "
+                              : QStringLiteral("Korrektur zu Rechnung %1 – hast du diese schon "
                                                "bezahlt, zahle nur den Unterschied.")
                                     .arg(a.vorgaenger)});
     return l;

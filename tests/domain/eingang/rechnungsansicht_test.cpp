@@ -422,6 +422,15 @@ private slots:
         QCOMPARE(wort, erwartet);
     }
 
+    // The small-business rule is an exemption whose reason names it.
+    void kleinunternehmer() {
+        QVERIFY(istKleinunternehmer("E", "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer"));
+        QVERIFY(istKleinunternehmer("e", "Gemäß §19 UStG wird keine Umsatzsteuer berechnet."));
+        QVERIFY(!istKleinunternehmer("E", "Steuerfrei nach § 4 Nr. 14 UStG"));
+        QVERIFY(!istKleinunternehmer("E", "§ 19a"));
+        QVERIFY(!istKleinunternehmer("S", "§ 19 UStG"));
+    }
+
     void keineRechnung_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::newRow("leer") << QByteArray();

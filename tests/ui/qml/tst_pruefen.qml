@@ -165,7 +165,10 @@ TestCase {
     // line total agree on screen; sub-lines stand indented below their line.
     function test_ansichtZeigtNachlassUndUnterpositionen() {
         seite.dateienGewaehlt([Qt.resolvedUrl("../daten/rechnung_nachlass_unterzeilen.xml")])
-        mouseClick(kind("rechnungAnsehen"))
+        const knopf = kind("rechnungAnsehen")
+        verify(knopf.visible)
+        waitForRendering(seite)
+        mouseClick(knopf)
         const dialog = seite.ansicht
         tryVerify(() => dialog.opened)
         waitForRendering(dialog.contentItem)
@@ -175,8 +178,12 @@ TestCase {
         verify(details.text.includes("Nachlass: Stammkundenrabatt (10 % von 500,00): -50,00 EUR"),
                details.text)
         compare(findChild(erste, "netto").text, "450,00")
+        const liste = findChild(dialog.contentItem, "ansichtListe")
+        liste.positionViewAtIndex(2, ListView.Contain)
+        waitForRendering(liste)
         const zeile = findChild(dialog.contentItem, "position1")
         const unter = findChild(dialog.contentItem, "position2")
+        verify(zeile && unter)
         verify(!findChild(zeile, "details").visible)
         verify(findChild(unter, "rahmen").x > findChild(zeile, "rahmen").x)
         foto("pruefen-ansicht-nachlass")
