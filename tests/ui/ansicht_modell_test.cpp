@@ -210,6 +210,16 @@ private slots:
         QCOMPARE(!m.girocode().isEmpty(), code);
     }
 
+    // Our own credit note, read back from the archive, is a credit to the customer, not to us.
+    void eigeneGutschrift() {
+        AnsichtModell m;
+        QVERIFY(m.ladeEigene(
+            testhilfen::lies(KORPUS + "/cen__ubl__examples__ubl-tc434-creditnote1.xml"),
+            "Gelesen aus der Ablage", "Versendet"));
+        QCOMPARE(letztesLabel(m), QString("Gutschrift zugunsten deines Kunden"));
+        QVERIFY(m.girocode().isEmpty());
+    }
+
     // Sub-lines stand indented below their line, with their own figures.
     void unterpositionen() {
         AnsichtModell m;
