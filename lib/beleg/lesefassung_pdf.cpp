@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextOption>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -25,8 +26,12 @@ constexpr qreal UNTEN = SEITE_H - 22 * MM;
 const QColor AKZENT(0x16, 0xA3, 0x4A);
 const QColor AMBER(0xD9, 0x77, 0x06);
 
-// Table columns: position, description (the rest), quantity, unit price, rate, net.
-constexpr qreal SP[6] = {30, BREITE - 30 - 80 - 72 - 40 - 72, 80, 72, 40, 72};
+// Table columns: position, description (the rest), quantity, unit price, rate, net. The rate
+// column holds a category in words ("steuerfrei", "Reverse Charge") where no percent applies.
+constexpr qreal SP[6] = {30, BREITE - 30 - 80 - 72 - 56 - 72, 80, 72, 56, 72};
+// Sub-lines stand indented below their line, a few levels at most.
+constexpr qreal EINZUG = 8;
+constexpr int EBENEN_HOECHSTENS = 4;
 
 class Seiten {
 public:
@@ -173,20 +178,31 @@ void kopf(Seiten &s, const Lesefassung &l) {
     s.y += 10;
 }
 
+// Seller and buyer side by side, then a tax representative and a delivery address, if any,
+// two to a row.
 void parteien(Seiten &s, const Lesefassung &l) {
     const qreal spalte = BREITE / 2;
-    qreal hoechste = 0;
     const QFont titel = s.font(true, 7), erste = s.font(true, 10), rest = s.font(false, 9);
-    for (int i = 0; i < l.parteien.size() && i < 2; ++i) {
-        const LeseBlock &b = l.parteien[i];
-        const qreal x = LINKS + i * spalte;
-        qreal y = s.y;
-        y += s.text(x, y, spalte - 12, titel, GRAU, b.titel.toUpper()) + 2;
-        for (int z = 0; z < b.zeilen.size(); ++z)
-            y += s.text(x, y, spalte - 12, z == 0 ? erste : rest, Qt::black, b.zeilen[z]);
-        hoechste = std::max(hoechste, y - s.y);
+    for (int paar = 0; paar < l.parteien.size(); paar += 2) {
+        qreal hoechste = 0;
+        for (int i = paar; i < l.parteien.size() && i < paar + 2; ++i) {
+            const LeseBlock &b = l.parteien[i];
+            qreal h = s.hoehe(titel, spalte - 12, b.titel) + 2;
+            for (int z = 0; z < b.zeilen.size(); ++z)
+                h += s.hoehe(z == 0 ? erste : rest, spalte - 12, b.zeilen[z]);
+            hoechste = std::max(hoechste, h);
+        }
+        s.platz(hoechste);
+        for (int i = paar; i < l.parteien.size() && i < paar + 2; ++i) {
+            const LeseBlock &b = l.parteien[i];
+            const qreal x = LINKS + (i - paar) * spalte;
+            qreal y = s.y;
+            y += s.text(x, y, spalte - 12, titel, GRAU, b.titel.toUpper()) + 2;
+            for (int z = 0; z < b.zeilen.size(); ++z)
+                y += s.text(x, y, spalte - 12, z == 0 ? erste : rest, Qt::black, b.zeilen[z]);
+        }
+        s.y += hoechste + 12;
     }
-    s.y += hoechste + 12;
 }
 
 void zeilen(Seiten &s, const QList<LeseZeile> &liste, qreal x, qreal breite, qreal labelB) {
@@ -224,16 +240,28 @@ void positionen(Seiten &s, const Lesefassung &l) {
     s.platz(60);
     tabellenkopf(s);
     const QFont f = s.font(false, 8.5);
+    const QFont klein = s.font(false, 7.5);
     for (const LesePosition &p : l.positionen) {
         const QString t[6] = {p.nummer, p.bezeichnung, p.menge, p.einzelpreis, p.satz, p.netto};
+        const qreal einzug = std::clamp(p.ebene, 0, EBENEN_HOECHSTENS) * EINZUG;
         std::vector<Seiten::Zelle> zellen;
         qreal x = LINKS;
         for (int i = 0; i < 6; ++i) {
-            zellen.push_back({x + 3, s.satz(f, SP[i] - 6, t[i]), QColor(Qt::black),
+            const qreal rein = i < 2 ? einzug : 0;
+            zellen.push_back({x + 3 + rein, s.satz(f, SP[i] - 6 - rein, t[i]), QColor(Qt::black),
                               i < 2 ? Qt::AlignLeft : Qt::AlignRight});
             x += SP[i];
         }
         s.reihe(zellen, 3, [&s] { tabellenkopf(s); });
+        // Identifiers, price details and the line's allowances and charges below its text.
+        if (!p.details.isEmpty()) {
+            s.y -= 2;
+            const qreal links = LINKS + SP[0] + 3 + einzug;
+            std::vector<Seiten::Zelle> details;
+            details.push_back({links, s.satz(klein, RECHTS - links - 3, p.details), GRAU});
+            s.reihe(details, 0, [&s] { tabellenkopf(s); });
+            s.y += 3;
+        }
         s.linie(s.y, QColor(0xE7, 0xE5, 0xE4), 0.4);
     }
     s.y += 10;

@@ -29,6 +29,8 @@ struct LesePosition {
     QString einzelpreis;
     QString satz;
     QString netto;
+    QString details{}; // identifiers, period, price details, allowances and charges, one a line
+    int ebene = 0;     // 0 an invoice line, 1 … a sub-line, drawn indented
 };
 
 // The readable rendering of a received e-invoice, composed by the screen that shows it.

@@ -38,6 +38,27 @@ QStringList zeilenText(const AnsichtModell &m) {
     return l;
 }
 
+// Everything the view shows besides the line figures, one entry a line: "label<TAB>value" for
+// facts, totals and payment rows, "title<TAB>line" for parties and texts, and the lines'
+// further terms.
+QString alles(const AnsichtModell &m) {
+    QStringList l;
+    for (const QVariantList &liste : {m.angaben(), m.summen(), m.zahlung()})
+        for (const QVariant &v : liste)
+            l << v.toMap()["label"].toString() + u'\t' + v.toMap()["wert"].toString();
+    for (const QVariantList &liste : {m.parteien(), m.texte()})
+        for (const QVariant &v : liste)
+            for (const QString &z : v.toMap()["zeilen"].toStringList())
+                l << v.toMap()["titel"].toString() + u'\t' + z;
+    for (const QVariant &v : m.positionen())
+        l << v.toMap()["satz"].toString() + u'\t' + v.toMap()["details"].toString();
+    return l.join(u'\n');
+}
+
+QString letztesLabel(const AnsichtModell &m) {
+    return m.summen().isEmpty() ? QString() : m.summen().constLast().toMap()["label"].toString();
+}
+
 QString wert(const QVariantList &liste, const QString &label) {
     for (const QVariant &v : liste)
         if (v.toMap()["label"].toString() == label)
@@ -116,8 +137,108 @@ private slots:
         QCOMPARE(m.girocode().toUtf8(), girocode);
     }
 
-    // Every received e-invoice the reader accepts renders without error; a non-invoice does
-    // not offer the view.
+    // Every term the document carries is on screen in words: line allowances and charges (so
+    // quantity × price and the line total agree), categories and exemption reasons, the VAT
+    // in the accounting currency, the creditor identifier under its name, subject codes of
+    // notes; the last total says which way the money goes and only an invoice to pay in EUR
+    // carries a code.
+    void ganzAngezeigt_data() {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QStringList>("enthalten");
+        QTest::addColumn<QStringList>("nicht");
+        QTest::addColumn<QString>("letztes");
+        QTest::addColumn<bool>("code");
+        QTest::newRow("Zeilennachlass und Fremdwährung")
+            << "cen__ubl__examples__ubl-tc434-example5.xml"
+            << QStringList{"Nachlass: Loyal customer (10 % von 1.000,00): -100,00 DKK",
+                           "Zuschlag: Packaging (10 % von 1.000,00): +100,00 DKK",
+                           "Preis: Listenpreis 1,10 abzüglich 0,10 = 1,00",
+                           "Artikelnr. JB007 · Deine Artikelnr. BUY123",
+                           "Thickness: 2 mm",
+                           "Umsatzsteuer\t675,00 DKK",
+                           "Umsatzsteuer in EUR\t628,62 EUR",
+                           "Summe Nachlässe\t-150,00 DKK"}
+            << QStringList{"-0,00"} << "Zu zahlen" << false;
+        QTest::newRow("Reverse Charge")
+            << "xrts__src__test__business-cases__standard__01.21a-INVOICE_ubl.xml"
+            << QStringList{"USt 0 % – Steuerschuldnerschaft des Leistungsempfängers auf 233,00",
+                           "Umsatzsteuer\tSteuerschuldnerschaft des Leistungsempfängers: "
+                           "Umkehrung der Steuerschuldnerschaft",
+                           "Reverse Charge\t"}
+            << QStringList{"USt 0 % auf"} << "Zu zahlen" << true;
+        QTest::newRow("Befreiung nur als Code")
+            << "xrts__src__test__business-cases__standard__02.02a-INVOICE_ubl.xml"
+            << QStringList{"Umsatzsteuer\tsteuerfrei: Steuerbefreiung bestimmter, dem Gemeinwohl "
+                           "dienender Tätigkeiten (Art. 132 Abs. 1 Buchst. a MwStSystRL)",
+                           "Umsatzsteuer in GBP\t0,00 GBP"}
+            << QStringList{"-0,00", "VATEX-EU-132-1A"} << "Zu zahlen" << true;
+        QTest::newRow("Gutschrift")
+            << "cen__ubl__examples__ubl-tc434-creditnote1.xml"
+            << QStringList{"Gutschrift zu deinen Gunsten\t100,11 EUR",
+                           "Umsatzsteuer\tsteuerfrei: Taxes are not applicable"}
+            << QStringList{"Zu zahlen"} << "Gutschrift zu deinen Gunsten" << false;
+        QTest::newRow("Gutschriftverfahren")
+            << "xrts__src__test__business-cases__standard__01.20a-INVOICE_ubl.xml"
+            << QStringList{"Wer zahlt\t", " zahlt an ",
+                           "Hinweise\tRechtliche Angaben: Betriebsstätte"}
+            << QStringList{"Zu zahlen", "#REG#"} << "Auszahlung" << false;
+        QTest::newRow("Korrektur")
+            << "xrts__src__test__business-cases__standard__01.18a-INVOICE_ubl.xml"
+            << QStringList{"Bezieht sich auf\tPRG1502168",
+                           "Achtung\tKorrektur zu Rechnung PRG1502168 – hast du diese schon "
+                           "bezahlt, zahle nur den Unterschied."}
+            << QStringList{} << "Zu zahlen" << true;
+        QTest::newRow("Gläubiger-ID")
+            << "xrts__src__test__business-cases__standard__03.05a-INVOICE_ubl.xml"
+            << QStringList{"Gläubiger-ID\t[Bank assigned creditor identifier]"}
+            << QStringList{"Kennung [Bank assigned creditor identifier]"} << "Zu zahlen" << false;
+    }
+    void ganzAngezeigt() {
+        QFETCH(QString, datei);
+        QFETCH(QStringList, enthalten);
+        QFETCH(QStringList, nicht);
+        QFETCH(QString, letztes);
+        QFETCH(bool, code);
+        AnsichtModell m;
+        QVERIFY(m.lade(lese(datei)));
+        const QString text = alles(m);
+        for (const QString &t : enthalten)
+            QVERIFY2(text.contains(t), qPrintable(t + "\n---\n" + text));
+        for (const QString &t : nicht)
+            QVERIFY2(!text.contains(t), qPrintable(t + "\n---\n" + text));
+        QCOMPARE(letztesLabel(m), letztes);
+        QCOMPARE(!m.girocode().isEmpty(), code);
+    }
+
+    // Our own credit note, read back from the archive, is a credit to the customer, not to us.
+    void eigeneGutschrift() {
+        AnsichtModell m;
+        QVERIFY(m.ladeEigene(
+            testhilfen::lies(KORPUS + "/cen__ubl__examples__ubl-tc434-creditnote1.xml"),
+            "Gelesen aus der Ablage", "Versendet"));
+        QCOMPARE(letztesLabel(m), QString("Gutschrift zugunsten deines Kunden"));
+        QVERIFY(m.girocode().isEmpty());
+    }
+
+    // Sub-lines stand indented below their line, with their own figures.
+    void unterpositionen() {
+        AnsichtModell m;
+        QVERIFY(m.lade(lese("xrts__src__test__business-cases__extension__04.01a-INVOICE_ubl.xml")));
+        QStringList zeilen;
+        for (const QVariant &v : m.positionen().mid(0, 3))
+            zeilen << QString::number(v.toMap()["ebene"].toInt()) + u' ' +
+                          v.toMap()["bezeichnung"].toString() + u' ' +
+                          v.toMap()["netto"].toString();
+        QCOMPARE(zeilen, QStringList({"0 Sanitär und Zubehör 818,04", "1 Demontage Sanitär 335,79",
+                                      "2 Demontage TW-Rohrleitung DN 12-25 193,70"}));
+        const QModelIndex i = m.positionenModell()->index(1);
+        QCOMPARE(m.positionenModell()->data(i, m.positionenModell()->roleNames().key("ebene")),
+                 QVariant(1));
+    }
+
+    // Every received e-invoice the reader accepts renders without error and shows no negative
+    // zero, no raw subject prefix and a payment code only where the reader is asked to pay; a
+    // non-invoice does not offer the view.
     void ganzerKorpus() {
         int gezeigt = 0;
         for (const QString &name : QDir(KORPUS).entryList(QDir::Files)) {
@@ -130,6 +251,11 @@ private slots:
             }
             if (!geladen)
                 continue;
+            const QString text = alles(m);
+            QVERIFY2(!text.contains("-0,00"), qPrintable(name));
+            QVERIFY2(!text.contains("\t#"), qPrintable(name));
+            if (!m.girocode().isEmpty())
+                QVERIFY2(letztesLabel(m) == "Zu zahlen", qPrintable(name));
             const QByteArray pdf = beleg::baueLesefassungPdf(*m.fassung());
             QVERIFY2(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF"), qPrintable(name));
             ++gezeigt;

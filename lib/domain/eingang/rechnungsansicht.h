@@ -34,6 +34,24 @@ struct AnsichtPartei {
     QString elektronischeAdresse; // BT-34 / BT-49
 };
 
+// An allowance (BG-20, BG-27) or charge (BG-21, BG-28) on the document or on one line.
+struct AnsichtZuAbschlag {
+    bool zuschlag = false;
+    QString betrag;    // BT-92 / BT-99 / BT-136 / BT-141
+    QString grund;     // BT-97 / BT-104 / BT-139 / BT-144
+    QString grundCode; // BT-98 / BT-105 / BT-140 / BT-145
+    QString basis;     // BT-93 / BT-100 / BT-137 / BT-142
+    QString prozent;   // BT-94 / BT-101 / BT-138 / BT-143
+    QString kategorie; // BT-95 / BT-102, document level only
+    QString satz;      // BT-96 / BT-103, document level only
+};
+
+// An item attribute (BG-32).
+struct AnsichtMerkmal {
+    QString name; // BT-160
+    QString wert; // BT-161
+};
+
 // One invoice line (BG-25).
 struct AnsichtPosition {
     QString nummer;       // BT-126
@@ -47,6 +65,23 @@ struct AnsichtPosition {
     QString kategorie;    // BT-151
     QString satz;         // BT-152, percent
     QString netto;        // BT-131
+    // 0 for an invoice line; 1, 2 … for a sub-line below the last line one level up. Sub-lines
+    // detail their parent and do not count towards the totals.
+    int ebene = 0;
+    QString objektkennung;                 // BT-128
+    QString bestellposition;               // BT-132
+    QString kontierung;                    // BT-133
+    QString zeitraumVon;                   // BT-134
+    QString zeitraumBis;                   // BT-135
+    QList<AnsichtZuAbschlag> zuAbschlaege; // BG-27 / BG-28
+    QString preisnachlass;                 // BT-147
+    QString bruttopreis;                   // BT-148
+    QString artikelnummer;                 // BT-155
+    QString kaeuferArtikelnummer;          // BT-156
+    QString standardkennung;               // BT-157
+    QStringList klassifikation;            // BT-158
+    QString herkunftsland;                 // BT-159
+    QList<AnsichtMerkmal> merkmale;        // BG-32
 };
 
 // One entry of the VAT breakdown (BG-23).
@@ -56,13 +91,21 @@ struct AnsichtSteuer {
     QString basis;           // BT-116
     QString betrag;          // BT-117
     QString befreiungsgrund; // BT-120
+    QString befreiungsCode;  // BT-121, VATEX
 };
 
-// A document-level allowance (BG-20) or charge (BG-21).
-struct AnsichtZuAbschlag {
-    bool zuschlag = false;
-    QString betrag; // BT-92 / BT-99
-    QString grund;  // BT-97 / BT-104
+// A note on the document (BG-1) with its subject code, UNTDID 4451 (BT-21), when it has one.
+struct AnsichtHinweis {
+    QString betreff; // BT-21
+    QString text;    // BT-22
+};
+
+// A supporting document (BG-24).
+struct AnsichtBeleg {
+    QString kennung;      // BT-122
+    QString beschreibung; // BT-123
+    QString adresse;      // BT-124
+    QString dateiname;    // of BT-125
 };
 
 // The account a credit transfer goes to (BG-17), with its payment means code (BT-81).
@@ -85,39 +128,68 @@ struct Rechnungsansicht {
     QString vertrag;         // BT-12
     QString projekt;         // BT-11
     QString vorgaenger;      // BT-25
+    QString vorgaengerDatum; // BT-26
+    QString auftragsnummer;  // BT-14
+    QString wareneingang;    // BT-15
+    QString lieferschein;    // BT-16
+    QString vergabe;         // BT-17
+    QString objekt;          // BT-18
+    QString buchungskonto;   // BT-19
+    QString steuerdatum;     // BT-7
+    QString steuerwaehrung;  // BT-6
     QString lieferdatum;     // BT-72
     QString leistungVon;     // BT-73
     QString leistungBis;     // BT-74
     AnsichtPartei verkaeufer;
     AnsichtPartei kaeufer;
-    QString zahlungsempfaenger; // BT-59
+    QString zahlungsempfaenger;        // BT-59
+    QString zahlungsempfaengerKennung; // BT-60
+    AnsichtPartei steuervertreter;     // BG-11: name, VAT identifier and address
+    AnsichtPartei lieferort;           // BT-70, BT-71 as kennung, BG-15
     QList<AnsichtPosition> positionen;
     QList<AnsichtZuAbschlag> zuAbschlaege;
     QList<AnsichtSteuer> steuern;
-    QString summePositionen;     // BT-106
-    QString abschlaege;          // BT-107
-    QString zuschlaege;          // BT-108
-    QString netto;               // BT-109
-    QString ust;                 // BT-110
-    QString brutto;              // BT-112
-    QString vorausbezahlt;       // BT-113
-    QString rundung;             // BT-114
-    QString zahlbetrag;          // BT-115
-    QStringList hinweise;        // BT-22
+    QString summePositionen;   // BT-106
+    QString abschlaege;        // BT-107
+    QString zuschlaege;        // BT-108
+    QString netto;             // BT-109
+    QString ust;               // BT-110
+    QString ustSteuerwaehrung; // BT-111, in the VAT accounting currency BT-6
+    QString brutto;            // BT-112
+    QString vorausbezahlt;     // BT-113
+    QString rundung;           // BT-114
+    QString zahlbetrag;        // BT-115
+    QList<AnsichtHinweis> hinweise;
+    QList<AnsichtBeleg> belege;
     QString zahlungsbedingungen; // BT-20, several terms one per line
     QString verwendungszweck;    // BT-83
     QStringList zahlungsarten;   // BT-81 of every payment means, in order
+    QString zahlungsartText;     // BT-82
     QList<Zahlungskonto> konten; // BG-17 of every means that names an account
     QString mandat;              // BT-89: the amount is collected by direct debit
+    QString glaeubigerId;        // BT-90, the seller's SEPA creditor identifier
+    QString lastschriftKonto;    // BT-91
 
     // BT-115 in whole cents (half away from zero); none when absent or not a decimal.
     std::optional<qint64> zahlbetragCent() const;
-    // The EPC payment code to pay this invoice: the first transfer account with a valid IBAN,
-    // its holder (else the payee, else the seller) as beneficiary, the amount due in EUR and
-    // the remittance text (else the invoice number). None when it is collected by direct debit,
-    // nothing is due, the currency is not EUR or there is no such account.
+    // The EPC payment code for the buyer to pay this invoice: the first transfer account with a
+    // valid IBAN (and a BIC when it lies outside the EEA), its holder (else the payee, else the
+    // seller) as beneficiary, the amount due in EUR and the remittance text (else the invoice
+    // number). None unless the document type asks the buyer to pay (zahlungsrichtung), or when
+    // it is collected by direct debit, nothing is due, the currency is not EUR or there is no
+    // such account.
     std::optional<QByteArray> girocode() const;
 };
+
+// Which way the money of a document goes, by its type (BT-3, UNTDID 1001).
+enum class Zahlungsrichtung {
+    kaeuferZahlt,     // an invoice, debit note, down-payment or final invoice: buyer to seller
+    korrektur,        // a corrected invoice: buyer to seller for what it still states as due
+    gutschrift,       // a credit note: the seller owes the buyer
+    selbstfakturiert, // a self-billed invoice: the buyer made it and pays the seller
+    keine,            // a pro-forma or unknown type asks no one to pay
+};
+Zahlungsrichtung zahlungsrichtung(const QString &typCode);
 
 // Reads a UBL Invoice / CreditNote or a CII CrossIndustryInvoice with the safe XML parser. Each
 // term is read from its own path of direct children, never the first match anywhere below. None

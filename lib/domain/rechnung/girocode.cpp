@@ -114,6 +114,19 @@ QString ibanFehler(const QString &iban) {
     return {};
 }
 
+bool ibanImEwr(const QString &iban) {
+    static const QStringList EWR = {
+        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CY"),
+        QStringLiteral("CZ"), QStringLiteral("DE"), QStringLiteral("DK"), QStringLiteral("EE"),
+        QStringLiteral("ES"), QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("GR"),
+        QStringLiteral("HR"), QStringLiteral("HU"), QStringLiteral("IE"), QStringLiteral("IS"),
+        QStringLiteral("IT"), QStringLiteral("LI"), QStringLiteral("LT"), QStringLiteral("LU"),
+        QStringLiteral("LV"), QStringLiteral("MT"), QStringLiteral("NL"), QStringLiteral("NO"),
+        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("RO"), QStringLiteral("SE"),
+        QStringLiteral("SI"), QStringLiteral("SK")};
+    return EWR.contains(iban.trimmed().left(2).toUpper());
+}
+
 std::optional<QString> ibanGeprueft(const QString &iban) {
     if (!ibanFehler(iban).isEmpty())
         return std::nullopt;

@@ -44,5 +44,8 @@ QString girocodeFehlgrund(const Rechnung &rechnung);
 std::optional<QString> ibanGeprueft(const QString &iban);
 // Why the IBAN is not valid, in German; empty when it is.
 QString ibanFehler(const QString &iban);
+// Whether the account lies in the EEA, where a payment code may leave out the BIC (EPC069-12);
+// elsewhere it needs one.
+bool ibanImEwr(const QString &iban);
 
 } // namespace kontorello::domain

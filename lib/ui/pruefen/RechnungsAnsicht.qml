@@ -186,7 +186,9 @@ Dialog {
             }
         }
 
-        // The lines: description on the left, the figures right-aligned.
+        // The lines: description on the left, the figures right-aligned; a line's further
+        // terms (identifiers, price details, allowances and charges) in grey below its text,
+        // sub-lines indented below their line.
         delegate: Item {
             id: zeile
             required property int index
@@ -196,13 +198,16 @@ Dialog {
             required property string einzelpreis
             required property string satz
             required property string netto
+            required property string details
+            required property int ebene
             objectName: "position" + index
             width: liste.width
             height: rahmen.implicitHeight + 2
             Pane {
                 id: rahmen
-                x: 20
-                width: parent.width - 40
+                objectName: "rahmen"
+                x: 20 + Math.min(zeile.ebene, 4) * 20
+                width: parent.width - 20 - x
                 padding: 8
                 background: Rectangle { color: zeile.index % 2 ? "transparent" : "#F5F5F4"; radius: 6 }
                 RowLayout {
@@ -215,13 +220,27 @@ Dialog {
                         Layout.preferredWidth: 28
                         Layout.alignment: Qt.AlignTop
                     }
-                    Label {
-                        textFormat: Text.PlainText
-                        objectName: "bezeichnung"
-                        text: zeile.bezeichnung
-                        wrapMode: Text.Wrap
+                    ColumnLayout {
+                        spacing: 2
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignTop
+                        Label {
+                            textFormat: Text.PlainText
+                            objectName: "bezeichnung"
+                            text: zeile.bezeichnung
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            objectName: "details"
+                            visible: zeile.details !== ""
+                            text: zeile.details
+                            color: Farben.textGrau
+                            font.pointSize: 9
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
                     }
                     ColumnLayout {
                         spacing: 0

@@ -13,12 +13,15 @@
 
 namespace kontorello::ui {
 
-// The texts of the readable view of a received e-invoice, composed from what was read.
-beleg::Lesefassung lesefassung(const domain::Rechnungsansicht &a, const QString &quelle);
+// The texts of the readable view of a received e-invoice, composed from what was read. The
+// reader is its buyer; with `eigene` it is an invoice we issued, read by its seller.
+beleg::Lesefassung lesefassung(const domain::Rechnungsansicht &a, const QString &quelle,
+                               bool eigene = false);
 
 // The invoice lines of the readable view as a list model, so that a view creates rows only
 // for the lines it shows (tens of thousands of lines stay cheap). Roles: nummer, bezeichnung,
-// menge, einzelpreis, satz, netto.
+// menge, einzelpreis, satz, netto, details (further terms, one a line), ebene (0 for a line,
+// 1 … for a sub-line).
 class AnsichtPositionen : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

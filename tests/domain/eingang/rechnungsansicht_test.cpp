@@ -1,10 +1,12 @@
 #include "domain/eingang/eingang.h"
 #include "domain/eingang/rechnungsansicht.h"
+#include "domain/eingang/rechnungsansicht_codes.h"
 
 #include "hilfen/dateien.h"
 
 #include <QDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace kontorello::domain;
 
@@ -59,7 +61,7 @@ const QByteArray CII = R"(<?xml version="1.0" encoding="UTF-8"?>
  <rsm:ExchangedDocument><ram:ID>R-77</ram:ID><ram:TypeCode>380</ram:TypeCode>
   <ram:IssueDateTime><udt:DateTimeString format="102">20260305</udt:DateTimeString></ram:IssueDateTime>
   <ram:IncludedNote><ram:Content>Erster Hinweis</ram:Content></ram:IncludedNote>
-  <ram:IncludedNote><ram:Content>Zweiter Hinweis</ram:Content></ram:IncludedNote></rsm:ExchangedDocument>
+  <ram:IncludedNote><ram:Content>Zweiter Hinweis</ram:Content><ram:SubjectCode>aai</ram:SubjectCode></ram:IncludedNote></rsm:ExchangedDocument>
  <rsm:SupplyChainTradeTransaction>
   <ram:IncludedSupplyChainTradeLineItem>
    <ram:AssociatedDocumentLineDocument><ram:LineID>A</ram:LineID><ram:IncludedNote><ram:Content>Name</ram:Content></ram:IncludedNote></ram:AssociatedDocumentLineDocument>
@@ -138,7 +140,7 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->syntax, QString("UBL"));
         QCOMPARE(a->nummer, QString());
-        QCOMPARE(a->hinweise, QStringList());
+        QVERIFY(a->hinweise.isEmpty());
         QCOMPARE(a->faelligAm, QString("2026-03-19"));
         QCOMPARE(a->verkaeufer.name, QString("Müller Handel GmbH"));
         QCOMPARE(a->verkaeufer.handelsname, QString("Müller Handel"));
@@ -176,7 +178,11 @@ private slots:
         QCOMPARE(a->nummer, QString("R-77"));
         QCOMPARE(a->datum, QString("2026-03-05"));
         QCOMPARE(a->faelligAm, QString("2026-03-20"));
-        QCOMPARE(a->hinweise, QStringList({"Erster Hinweis", "Zweiter Hinweis"}));
+        QCOMPARE(a->hinweise.size(), 2);
+        QCOMPARE(a->hinweise[0].betreff, QString());
+        QCOMPARE(a->hinweise[0].text, QString("Erster Hinweis"));
+        QCOMPARE(a->hinweise[1].betreff, QString("AAI"));
+        QCOMPARE(a->hinweise[1].text, QString("Zweiter Hinweis"));
         QCOMPARE(a->kaeuferReferenz, QString("04011000-1"));
         QCOMPARE(a->verkaeufer.steuernummer, QString("201/113/40209"));
         QCOMPARE(a->verkaeufer.ustId, QString("DE999999999"));
@@ -190,6 +196,239 @@ private slots:
         QVERIFY(a->konten.isEmpty());
         QCOMPARE(a->mandat, QString("M-1"));
         QVERIFY(!a->girocode());
+    }
+
+    // Line allowances and charges, the price before its discount, the item's identifiers and
+    // attributes, and the VAT total in the accounting currency beside a foreign invoice
+    // currency.
+    void zeilenZuAbschlaegeUndSteuerwaehrung() {
+        const auto a = leseRechnungsansicht(
+            kontorello::testhilfen::lies(KORPUS + "/cen__ubl__examples__ubl-tc434-example5.xml"));
+        QVERIFY(a);
+        QCOMPARE(a->waehrung, QString("DKK"));
+        QCOMPARE(a->steuerwaehrung, QString("EUR"));
+        QCOMPARE(a->ust, QString("675.00"));
+        QCOMPARE(a->ustSteuerwaehrung, QString("628.62"));
+        QCOMPARE(a->zuAbschlaege.size(), 2);
+        QCOMPARE(a->zuAbschlaege[0].prozent, QString("10"));
+        QCOMPARE(a->zuAbschlaege[0].basis, QString("1500.00"));
+        QCOMPARE(a->zuAbschlaege[0].grundCode, QString("100"));
+        QCOMPARE(a->zuAbschlaege[1].zuschlag, true);
+        QVERIFY(!a->zuAbschlaege[1].kategorie.isEmpty());
+        const AnsichtPosition &p = a->positionen.at(0);
+        QCOMPARE(p.zuAbschlaege.size(), 2);
+        QCOMPARE(p.zuAbschlaege[0].zuschlag, false);
+        QCOMPARE(p.zuAbschlaege[0].betrag, QString("100.00"));
+        QCOMPARE(p.zuAbschlaege[0].grund, QString("Loyal customer"));
+        QCOMPARE(p.zuAbschlaege[1].zuschlag, true);
+        QCOMPARE(p.zuAbschlaege[1].grundCode, QString("ABL"));
+        QCOMPARE(p.bruttopreis, QString("1.10"));
+        QCOMPARE(p.preisnachlass, QString("0.10"));
+        QCOMPARE(p.artikelnummer, QString("JB007"));
+        QCOMPARE(p.kaeuferArtikelnummer, QString("BUY123"));
+        QCOMPARE(p.standardkennung, QString("1234567890128"));
+        QCOMPARE(p.klassifikation, QStringList{"12344321"});
+        QCOMPARE(p.herkunftsland, QString("NL"));
+        QCOMPARE(p.merkmale.size(), 1);
+        QCOMPARE(p.merkmale[0].wert, QString("2 mm"));
+        QCOMPARE(p.zeitraumVon, QString("2013-03-10"));
+        QCOMPARE(p.kontierung, QString("ACC7654"));
+        QCOMPARE(p.bestellposition, QString("1"));
+    }
+
+    // Sub-lines: UBL nests them, CII names the parent; a parent that is itself a sub-line
+    // puts its children one level deeper, an unknown parent leaves a line at the top.
+    void unterpositionen() {
+        const auto ubl = leseRechnungsansicht(kontorello::testhilfen::lies(
+            KORPUS + "/xrts__src__test__business-cases__extension__04.01a-INVOICE_ubl.xml"));
+        QVERIFY(ubl);
+        QStringList ebenen;
+        for (const AnsichtPosition &p : ubl->positionen.mid(0, 6))
+            ebenen << QString::number(p.ebene) + u' ' + p.nummer;
+        QCOMPARE(ebenen, QStringList({"0 1", "1 1 1", "2 1 1 1", "2 1 1 2", "2 1 1 3", "1 1 2"}));
+
+        const QByteArray cii = R"(<rsm:CrossIndustryInvoice
+ xmlns:rsm="urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"
+ xmlns:ram="urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100">
+ <rsm:ExchangedDocument><ram:ID>U-1</ram:ID></rsm:ExchangedDocument>
+ <rsm:SupplyChainTradeTransaction>
+  <ram:IncludedSupplyChainTradeLineItem><ram:AssociatedDocumentLineDocument><ram:LineID>1</ram:LineID></ram:AssociatedDocumentLineDocument></ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem><ram:AssociatedDocumentLineDocument><ram:LineID>1.1</ram:LineID><ram:ParentLineID>1</ram:ParentLineID></ram:AssociatedDocumentLineDocument></ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem><ram:AssociatedDocumentLineDocument><ram:LineID>1.1.1</ram:LineID><ram:ParentLineID>1.1</ram:ParentLineID></ram:AssociatedDocumentLineDocument></ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem><ram:AssociatedDocumentLineDocument><ram:LineID>2</ram:LineID><ram:ParentLineID>9</ram:ParentLineID></ram:AssociatedDocumentLineDocument></ram:IncludedSupplyChainTradeLineItem>
+  <ram:IncludedSupplyChainTradeLineItem><ram:AssociatedDocumentLineDocument><ram:LineID>3</ram:LineID><ram:ParentLineID>3</ram:ParentLineID></ram:AssociatedDocumentLineDocument></ram:IncludedSupplyChainTradeLineItem>
+ </rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>)";
+        const auto c = leseRechnungsansicht(cii);
+        QVERIFY(c);
+        QList<int> tiefe;
+        for (const AnsichtPosition &p : c->positionen)
+            tiefe << p.ebene;
+        QCOMPARE(tiefe, QList<int>({0, 1, 2, 0, 0}));
+    }
+
+    // The exemption code, the UBL subject prefix of a note and the SEPA creditor identifier
+    // each land in their own term, never in the text or the seller's identifier.
+    void befreiungHinweisGlaeubiger() {
+        const auto a = leseRechnungsansicht(kontorello::testhilfen::lies(
+            KORPUS + "/xrts__src__test__business-cases__standard__02.02a-INVOICE_ubl.xml"));
+        QVERIFY(a);
+        QCOMPARE(a->steuern.size(), 1);
+        QCOMPARE(a->steuern[0].kategorie, QString("E"));
+        QCOMPARE(a->steuern[0].befreiungsCode, QString("VATEX-EU-132-1A"));
+        QCOMPARE(a->steuerwaehrung, QString("GBP"));
+        QCOMPARE(a->ustSteuerwaehrung, QString("0"));
+
+        const auto b = leseRechnungsansicht(kontorello::testhilfen::lies(
+            KORPUS + "/xrts__src__test__business-cases__standard__03.05a-INVOICE_ubl.xml"));
+        QVERIFY(b);
+        QCOMPARE(b->glaeubigerId, QString("[Bank assigned creditor identifier]"));
+        QVERIFY(b->verkaeufer.kennung != b->glaeubigerId);
+        for (const AnsichtHinweis &h : b->hinweise)
+            QVERIFY2(!h.text.startsWith(u'#'), qPrintable(h.text));
+    }
+
+    // Who pays whom, by document type, and when the buyer may pay by scanning.
+    void zahlcode_data() {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("betrag");
+        QTest::addColumn<QString>("waehrung");
+        QTest::addColumn<QString>("iban");
+        QTest::addColumn<QString>("bic");
+        QTest::addColumn<QString>("mandat");
+        QTest::addColumn<bool>("code");
+        const QString de = "DE89370400440532013000";
+        QTest::newRow("Rechnung") << "380"
+                                  << "119.00"
+                                  << "EUR" << de << ""
+                                  << "" << true;
+        QTest::newRow("Belastungsanzeige") << "383"
+                                           << "10"
+                                           << "EUR" << de << ""
+                                           << "" << true;
+        QTest::newRow("Anzahlungsrechnung") << "386"
+                                            << "10"
+                                            << "EUR" << de << ""
+                                            << "" << true;
+        QTest::newRow("Teilschlussrechnung") << "875"
+                                             << "10"
+                                             << "EUR" << de << ""
+                                             << "" << true;
+        QTest::newRow("Korrektur mit Restbetrag") << "384"
+                                                  << "10"
+                                                  << "EUR" << de << ""
+                                                  << "" << true;
+        QTest::newRow("Korrektur zu deinen Gunsten") << "384"
+                                                     << "-10"
+                                                     << "EUR" << de << ""
+                                                     << "" << false;
+        QTest::newRow("Gutschrift") << "381"
+                                    << "100.11"
+                                    << "EUR" << de << ""
+                                    << "" << false;
+        QTest::newRow("Gutschriftverfahren") << "389"
+                                             << "357"
+                                             << "EUR" << de << ""
+                                             << "" << false;
+        QTest::newRow("Proforma") << "325"
+                                  << "10"
+                                  << "EUR" << de << ""
+                                  << "" << false;
+        QTest::newRow("unbekannte Art") << "999"
+                                        << "10"
+                                        << "EUR" << de << ""
+                                        << "" << false;
+        QTest::newRow("nichts offen") << "380"
+                                      << "0.00"
+                                      << "EUR" << de << ""
+                                      << "" << false;
+        QTest::newRow("Guthaben") << "380"
+                                  << "-5.00"
+                                  << "EUR" << de << ""
+                                  << "" << false;
+        QTest::newRow("Fremdwährung") << "380"
+                                      << "10"
+                                      << "USD" << de << ""
+                                      << "" << false;
+        QTest::newRow("IBAN falsch") << "380"
+                                     << "10"
+                                     << "EUR"
+                                     << "DE89370400440532013001"
+                                     << ""
+                                     << "" << false;
+        QTest::newRow("Schweiz ohne BIC") << "380"
+                                          << "10"
+                                          << "EUR"
+                                          << "CH9300762011623852957"
+                                          << ""
+                                          << "" << false;
+        QTest::newRow("Schweiz mit BIC") << "380"
+                                         << "10"
+                                         << "EUR"
+                                         << "CH9300762011623852957"
+                                         << "UBSWCHZH80A"
+                                         << "" << true;
+        QTest::newRow("Lastschrift") << "380"
+                                     << "10"
+                                     << "EUR" << de << ""
+                                     << "M-1" << false;
+    }
+    void zahlcode() {
+        QFETCH(QString, typ);
+        QFETCH(QString, betrag);
+        QFETCH(QString, waehrung);
+        QFETCH(QString, iban);
+        QFETCH(QString, bic);
+        QFETCH(QString, mandat);
+        QFETCH(bool, code);
+        Rechnungsansicht a;
+        a.typCode = typ;
+        a.nummer = "R-1";
+        a.zahlbetrag = betrag;
+        a.waehrung = waehrung;
+        a.mandat = mandat;
+        a.verkaeufer.name = "Lieferant GmbH";
+        a.konten << Zahlungskonto{"58", iban, bic, {}};
+        QCOMPARE(a.girocode().has_value(), code);
+    }
+
+    // Codes in words: categories, exemption codes with their article, note subjects.
+    void codesInWorten_data() {
+        QTest::addColumn<QString>("wort");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("AE") << steuerkategorieName("AE")
+                            << "Steuerschuldnerschaft des Leistungsempfängers";
+        QTest::newRow("S ohne Namen") << steuerkategorieName("S") << "";
+        QTest::newRow("unbekannte Kategorie") << steuerkategorieName("X") << "Kategorie X";
+        QTest::newRow("VATEX mit Absatz und Buchstabe")
+            << befreiungscodeText("VATEX-EU-132-1A")
+            << "Steuerbefreiung bestimmter, dem Gemeinwohl dienender Tätigkeiten (Art. 132 Abs. "
+               "1 Buchst. a MwStSystRL)";
+        QTest::newRow("VATEX nur Buchstabe")
+            << befreiungscodeText("VATEX-EU-148-A")
+            << "Steuerbefreiung im internationalen See- und Luftverkehr (Art. 148 Buchst. a "
+               "MwStSystRL)";
+        QTest::newRow("VATEX klein geschrieben")
+            << befreiungscodeText("vatex-eu-ic") << "Steuerfreie innergemeinschaftliche Lieferung";
+        QTest::newRow("VATEX unbekannt") << befreiungscodeText("VATEX-XX-1") << "Code VATEX-XX-1";
+        QTest::newRow("Betreff") << hinweisBetreff("REG") << "Rechtliche Angaben";
+        QTest::newRow("Betreff unbekannt") << hinweisBetreff("QQQ") << "Hinweis (Code QQQ)";
+        QTest::newRow("Zuschlagsgrund") << zuAbschlagGrund("FC", true) << "Fracht";
+        QTest::newRow("Nachlassgrund ist kein Zuschlagsgrund")
+            << zuAbschlagGrund("95", true) << "Code 95";
+    }
+    void codesInWorten() {
+        QFETCH(QString, wort);
+        QFETCH(QString, erwartet);
+        QCOMPARE(wort, erwartet);
+    }
+
+    // The small-business rule is an exemption whose reason names it.
+    void kleinunternehmer() {
+        QVERIFY(istKleinunternehmer("E", "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer"));
+        QVERIFY(istKleinunternehmer("e", "Gemäß §19 UStG wird keine Umsatzsteuer berechnet."));
+        QVERIFY(!istKleinunternehmer("E", "Steuerfrei nach § 4 Nr. 14 UStG"));
+        QVERIFY(!istKleinunternehmer("E", "§ 19a"));
+        QVERIFY(!istKleinunternehmer("S", "§ 19 UStG"));
     }
 
     void keineRechnung_data() {
@@ -221,7 +460,13 @@ private slots:
             const auto a = leseRechnungsansicht(e.xml);
             QVERIFY2(a, qPrintable(name));
             QCOMPARE(a->nummer, *e.rechnung->nummer);
-            QCOMPARE(a->positionen.size(), e.rechnung->positionen.size());
+            // UBL nests sub-lines inside their line, CII lists them as lines of their own.
+            const qsizetype zeilen =
+                a->syntax == QLatin1String("UBL")
+                    ? std::count_if(a->positionen.cbegin(), a->positionen.cend(),
+                                    [](const AnsichtPosition &p) { return p.ebene == 0; })
+                    : a->positionen.size();
+            QCOMPARE(zeilen, qsizetype(e.rechnung->positionen.size()));
             ++gelesen;
         }
         QVERIFY(gelesen > 150);

@@ -161,6 +161,36 @@ TestCase {
         tryVerify(() => !dialog.visible)
     }
 
+    // A received line with an allowance shows it below its text, so quantity × price and the
+    // line total agree on screen; sub-lines stand indented below their line.
+    function test_ansichtZeigtNachlassUndUnterpositionen() {
+        seite.dateienGewaehlt([Qt.resolvedUrl("../daten/rechnung_nachlass_unterzeilen.xml")])
+        const knopf = kind("rechnungAnsehen")
+        verify(knopf.visible)
+        waitForRendering(seite)
+        mouseClick(knopf)
+        const dialog = seite.ansicht
+        tryVerify(() => dialog.opened)
+        waitForRendering(dialog.contentItem)
+        const erste = findChild(dialog.contentItem, "position0")
+        const details = findChild(erste, "details")
+        verify(details.visible)
+        verify(details.text.includes("Nachlass: Stammkundenrabatt (10 % von 500,00): -50,00 EUR"),
+               details.text)
+        compare(findChild(erste, "netto").text, "450,00")
+        const liste = findChild(dialog.contentItem, "ansichtListe")
+        liste.positionViewAtIndex(2, ListView.Contain)
+        waitForRendering(liste)
+        const zeile = findChild(dialog.contentItem, "position1")
+        const unter = findChild(dialog.contentItem, "position2")
+        verify(zeile && unter)
+        verify(!findChild(zeile, "details").visible)
+        verify(findChild(unter, "rahmen").x > findChild(zeile, "rahmen").x)
+        foto("pruefen-ansicht-nachlass")
+        mouseClick(findChild(dialog.footer, "ansichtSchliessen"))
+        tryVerify(() => !dialog.visible)
+    }
+
     // Every Text and Label below `wurzel` (with a Dialog's header, content and footer) whose
     // text contains `wort`.
     function texteMit(wurzel, wort) {
