@@ -4,6 +4,7 @@
 #include "domain/eingang/eingang.h"
 #include "domain/eingang/norm/en16931.h"
 #include "domain/eingang/norm/schema.h"
+#include "domain/eingang/norm/warnungen.h"
 #include "domain/eingang/norm/xrechnung.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,20 @@ void nurXrechnung(benchmark::State &state, const char *name) {
         benchmark::DoNotOptimize(xrechnungPruefung(*dokument));
 }
 
+// The walk for the official warnings alone, its share of the EN 16931 rules.
+void nurWarnungen(benchmark::State &state, const char *name, norm::Syntax syntax) {
+    const auto dokument = XmlDokument::lies(lies(name));
+    if (!dokument) {
+        state.SkipWithError("fixture not readable");
+        return;
+    }
+    for (auto _ : state) {
+        norm::Syntaxfunde funde;
+        norm::warnungenPruefen(*dokument, syntax, funde);
+        benchmark::DoNotOptimize(funde);
+    }
+}
+
 } // namespace
 
 BENCHMARK(schemataKompilieren)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -84,5 +99,7 @@ BENCHMARK_CAPTURE(nurEn16931, ubl, UBL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurEn16931, cii, CII)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurXrechnung, ubl, UBL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurXrechnung, cii, CII)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(nurWarnungen, ubl, UBL, norm::Syntax::ubl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(nurWarnungen, cii, CII, norm::Syntax::cii)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -22,17 +22,30 @@ anzahl=$(find "$tmp/ubl" "$tmp/cii" -name '*.xml' | wc -l)
 
 jetzt() { date +%s.%N; }
 dauer() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+# Processor time (user + system) of a command, added to the file $1: on a shared machine the
+# wall-clock time depends on the others' load, the processor time much less.
+rechenzeit() {
+    ziel=$1
+    shift
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -a -o "$ziel" -f "%U %S" "$@"
+    else
+        "$@"
+    fi
+}
+summe() { awk '{ s += $1 + $2 } END { printf "%.3f", s }' "$1" 2>/dev/null; }
 
 a=$(jetzt)
-"$cli" pruefen --json "$tmp"/ubl/*.xml "$tmp"/cii/*.xml >"$tmp/kontorello.json" || true
+rechenzeit "$tmp/cpu-k" "$cli" pruefen --json "$tmp"/ubl/*.xml "$tmp"/cii/*.xml \
+    >"$tmp/kontorello.json" || true
 b=$(jetzt)
 kontorello=$(dauer "$a" "$b")
 
 a=$(jetzt)
-java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/ubl" -o:"$tmp/svrl-ubl" \
-    -xsl:"$shared/normen/cen/ubl/xslt/EN16931-UBL-validation.xslt" >/dev/null
-java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/cii" -o:"$tmp/svrl-cii" \
-    -xsl:"$shared/normen/cen/cii/xslt/EN16931-CII-validation.xslt" >/dev/null
+rechenzeit "$tmp/cpu-s" java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/ubl" \
+    -o:"$tmp/svrl-ubl" -xsl:"$shared/normen/cen/ubl/xslt/EN16931-UBL-validation.xslt" >/dev/null
+rechenzeit "$tmp/cpu-s" java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/cii" \
+    -o:"$tmp/svrl-cii" -xsl:"$shared/normen/cen/cii/xslt/EN16931-CII-validation.xslt" >/dev/null
 b=$(jetzt)
 amtlich=$(dauer "$a" "$b")
 
@@ -40,3 +53,9 @@ echo "Dateien:                        $anzahl"
 echo "kontorello-cli pruefen --json:  $kontorello s (ein Prozess, Schema und Regeln)"
 echo "amtliche Regeln (Saxon):        $amtlich s (zwei JVM-Läufe, nur Schematron)"
 awk -v k="$kontorello" -v s="$amtlich" 'BEGIN { printf "Faktor:                         %.0f\n", s / k }'
+if [ -s "$tmp/cpu-k" ] && [ -s "$tmp/cpu-s" ]; then
+    k=$(summe "$tmp/cpu-k")
+    s=$(summe "$tmp/cpu-s")
+    echo "Rechenzeit kontorello / Saxon:  $k s / $s s (Nutzer + System)"
+    awk -v k="$k" -v s="$s" 'BEGIN { printf "Faktor Rechenzeit:              %.0f\n", s / k }'
+fi

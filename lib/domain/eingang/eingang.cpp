@@ -649,8 +649,17 @@ Eingangsdatei liesEingangsdatei(const QString &pfad) {
         d.fehler = QStringLiteral("Datei nicht lesbar (%1)").arg(f.errorString());
         return d;
     }
-    // The file may grow after the check; one byte more than allowed is enough to tell.
-    QByteArray bytes = f.read(maxEingangsgroesse + 1);
+    // The file may grow after the check; one byte more than allowed is enough to tell. The
+    // buffer starts at the size the file has, since read(n) reserves all n bytes at once.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(info.size(), maxEingangsgroesse)) + 1);
+    while (bytes.size() <= maxEingangsgroesse) {
+        char block[64 * 1024];
+        const qint64 n = f.read(block, qint64(sizeof block));
+        if (n <= 0)
+            break;
+        bytes.append(block, qsizetype(n));
+    }
     if (bytes.size() > maxEingangsgroesse) {
         d.fehler = zuGross(bytes.size());
         d.abgewiesen = true;

@@ -1,6 +1,7 @@
 #include "domain/eingang/norm/en16931.h"
 
 #include "domain/eingang/norm/pruefling.h"
+#include "domain/eingang/norm/warnungen.h"
 
 namespace kontorello::domain {
 
@@ -21,6 +22,7 @@ std::vector<Normregel> baueTabelle() {
     norm::codelistenregeln(regeln);
     norm::syntaxregeln(regeln);
     norm::ciiSyntaxregeln(regeln);
+    norm::warnregeln(regeln);
     return regeln;
 }
 
@@ -45,9 +47,10 @@ QList<Befund> en16931Pruefung(const XmlDokument &dokument) {
     const Normsyntax syntax =
         modell->syntax == norm::Syntax::ubl ? Normsyntax::ubl : Normsyntax::cii;
     const norm::Codefunde codes = norm::codesPruefen(dokument, modell->syntax);
-    const norm::Syntaxfunde syntaxfunde = modell->syntax == norm::Syntax::cii
-                                              ? norm::ciiSyntaxPruefen(dokument)
-                                              : norm::Syntaxfunde{};
+    norm::Syntaxfunde syntaxfunde = modell->syntax == norm::Syntax::cii
+                                        ? norm::ciiSyntaxPruefen(dokument)
+                                        : norm::Syntaxfunde{};
+    norm::warnungenPruefen(dokument, modell->syntax, syntaxfunde);
     const norm::Pruefling pruefling{*modell, dokument, codes, syntaxfunde};
     const bool cvd =
         norm::rein(modell->spezifikation).contains(QLatin1String("cvd"), Qt::CaseInsensitive);

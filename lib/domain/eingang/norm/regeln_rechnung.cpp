@@ -1,4 +1,5 @@
 #include "domain/eingang/norm/codelisten.h"
+#include "domain/eingang/norm/knoten.h"
 #include "domain/eingang/norm/pruefling.h"
 #include "domain/eingang/norm/zuschlaege.h"
 
@@ -83,6 +84,24 @@ Ergebnis co15(const Pruefling &p) {
         .arg(deutsch(su.brutto), deutsch(su.netto), ust ? deutsch(*ust) : QStringLiteral("fehlt"));
 }
 
+// The sum of the third-party amounts an XRechnung extension document collects along with the
+// invoice (cac:PrepaidPayment, BT-DEX-002); none for any other document or when it lists none.
+// The official validation of such documents checks the amount due with these amounts added.
+std::optional<Dezimal> zahlungenDritter(const Pruefling &p) {
+    static const QString ERWEITERUNG = QStringLiteral(
+        "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0#conformant#"
+        "urn:xeinkauf.de:kosit:extension:xrechnung_3.0");
+    if (p.m.spezifikation != ERWEITERUNG)
+        return std::nullopt;
+    std::optional<Dezimal> summe;
+    for (const _xmlNode *z : knoten::kinder(p.dokument.wurzel(), knoten::CAC, "PrepaidPayment")) {
+        const auto betrag = dez(knoten::text(knoten::kind(z, knoten::CBC, "PaidAmount")));
+        if (betrag)
+            summe = summe.value_or(Dezimal{}) + *betrag;
+    }
+    return summe;
+}
+
 Ergebnis co16(const Pruefling &p) {
     if (!p.m.summen)
         return std::nullopt;
@@ -93,7 +112,15 @@ Ergebnis co16(const Pruefling &p) {
     const auto rundung = dez(s.rundung);
     bool ok = false;
     if (p.m.syntax == Syntax::ubl) {
-        if (zahl && brutto) {
+        const std::optional<Dezimal> dritte = zahlungenDritter(p);
+        if (zahl && brutto && dritte) {
+            // Amounts collected for third parties (XRechnung extension) add to the amount due.
+            const Dezimal soll =
+                (*brutto - (s.vorausbezahlt ? voraus.value_or(Dezimal{}) : Dezimal{}) + *dritte)
+                    .cent();
+            const Dezimal ist = (*zahl - rundung.value_or(Dezimal{})).cent();
+            ok = (!s.vorausbezahlt || voraus) && (!s.rundung || rundung) && ist == soll;
+        } else if (zahl && brutto) {
             const Dezimal soll =
                 (*brutto - (s.vorausbezahlt ? voraus.value_or(Dezimal{}) : Dezimal{})).cent();
             const Dezimal ist = s.rundung ? (*zahl - rundung.value_or(Dezimal{})).cent() : *zahl;
@@ -115,6 +142,10 @@ Ergebnis co16(const Pruefling &p) {
                     .arg(deutsch(s.vorausbezahlt));
     if (s.rundung)
         text += QStringLiteral(" und der Rundung (BT-114: %1)").arg(deutsch(s.rundung));
+    if (p.m.syntax == Syntax::ubl)
+        if (const auto dritte = zahlungenDritter(p))
+            text += QStringLiteral(" zuzüglich der Beträge für Dritte (BT-DEX-002: %1)")
+                        .arg(deutsch(*dritte));
     return text + QStringLiteral(". Der Absender muss den Zahlbetrag berichtigen.");
 }
 
