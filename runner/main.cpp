@@ -4,6 +4,7 @@
 #include "app_dienste.h"
 #include "app_speicher.h"
 #include "bildschirmfotos.h"
+#include "domain/basis/json_speicher.h"
 #include "domain/eingang/norm/schema.h"
 #include "domain/export/ruecksicherung_journal.h"
 #include "mail/netz_dienste.h"
@@ -158,6 +159,9 @@ int main(int argc, char **argv) {
                     &speicher, [&speicher, getan] { emit speicher.hinweis(getan, 12); },
                     Qt::QueuedConnection);
             }
+            // Temporary files of a writer killed midway go before the stores open.
+            if (sperre.ordner() == ordner)
+                domain::json_speicher::raeumeTempResteAuf(ordner);
         } catch (const domain::Fehler &e) {
             speicher.sperre(e.meldung());
         }

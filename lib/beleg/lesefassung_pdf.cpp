@@ -126,6 +126,13 @@ public:
         y += rand;
         return h;
     }
+    // One text across the content width from the current height, continued on the next page
+    // where it is taller than the rest of this one.
+    void absatz(const QFont &f, const QColor &farbe, const QString &text) {
+        std::vector<Zelle> zellen;
+        zellen.push_back({LINKS, satz(f, BREITE, text), farbe});
+        reihe(zellen, 0);
+    }
     void linie(qreal y, const QColor &farbe, qreal staerke) {
         p_.setPen(QPen(farbe, staerke));
         p_.drawLine(QPointF(LINKS, y), QPointF(RECHTS, y));
@@ -163,7 +170,8 @@ private:
 };
 
 void kopf(Seiten &s, const Lesefassung &l) {
-    s.y += s.text(LINKS, s.y, BREITE, s.font(true, 16), AKZENT, l.titel) + 4;
+    s.absatz(s.font(true, 16), AKZENT, l.titel);
+    s.y += 4;
     // The marking in an amber frame, so no one mistakes the page for the original.
     const QFont f = s.font(true, 9);
     const qreal h = s.hoehe(f, BREITE - 16, l.vermerk) + 10;
@@ -174,7 +182,7 @@ void kopf(Seiten &s, const Lesefassung &l) {
     s.text(LINKS + 8, s.y + 5, BREITE - 16, f, AMBER.darker(130), l.vermerk);
     s.y += h + 4;
     if (!l.quelle.isEmpty())
-        s.y += s.text(LINKS, s.y, BREITE, s.font(false, 8), GRAU, l.quelle);
+        s.absatz(s.font(false, 8), GRAU, l.quelle);
     s.y += 10;
 }
 
@@ -183,17 +191,33 @@ void kopf(Seiten &s, const Lesefassung &l) {
 void parteien(Seiten &s, const Lesefassung &l) {
     const qreal spalte = BREITE / 2;
     const QFont titel = s.font(true, 7), erste = s.font(true, 10), rest = s.font(false, 9);
-    for (int paar = 0; paar < l.parteien.size(); paar += 2) {
+    const auto hoehe = [&](const LeseBlock &b, qreal breite) {
+        qreal h = s.hoehe(titel, breite, b.titel.toUpper()) + 2;
+        for (int z = 0; z < b.zeilen.size(); ++z)
+            h += s.hoehe(z == 0 ? erste : rest, breite, b.zeilen[z]);
+        return h;
+    };
+    for (qsizetype paar = 0; paar < l.parteien.size(); paar += 2) {
+        const qsizetype ende = std::min<qsizetype>(l.parteien.size(), paar + 2);
         qreal hoechste = 0;
-        for (int i = paar; i < l.parteien.size() && i < paar + 2; ++i) {
-            const LeseBlock &b = l.parteien[i];
-            qreal h = s.hoehe(titel, spalte - 12, b.titel) + 2;
-            for (int z = 0; z < b.zeilen.size(); ++z)
-                h += s.hoehe(z == 0 ? erste : rest, spalte - 12, b.zeilen[z]);
-            hoechste = std::max(hoechste, h);
+        for (qsizetype i = paar; i < ende; ++i)
+            hoechste = std::max(hoechste, hoehe(l.parteien[i], spalte - 12));
+        // Blocks too tall for half a page go one below the other across the page, each line
+        // free to continue on the next one, so a long name never runs off the paper.
+        if (hoechste > (UNTEN - OBEN) / 2) {
+            for (qsizetype i = paar; i < ende; ++i) {
+                const LeseBlock &b = l.parteien[i];
+                s.platz(40);
+                s.absatz(titel, GRAU, b.titel.toUpper());
+                s.y += 2;
+                for (int z = 0; z < b.zeilen.size(); ++z)
+                    s.absatz(z == 0 ? erste : rest, Qt::black, b.zeilen[z]);
+                s.y += 12;
+            }
+            continue;
         }
         s.platz(hoechste);
-        for (int i = paar; i < l.parteien.size() && i < paar + 2; ++i) {
+        for (qsizetype i = paar; i < ende; ++i) {
             const LeseBlock &b = l.parteien[i];
             const qreal x = LINKS + (i - paar) * spalte;
             qreal y = s.y;

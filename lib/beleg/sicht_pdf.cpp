@@ -115,7 +115,11 @@ QFont schrift(const Belegfont &basis, qreal groesse, bool kursiv = false) {
 // Measures and paints text on the PDF page.
 class Maler {
 public:
-    Maler(QPainter &p, QPaintDevice *geraet) : p_(p), geraet_(geraet) {}
+    // With `nurMessen` every call measures as usual but nothing reaches the page.
+    Maler(QPainter &p, QPaintDevice *geraet, bool nurMessen = false)
+        : p_(p), geraet_(geraet), nurMessen_(nurMessen) {}
+
+    bool malt() const { return !nurMessen_; }
 
     qreal zeilenhoehe(const QFont &f) const { return QFontMetricsF(f, geraet_).height(); }
     qreal breite(const QFont &f, const QString &text) const {
@@ -142,6 +146,8 @@ public:
     qreal text(const QRectF &box, int ausrichtung, const QColor &farbe, const Textsatz &s,
                qreal von = 0, qreal bis = Textsatz::ENDE) {
         const qreal h = hoehe(s);
+        if (nurMessen_)
+            return h;
         const qreal versatz =
             (ausrichtung & Qt::AlignVCenter) ? (std::max(box.height(), h) - s.hoehe()) / 2 : 0;
         p_.setFont(s.font());
@@ -151,6 +157,8 @@ public:
         return h;
     }
     void linie(qreal x1, qreal y, qreal x2, const QColor &farbe, qreal staerke) {
+        if (nurMessen_)
+            return;
         p_.setPen(QPen(farbe, staerke, Qt::SolidLine, Qt::FlatCap));
         p_.drawLine(QPointF(x1, y), QPointF(x2, y));
     }
@@ -159,6 +167,7 @@ public:
 private:
     QPainter &p_;
     QPaintDevice *geraet_;
+    bool nurMessen_;
 };
 
 // A figure set to fit its width: the font, and the text with its line breaks.
@@ -299,6 +308,8 @@ qreal farbband(Maler &m, const Beleg &b) {
     const qreal innen = std::max(m.hoehe(f, nameBreite, b.r.verkaeufer.name),
                                  b.logo ? LOGO_H + 2 * LOGO_RAND : 0.0);
     const qreal hoehe = 9 + innen + 9;
+    if (!m.malt())
+        return hoehe;
     m.painter().fillRect(QRectF(0, 0, SEITE_B, hoehe), b.akzent);
     if (b.logo) {
         const QRectF kasten(RECHTS - logoBreite - 2 * LOGO_RAND,
@@ -358,7 +369,8 @@ qreal briefkopf(Maler &m, const Beleg &b, qreal y) {
                 h = h * BREITE / w;
                 w = BREITE;
             }
-            b.logo->malen(m.painter(), QRectF(RECHTS - w, y, w, h));
+            if (m.malt())
+                b.logo->malen(m.painter(), QRectF(RECHTS - w, y, w, h));
         } else {
             kopfH = std::max(kopfH,
                              m.text(QRectF(LINKS, y, BREITE, 20 * MM), Qt::AlignLeft | Qt::AlignTop,
@@ -599,20 +611,148 @@ Einheit summenkasten(Maler &m, const Beleg &b) {
             }};
 }
 
-// A paragraph across the content width, after `vorlauf` points of space; a paragraph taller
-// than a page continues on the next one.
-Einheit absatz(Maler &m, qreal vorlauf, const QFont &f, const QColor &farbe, const QString &text) {
-    auto satz = std::make_shared<const Textsatz>(m.satz(f, BREITE, text));
+// A text at `x` in `breite`, after `vorlauf` points of space; a text taller than a page
+// continues on the next one.
+Einheit textblock(Maler &m, qreal vorlauf, qreal x, qreal breite, const QFont &f,
+                  const QColor &farbe, const QString &text) {
+    auto satz = std::make_shared<const Textsatz>(m.satz(f, breite, text));
     const qreal h = vorlauf + m.hoehe(*satz);
     std::vector<qreal> schnitte;
     for (qreal schnitt : satz->schnitte())
         schnitte.push_back(vorlauf + schnitt);
     return {h, false,
-            [&m, vorlauf, farbe, satz](qreal y, qreal von, qreal bis) {
-                m.text(QRectF(LINKS, y + vorlauf, BREITE, 1e4), Qt::AlignLeft | Qt::AlignTop, farbe,
+            [&m, vorlauf, x, breite, farbe, satz](qreal y, qreal von, qreal bis) {
+                m.text(QRectF(x, y + vorlauf, breite, 1e4), Qt::AlignLeft | Qt::AlignTop, farbe,
                        *satz, von - vorlauf, bis - vorlauf);
             },
             std::move(schnitte)};
+}
+
+// A paragraph across the content width.
+Einheit absatz(Maler &m, qreal vorlauf, const QFont &f, const QColor &farbe, const QString &text) {
+    return textblock(m, vorlauf, LINKS, BREITE, f, farbe, text);
+}
+
+// Empty space that is never cut.
+Einheit abstand(qreal h) {
+    return {h, false, [](qreal, qreal, qreal) {}};
+}
+
+// The letterhead and address blocks of a page whose party texts are too long for the first
+// page (the usual layout keeps briefkopf): the same texts one below the other across the
+// content width, each free to continue on the next page, so no name ever runs off the paper.
+void kopfAlsEinheiten(Maler &m, const Beleg &b, std::vector<Einheit> &einheiten) {
+    const Schriftsatz &s = b.schriften;
+    const Partei &v = b.r.verkaeufer;
+    const Partei &k = b.r.kaeufer;
+    if (b.signal()) {
+        // The colour band grows with the name and is cut with it.
+        const QFont f = schrift(s.fett, 13);
+        constexpr qreal LOGO_H = 20, LOGO_RAND = 3;
+        const qreal logoBreite =
+            b.logo ? std::min(LOGO_H * b.logo->seitenverhaeltnis(), BREITE / 2) : 0.0;
+        const qreal nameBreite = BREITE - (logoBreite > 0 ? logoBreite + 2 * LOGO_RAND + 12 : 0);
+        auto satz = std::make_shared<const Textsatz>(m.satz(f, nameBreite, v.name));
+        const qreal innen = std::max(m.hoehe(*satz), b.logo ? LOGO_H + 2 * LOGO_RAND : 0.0);
+        const qreal h = 9 + innen + 9;
+        std::vector<qreal> schnitte;
+        for (qreal schnitt : satz->schnitte())
+            schnitte.push_back(9 + schnitt);
+        einheiten.push_back(
+            {h, false,
+             [&m, &b, satz, h, logoBreite, nameBreite](qreal y, qreal von, qreal bis) {
+                 const qreal unten = bis >= h ? y + h : y + bis;
+                 m.painter().fillRect(QRectF(0, y + von, SEITE_B, unten - (y + von)), b.akzent);
+                 if (b.logo && von <= 0) {
+                     const QRectF kasten(RECHTS - logoBreite - 2 * LOGO_RAND, y + 9 - LOGO_RAND,
+                                         logoBreite + 2 * LOGO_RAND, LOGO_H + 2 * LOGO_RAND);
+                     m.painter().fillRect(kasten, Qt::white);
+                     b.logo->malen(m.painter(),
+                                   kasten.adjusted(LOGO_RAND, LOGO_RAND, -LOGO_RAND, -LOGO_RAND));
+                 }
+                 m.text(QRectF(LINKS, y + 9, nameBreite, 1e4), Qt::AlignLeft | Qt::AlignTop,
+                        Qt::white, *satz, von - 9, bis - 9);
+             },
+             std::move(schnitte)});
+        einheiten.push_back(abstand(6 * MM));
+    } else if (b.logo) {
+        einheiten.push_back({20 * MM, false, [&m, &b](qreal y, qreal, qreal) {
+                                 constexpr qreal LOGO_H = 24;
+                                 qreal w = LOGO_H * b.logo->seitenverhaeltnis();
+                                 qreal h = LOGO_H;
+                                 if (w > BREITE) {
+                                     h = h * BREITE / w;
+                                     w = BREITE;
+                                 }
+                                 b.logo->malen(m.painter(), QRectF(RECHTS - w, y, w, h));
+                             }});
+    } else {
+        einheiten.push_back(textblock(m, 0, LINKS, BREITE, schrift(s.fett, 11), Qt::black, v.name));
+        einheiten.push_back(abstand(std::max(0.0, 20 * MM - einheiten.back().hoehe)));
+    }
+
+    QFont absenderFont = schrift(s.normal, 6);
+    absenderFont.setUnderline(true);
+    einheiten.push_back(
+        textblock(m, 0, LINKS, BREITE, absenderFont, GRAU,
+                  QStringLiteral("%1 · %2 · %3 %4").arg(v.name, v.strasse, v.plz, v.ort)));
+    einheiten.push_back(textblock(m, 4 * MM, LINKS, BREITE, schrift(s.normal, 7), GRAU,
+                                  b.t(b.angebot ? "kopf.angebotFuer" : "kopf.empfaenger")));
+    einheiten.push_back(textblock(m, 2, LINKS, BREITE, schrift(s.fett, 10), Qt::black, k.name));
+    QStringList adresse{k.strasse, QStringLiteral("%1 %2").arg(k.plz, k.ort).trimmed()};
+    if (!k.land.isEmpty() && k.land != v.land)
+        adresse << landName(k.land, b.sprache);
+    adresse.removeAll(QString());
+    for (const QString &zeile : std::as_const(adresse))
+        einheiten.push_back(
+            textblock(m, 0, LINKS, BREITE, schrift(s.normal, 10), Qt::black, zeile));
+
+    // The info rows below the address, each label beside its value.
+    constexpr qreal LABEL_B = 80;
+    const QFont labelFont = schrift(s.normal, 8);
+    qreal vorlauf = 4 * MM;
+    for (const Inforeihe &reihe : inforeihen(b)) {
+        auto label = std::make_shared<const Textsatz>(m.satz(labelFont, LABEL_B, reihe.label));
+        auto wert = std::make_shared<const Textsatz>(
+            m.satz(schrift(*reihe.font, 8), BREITE - LABEL_B, reihe.wert));
+        const qreal innen = std::max(m.hoehe(*label), m.hoehe(*wert));
+        std::vector<qreal> schnitte;
+        for (qreal schnitt : (m.hoehe(*wert) >= m.hoehe(*label) ? wert : label)->schnitte())
+            schnitte.push_back(vorlauf + schnitt);
+        einheiten.push_back({vorlauf + innen + 3, false,
+                             [&m, vorlauf, label, wert](qreal y, qreal von, qreal bis) {
+                                 const QRectF links(LINKS, y + vorlauf, LABEL_B, 1e4);
+                                 const QRectF rechts(LINKS + LABEL_B, y + vorlauf, BREITE - LABEL_B,
+                                                     1e4);
+                                 m.text(links, Qt::AlignLeft | Qt::AlignTop, GRAU, *label,
+                                        von - vorlauf, bis - vorlauf);
+                                 m.text(rechts, Qt::AlignLeft | Qt::AlignTop, Qt::black, *wert,
+                                        von - vorlauf, bis - vorlauf);
+                             },
+                             std::move(schnitte)});
+        vorlauf = 0;
+    }
+
+    // Title and accent rule as in the usual layout, then the room above the table.
+    QString ueberschrift = titel(b);
+    if (b.vorschau)
+        ueberschrift += QStringLiteral(" · ") + b.t("titel.entwurf");
+    QFont titelFont;
+    if (b.technisch()) {
+        titelFont = schrift(s.monoFett, 12);
+        titelFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    } else {
+        titelFont = schrift(s.fett, b.signal() ? 16 : 14);
+    }
+    const qreal titelH = m.hoehe(titelFont, BREITE, ueberschrift);
+    einheiten.push_back({8 * MM + titelH + 5 + 2 + 6 + 10, false,
+                         [&m, &b, titelFont, ueberschrift](qreal y, qreal, qreal) {
+                             y += 8 * MM;
+                             y +=
+                                 m.text(QRectF(LINKS, y, BREITE, 200), Qt::AlignLeft | Qt::AlignTop,
+                                        titelFont, b.akzent, ueberschrift);
+                             m.linie(LINKS, y + 5 + 1, RECHTS, b.akzent, 0.8);
+                         }});
 }
 
 QString zahlungszeile(const Beleg &b) {
@@ -781,17 +921,57 @@ qreal fuss(Maler &m, const Beleg &b, bool malen) {
     return hoehe;
 }
 
+// Blocks E and F when they are too tall for the bottom of a page (a very long name or
+// address): the columns one below the other after the content, each line free to continue on
+// the next page.
+void fussAlsEinheiten(Maler &m, const Beleg &b, std::vector<Einheit> &einheiten) {
+    const QFont kopf = schrift(b.schriften.fett, 7);
+    const QFont zeile = schrift(b.schriften.normal, 7);
+    einheiten.push_back(
+        {8, false, [&m](qreal y, qreal, qreal) { m.linie(LINKS, y + 4, RECHTS, GRAU, 0.4); }});
+    qreal vorlauf = 14;
+    for (const Fussspalte &s : fussspalten(b)) {
+        if (s.zeilen.isEmpty())
+            continue;
+        einheiten.push_back(textblock(m, vorlauf, LINKS, BREITE, kopf, GRAU, s.kopf));
+        einheiten.push_back(abstand(2));
+        for (const QString &z : s.zeilen)
+            einheiten.push_back(textblock(m, 0, LINKS, BREITE, zeile, GRAU, z));
+        vorlauf = 4;
+    }
+    const QStringList freie = b.design.fusszeilen();
+    for (int i = 0; i < freie.size(); ++i)
+        einheiten.push_back(textblock(m, i == 0 ? 4 : 0, LINKS, BREITE, zeile, GRAU, freie[i]));
+    einheiten.push_back(textblock(m, 6, LINKS, BREITE, zeile, GRAU, schlussnotiz(b)));
+}
+
 void malen(QPdfWriter &schreiber, QPainter &p, const Beleg &b) {
     Maler m(p, &schreiber);
+    const qreal grenze = SEITE_H - UNTEN_FOLGESEITE;
+    // Letterhead and addresses stay side by side on the first page as long as they fit there;
+    // the footer sits at the bottom of the last page as long as it takes at most half of one.
+    Maler messer(p, &schreiber, true);
+    qreal kopfEnde = b.signal() ? farbband(messer, b) : 0;
+    kopfEnde += b.signal() ? 6 * MM : 20 * MM;
+    kopfEnde = briefkopf(messer, b, kopfEnde) + 6 + 10;
+    const bool kopfFliesst = kopfEnde > grenze;
+    const qreal fussH = fuss(m, b, false);
+    const bool fussFliesst = fussH > (grenze - 20 * MM) / 2;
+
     seitengrund(m, b);
     qreal y = 0;
-    if (b.signal())
-        y = farbband(m, b);
-    y += b.signal() ? 6 * MM : 20 * MM;
-    y = briefkopf(m, b, y);
-    y += 6 + 10;
-
     std::vector<Einheit> einheiten;
+    if (kopfFliesst) {
+        y = b.signal() ? 0 : 20 * MM;
+        kopfAlsEinheiten(m, b, einheiten);
+    } else {
+        if (b.signal())
+            y = farbband(m, b);
+        y += b.signal() ? 6 * MM : 20 * MM;
+        y = briefkopf(m, b, y);
+        y += 6 + 10;
+    }
+
     int nr = 0;
     for (const Position &pos : b.r.positionen())
         einheiten.push_back(tabellenzeile(m, b, ++nr, pos));
@@ -801,12 +981,13 @@ void malen(QPdfWriter &schreiber, QPainter &p, const Beleg &b) {
     for (int i = 0; i < hinweise.size(); ++i)
         einheiten.push_back(absatz(m, i == 0 ? 14 : 2, hinweisFont, Qt::black, hinweise[i]));
     einheiten.push_back(zahlungsblock(m, b, hinweise.isEmpty() ? 14 + 6 : 6));
+    if (fussFliesst)
+        fussAlsEinheiten(m, b, einheiten);
 
     // Content that does not fit continues on further pages; the footer sits at the bottom of
     // the last one, so each step checks whether everything left still fits above it.
-    const qreal fussOben = SEITE_H - fuss(m, b, false);
+    const qreal fussOben = fussFliesst ? grenze : SEITE_H - fussH;
     const qreal kopfH = tabellenkopf(m, b, 0, false);
-    const qreal grenze = SEITE_H - UNTEN_FOLGESEITE;
     std::vector<qreal> rest(einheiten.size() + 1, 0);
     for (std::size_t i = einheiten.size(); i-- > 0;)
         rest[i] = rest[i + 1] + einheiten[i].hoehe;
@@ -868,6 +1049,8 @@ void malen(QPdfWriter &schreiber, QPainter &p, const Beleg &b) {
             neueSeite();
         }
     }
+    if (fussFliesst)
+        return;
     if (y > fussOben)
         neueSeite();
     fuss(m, b, true);

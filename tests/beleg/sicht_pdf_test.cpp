@@ -315,8 +315,9 @@ private slots:
             QSKIP("qpdf oder poppler-utils fehlen");
     }
 
-    // Long texts are never cut off: every word of a long description or note arrives exactly
-    // once, also where one unit is taller than a page and continues on the next.
+    // Long texts are never cut off: every word of a long description, note or name arrives as
+    // often as it is printed, also where one unit is taller than a page and continues on the
+    // next.
     void langeTexteKommenVollstaendigAn_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<QStringList>("woerter");
@@ -346,6 +347,31 @@ private slots:
         l.texte = {{"Bemerkungen", {notiz.join(' ')}}};
         QTest::newRow("Lesefassung mit 20.000 Wörtern Notiz")
             << baueLesefassungPdf(l) << notiz + bezeichnung << 10;
+
+        // Names of 20,000 characters in the party blocks. The seller's name stands in the
+        // letterhead (or colour band), the sender line and the footer, so each word three times.
+        const QStringList verkaeufer = nummerierteWoerter(2858, "v");
+        const QStringList kaeufer = nummerierteWoerter(2858, "k");
+        const QStringList strasse = nummerierteWoerter(300, "s");
+        Rechnung parteien = basis();
+        parteien.verkaeufer.name = verkaeufer.join(' ');
+        parteien.kaeufer.name = kaeufer.join(' ');
+        parteien.kaeufer.strasse = strasse.join(' ');
+        const QStringList erwartet = verkaeufer + verkaeufer + verkaeufer + kaeufer + strasse;
+        QTest::newRow("Namen mit 20.000 Zeichen")
+            << baueSichtPdf(parteien, std::nullopt) << erwartet << 3;
+        QTest::newRow("Namen mit 20.000 Zeichen, Farbband")
+            << baueSichtPdf(parteien, std::nullopt,
+                            Belegdesign{}.kopie({.layout = Beleglayout::signal}))
+            << erwartet << 3;
+        Lesefassung lp;
+        lp.titel = "Rechnung 1";
+        lp.vermerk = "Lesefassung";
+        lp.parteien = {{"Verkäufer", {verkaeufer.join(' '), strasse.join(' ')}},
+                       {"Käufer", {kaeufer.join(' '), "Hauptstraße 1"}}};
+        lp.positionen = {{"1", "Beratung", "1 Stück", "1,00", "19 %", "1,00"}};
+        QTest::newRow("Lesefassung mit Namen von 20.000 Zeichen")
+            << baueLesefassungPdf(lp) << verkaeufer + kaeufer + strasse << 3;
     }
     void langeTexteKommenVollstaendigAn() {
         QFETCH(QByteArray, pdf);
@@ -362,10 +388,14 @@ private slots:
             QVERIFY2(w.box.bottom() <= papier.height() && w.box.top() >= 0,
                      qPrintable("außerhalb der Seite: " + w.text));
         }
-        QStringList fehlt;
+        // A word listed n times must be read exactly n times.
+        QHash<QString, int> soll;
         for (const QString &w : woerter)
-            if (gelesen.value(w) != 1)
-                fehlt << QStringLiteral("%1×%2").arg(gelesen.value(w)).arg(w);
+            ++soll[w];
+        QStringList fehlt;
+        for (auto it = soll.cbegin(); it != soll.cend(); ++it)
+            if (gelesen.value(it.key()) != it.value())
+                fehlt << QStringLiteral("%1×%2").arg(gelesen.value(it.key())).arg(it.key());
         QVERIFY2(fehlt.isEmpty(), qPrintable(fehlt.mid(0, 20).join(' ')));
     }
 

@@ -146,6 +146,31 @@ private slots:
         QVERIFY(!QFile::exists(pfad + ".rmlock"));
     }
 
+    // Temporary files a killed writer left go with the next run that takes the lock: only old
+    // ones of our own pattern; a fresh one may belong to a writer at work, a user's file stays.
+    void verlasseneTempDateienGehenBeimNaechstenLauf() {
+        QTemporaryDir dir;
+        const QString alt = dir.filePath("ausgang/rechnungen/RE-2025-0001.xml.neu-Ab12Cd.tmp");
+        const QString frisch = dir.filePath("stamm/kunden.json.neu-Zz9900.tmp");
+        const QString fremd = dir.filePath("stamm/notizen.tmp");
+        for (const QString &p : {alt, frisch, fremd}) {
+            QVERIFY(QDir().mkpath(QFileInfo(p).path()));
+            schreibe(p, "<halb");
+        }
+        for (const QString &p : {alt, fremd}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+        }
+        const Lauf l = starte({"ausstellen", dir.path(), BAUPLAN});
+        QCOMPARE(l.status, 0);
+        QCOMPARE(l.aus, QStringLiteral("RE-2025-0001\n"));
+        QVERIFY(!QFile::exists(alt));
+        QVERIFY(QFile::exists(frisch));
+        QVERIFY(QFile::exists(fremd));
+    }
+
     // A folder that is missing or cannot be written is named as such, not as taken.
     void ordnerFehltOderIstNichtBeschreibbar_data() {
         QTest::addColumn<QString>("befehl");

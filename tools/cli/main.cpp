@@ -1,6 +1,7 @@
 #include "befehle.h"
 
 #include "domain/basis/fehler.h"
+#include "domain/basis/json_speicher.h"
 #include "domain/export/ruecksicherung_journal.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ bool sperreDatenordner(plattform::Schreibsperre &sperre, const QString &ordner) 
         try {
             if (const QString getan = domain::raeumeRuecksicherungAuf(ordner); !getan.isEmpty())
                 fehler(getan);
+            domain::json_speicher::raeumeTempResteAuf(ordner);
             return true;
         } catch (const domain::Fehler &f) {
             fehler(f.meldung());

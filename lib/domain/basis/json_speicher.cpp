@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <filesystem>
 
 #include <cerrno>
 #include <cstring>
@@ -25,43 +28,115 @@ namespace {
         QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(pfad, grund));
 }
 
+Stoerung &stoerungHaken() {
+    static Stoerung haken;
+    return haken;
+}
+
+// The errno a test makes the given step meet, 0 for none.
+int gestoert(const QString &pfad, Schreibschritt schritt) {
+    const Stoerung &haken = stoerungHaken();
+    return haken ? haken(pfad, schritt) : 0;
+}
+
+// Names of one fixed temporary file per store file, as older versions wrote them.
+bool istAlterTempName(const QString &name) {
+    return name.endsWith(QLatin1String(".json.tmp")) || name.endsWith(QLatin1String(".xml.tmp")) ||
+           name.endsWith(QLatin1String(".pdf.tmp"));
+}
+
+QString neuerTempName(const QString &pfad) {
+    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = pfad + QStringLiteral(".neu-");
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(zeichen[QRandomGenerator::global()->bounded(62)]);
+    return name + QStringLiteral(".tmp");
+}
+
+// A name another writer holds is skipped; this many taken names in a row mean something else
+// is wrong.
+constexpr int tempVersuche = 100;
+
 #ifdef Q_OS_WIN
-void schreibeUndSynchronisiere(const QString &pfad, const QByteArray &inhalt) {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        schreibFehler(pfad, datei.errorString());
+void schreibeUndSynchronisiere(const QString &pfad, const QByteArray &inhalt, QString *temp) {
+    if (const int f = gestoert(pfad, Schreibschritt::anlegen))
+        schreibFehler(pfad, grundAus(f));
+    QFile datei;
+    if (temp == nullptr) {
+        datei.setFileName(pfad);
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            schreibFehler(pfad, datei.errorString());
+    } else {
+        for (int versuch = 0; !datei.isOpen(); ++versuch) {
+            const QString name = neuerTempName(pfad);
+            datei.setFileName(name);
+            if (datei.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                *temp = name;
+            else if (!QFileInfo::exists(name) || versuch + 1 == tempVersuche)
+                schreibFehler(pfad, datei.errorString());
+        }
+    }
+    if (const int f = gestoert(pfad, Schreibschritt::schreiben))
+        schreibFehler(pfad, grundAus(f));
     if (datei.write(inhalt) != inhalt.size() || !datei.flush())
         schreibFehler(pfad, datei.errorString());
+    if (const int f = gestoert(pfad, Schreibschritt::synchronisieren))
+        schreibFehler(pfad, grundAus(f));
     if (_commit(datei.handle()) != 0)
         schreibFehler(pfad, grundAus(errno));
 }
 #else
+// Opens `pfad` itself, or with `temp` a new file under a unique temporary name, which `temp`
+// receives only once the file is ours: a name another writer holds is never touched.
+int oeffneZumSchreiben(const QString &pfad, QString *temp) {
+    if (const int f = gestoert(pfad, Schreibschritt::anlegen))
+        schreibFehler(pfad, grundAus(f));
+    if (temp == nullptr) {
+        const int fd = ::open(QFile::encodeName(pfad).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0)
+            schreibFehler(pfad, grundAus(errno));
+        return fd;
+    }
+    for (int versuch = 0; versuch < tempVersuche; ++versuch) {
+        const QString name = neuerTempName(pfad);
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            *temp = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            schreibFehler(pfad, grundAus(errno));
+    }
+    schreibFehler(pfad, grundAus(EEXIST));
+}
+
 // Plain POSIX calls: their errno names the real cause (a full disk shows up in write, fsync or
 // close), where a buffered QFile may report only "Unknown error".
-void schreibeUndSynchronisiere(const QString &pfad, const QByteArray &inhalt) {
-    const QByteArray name = QFile::encodeName(pfad);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        schreibFehler(pfad, grundAus(errno));
+void schreibeUndSynchronisiere(const QString &pfad, const QByteArray &inhalt, QString *temp) {
+    const int fd = oeffneZumSchreiben(pfad, temp);
+    const auto scheitere = [&](int fehler) {
+        ::close(fd);
+        schreibFehler(pfad, grundAus(fehler));
+    };
+    if (const int f = gestoert(pfad, Schreibschritt::schreiben))
+        scheitere(f);
     const char *daten = inhalt.constData();
     qsizetype rest = inhalt.size();
     while (rest > 0) {
         const ssize_t n = ::write(fd, daten, size_t(rest));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int fehler = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            schreibFehler(pfad, grundAus(fehler));
-        }
+        if (n <= 0)
+            scheitere(n < 0 ? errno : ENOSPC);
         daten += n;
         rest -= n;
     }
-    if (::fsync(fd) != 0) {
-        const int fehler = errno;
-        ::close(fd);
-        schreibFehler(pfad, grundAus(fehler));
-    }
+    if (const int f = gestoert(pfad, Schreibschritt::synchronisieren))
+        scheitere(f);
+    if (::fsync(fd) != 0)
+        scheitere(errno);
     if (::close(fd) != 0)
         schreibFehler(pfad, grundAus(errno));
 }
@@ -79,6 +154,8 @@ void synchronisiereOrdner(const QString &pfad) {
 
 // Moves the finished temporary file to its name; `ersetzen` allows an existing file there.
 void benenneUm(const QString &temp, const QString &pfad, bool ersetzen) {
+    if (const int f = gestoert(pfad, Schreibschritt::umbenennen))
+        schreibFehler(pfad, grundAus(f));
 #ifdef Q_OS_WIN
     // QFile::rename refuses to replace; the Win32 move does it in one step.
     const DWORD art = MOVEFILE_WRITE_THROUGH | (ersetzen ? MOVEFILE_REPLACE_EXISTING : 0);
@@ -130,18 +207,85 @@ void legeOrdnerAn(const QString &ordner) {
 
 void schreibeDatei(const QString &pfad, const QByteArray &inhalt, Schreibart art) {
     if (art == Schreibart::Direkt) {
-        schreibeUndSynchronisiere(pfad, inhalt);
+        schreibeUndSynchronisiere(pfad, inhalt, nullptr);
         return;
     }
-    const QString temp = pfad + QStringLiteral(".tmp");
+    QString temp;
     try {
-        schreibeUndSynchronisiere(temp, inhalt);
+        schreibeUndSynchronisiere(pfad, inhalt, &temp);
         benenneUm(temp, pfad, art == Schreibart::ErsetzenUeberTemp);
     } catch (const SpeicherFehler &) {
         // A half-written temporary file is of no use to anyone and must not fill the disk.
-        QFile::remove(temp);
+        if (!temp.isEmpty())
+            QFile::remove(temp);
         throw;
     }
+}
+
+bool istTempName(const QString &dateiname) {
+    // "<name>.neu-" + six letters or digits + ".tmp"
+    const qsizetype n = dateiname.size();
+    if (n <= 15 || !dateiname.endsWith(QLatin1String(".tmp")) ||
+        QStringView(dateiname).mid(n - 15, 5) != QLatin1String(".neu-"))
+        return false;
+    for (qsizetype i = n - 10; i < n - 4; ++i) {
+        const char16_t c = dateiname.at(i).unicode();
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+int raeumeTempResteAuf(const QString &ordner, qint64 mindestalter) {
+    namespace fs = std::filesystem;
+    using Uhr = fs::file_time_type::clock;
+    const auto jetzt = Uhr::now();
+    int entfernt = 0;
+    std::error_code fehler;
+    // The default options neither follow links into folders nor stop at an unreadable one.
+    fs::recursive_directory_iterator it(fs::path(ordner.toStdU16String()),
+                                        fs::directory_options::skip_permission_denied, fehler);
+    for (const fs::recursive_directory_iterator ende; !fehler && it != ende; it.increment(fehler)) {
+        const std::u16string u16 = it->path().filename().u16string();
+        const QString name = QString::fromStdU16String(u16);
+        std::error_code art;
+        const fs::file_status status = it->symlink_status(art);
+        if (art)
+            continue;
+        if (fs::is_directory(status)) {
+            // Hidden folders belong to others, e.g. an interrupted restore.
+            if (name.startsWith(QLatin1Char('.')))
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (!fs::is_regular_file(status) || !(istTempName(name) || istAlterTempName(name)))
+            continue;
+        std::error_code zeit;
+        const auto geaendert = it->last_write_time(zeit);
+        if (zeit || std::chrono::duration_cast<std::chrono::seconds>(jetzt - geaendert).count() <
+                        mindestalter)
+            continue;
+        std::error_code weg;
+        if (fs::remove(it->path(), weg))
+            ++entfernt;
+    }
+    return entfernt;
+}
+
+void entferneTempDateien(const QString &pfad) {
+    const QFileInfo info(pfad);
+    const QString vorn = info.fileName();
+    const QDir ordner = info.dir();
+    for (const QString &name :
+         ordner.entryList({vorn + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (name == vorn + QStringLiteral(".tmp") ||
+            (name.size() == vorn.size() + 15 && istTempName(name)))
+            QFile::remove(ordner.filePath(name));
+    }
+}
+
+void setzeStoerung(Stoerung stoerung) {
+    stoerungHaken() = std::move(stoerung);
 }
 
 QByteArray alsText(const Json &wert) {

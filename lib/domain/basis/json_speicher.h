@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,11 +17,12 @@ using Json = nlohmann::ordered_json;
 
 // How a store file reaches the disk.
 enum class Schreibart {
-    // Written to "<datei>.tmp", flushed and synced, then renamed over the file:
-    // a crash leaves either the old or the new file.
+    // Written to a temporary file of its own beside it (see tempName), flushed and synced,
+    // then renamed over the file: a crash leaves either the old or the new file.
     ErsetzenUeberTemp,
-    // Written to "<datei>.tmp", synced, then given the name, which must not exist yet: a
-    // crash leaves the file complete or not at all. For files written once, like filed XML.
+    // Written to a temporary file of its own, synced, then given the name, which must not
+    // exist yet: a crash leaves the file complete or not at all. For files written once, like
+    // filed XML.
     NeuUeberTemp,
     // Overwritten in place and synced.
     Direkt,
@@ -36,6 +38,29 @@ void legeOrdnerAn(const QString &ordner);
 // Writes bytes in the given mode. A failure removes the temporary file and throws a
 // SpeicherFehler naming the system's reason (see grundAus).
 void schreibeDatei(const QString &pfad, const QByteArray &inhalt, Schreibart art);
+
+// Every write through a temporary file creates its own, "<datei>.neu-XXXXXX.tmp" with six
+// random letters or digits, so two writers of the same file never share one.
+bool istTempName(const QString &dateiname);
+
+// Removes the temporary files writers killed midway left below `ordner`: only names of the
+// form above (and the fixed "<datei>.json.tmp" / ".xml.tmp" / ".pdf.tmp" of older versions),
+// only plain files last changed at least `mindestalter` seconds ago, in the folder and its
+// subfolders except hidden ones, never through a link. Run by the holder of the folder's lock
+// before the stores open. Returns how many went.
+int raeumeTempResteAuf(const QString &ordner, qint64 mindestalter = 600);
+
+// Removes every temporary file of `pfad` at once, whatever its age; for a file only the lock
+// holder writes.
+void entferneTempDateien(const QString &pfad);
+
+// The steps of a write at which tests make the system fail (see setzeStoerung).
+enum class Schreibschritt { anlegen, schreiben, synchronisieren, umbenennen };
+// Called at each step with the file being written (not its temporary name); a nonzero result
+// is taken as the errno the system reported there. For tests of the failure handling only;
+// an empty function removes it. Not meant to be changed while writes run.
+using Stoerung = std::function<int(const QString &pfad, Schreibschritt schritt)>;
+void setzeStoerung(Stoerung stoerung);
 
 // The German reason for an errno value of a failed write, e.g. "Auf dem Datenträger ist kein
 // Platz mehr." for a full disk; the system's own text for the rarer ones.

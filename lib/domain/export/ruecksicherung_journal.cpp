@@ -234,7 +234,7 @@ QString raeumeRuecksicherungAuf(const QString &datenordner) {
             }
             entferneTauschjournal(ziel);
         }
-        QFile::remove(tauschjournalPfad(ziel) + QStringLiteral(".tmp"));
+        json_speicher::entferneTempDateien(tauschjournalPfad(ziel));
         for (const QString &name : QDir(ziel).entryList(alles, QDir::Name)) {
             const QString pfad = ziel + QLatin1Char('/') + name;
             if (endetAufZufall(name, altPraefix) && istEchterOrdner(pfad)) {

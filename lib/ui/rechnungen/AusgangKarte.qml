@@ -112,10 +112,13 @@ Pane {
                 text: "✉"
                 font.pixelSize: 18
                 Material.foreground: karte.gesendet ? Farben.gruen : Farben.text
-                ToolTip.visible: hovered
-                ToolTip.text: karte.mailText
-                Accessible.name: ToolTip.text
+                Accessible.name: karte.mailText
                 onClicked: karte.senden(karte.index, karte.nummer)
+                DatenTooltip {
+                    objectName: "sendenTipp"
+                    visible: parent.hovered
+                    text: karte.mailText
+                }
             }
             ToolButton {
                 objectName: "teilen"

@@ -21,6 +21,8 @@ ColumnLayout {
             delegate: Item {
                 id: monat
                 required property var modelData
+                property alias tipp: tipp
+                objectName: "monat_" + modelData.name
                 width: Math.max(18, (balken.width - 11 * 6) / 12)
                 height: 72
                 // The bar as a vector shape with rounded top corners.
@@ -58,8 +60,11 @@ ColumnLayout {
                     anchors.fill: parent
                     hoverEnabled: true
                 }
-                ToolTip.visible: maus.containsMouse
-                ToolTip.text: monat.modelData.tipp
+                DatenTooltip {
+                    id: tipp
+                    visible: maus.containsMouse
+                    text: monat.modelData.tipp
+                }
                 Accessible.name: monat.modelData.tipp
             }
         }

@@ -1,6 +1,7 @@
 #include "domain/ausgang/ablage.h"
 #include "domain/ausgang/indexleser.h"
 #include "hilfen/dateien.h"
+#include "hilfen/schreibstoerung.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace kontorello::domain;
 using namespace kontorello::testhilfen;
@@ -90,16 +93,6 @@ QStringList nummern(const QList<AbgelegteRechnung> &liste) {
     return n;
 }
 
-// Puts something in the way of writing `pfad`: "voll" a link to /dev/full (every write ends
-// with ENOSPC, as on a full disk), "ordner" a folder of that name.
-void stelleInDenWeg(const QString &pfad, const QString &art) {
-    QDir().mkpath(pfad.section(u'/', 0, -2));
-    if (art == QLatin1String("voll"))
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), pfad));
-    else
-        QVERIFY(QDir().mkpath(pfad));
-}
-
 // Every file below the folder with its bytes, to compare a folder before and after.
 QMap<QString, QByteArray> inhalt(const QString &ordner) {
     QMap<QString, QByteArray> m;
@@ -153,7 +146,7 @@ private slots:
         const QByteArray index = lies(ordner + "/index.json");
         QVERIFY(index.startsWith(ANFANG_DES_INDEX));
         QCOMPARE(index, js::alsText(*js::leseJson(ordner + "/index.json")));
-        QVERIFY(!QFile::exists(ordner + "/index.json.tmp"));
+        QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{"index.json"});
         const Ablage wieder = oeffne(ordner);
         QVERIFY(wieder.rechnungen() == ablage.rechnungen());
         QCOMPARE(wieder.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0002"));
@@ -438,25 +431,34 @@ private slots:
 
     // A write that fails at any step leaves archive, folder and number as before.
     void fehlgeschlagenesAblegenVerbrauchtKeineNummer_data() {
-        QTest::addColumn<QString>("hindernis"); // relative to the archive folder
-        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("datei"); // relative to the archive folder
+        QTest::addColumn<int>("schritt");
+        QTest::addColumn<int>("fehlernummer");
         QTest::addColumn<bool>("storno");
         QTest::addColumn<QString>("grund");
         const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
-        QTest::newRow("XML, Platte voll") << "rechnungen/RE-2025-0002.xml.tmp"
-                                          << "voll" << false << voll;
-        QTest::newRow("XML, Ordner im Weg") << "rechnungen/RE-2025-0002.xml.tmp"
-                                            << "ordner" << false << "";
-        QTest::newRow("Index, Platte voll") << "index.json.tmp"
-                                            << "voll" << false << voll;
-        QTest::newRow("Index, Ordner im Weg") << "index.json.tmp"
-                                              << "ordner" << false << "";
-        QTest::newRow("Storno, Index voll") << "index.json.tmp"
-                                            << "voll" << true << voll;
+        const QString recht = QStringLiteral("Keine Berechtigung zum Schreiben.");
+        const int anlegen = int(js::Schreibschritt::anlegen);
+        const int schreiben = int(js::Schreibschritt::schreiben);
+        const int umbenennen = int(js::Schreibschritt::umbenennen);
+        QTest::newRow("XML, Platte voll")
+            << "rechnungen/RE-2025-0002.xml" << schreiben << ENOSPC << false << voll;
+        QTest::newRow("XML, nicht anlegbar")
+            << "rechnungen/RE-2025-0002.xml" << anlegen << EACCES << false << recht;
+        QTest::newRow("XML, Umbenennen scheitert")
+            << "rechnungen/RE-2025-0002.xml" << umbenennen << EACCES << false << recht;
+        QTest::newRow("Index, Platte voll")
+            << "/index.json" << schreiben << ENOSPC << false << voll;
+        QTest::newRow("Index, nicht anlegbar")
+            << "/index.json" << anlegen << EACCES << false << recht;
+        QTest::newRow("Index, Umbenennen scheitert")
+            << "/index.json" << umbenennen << EACCES << false << recht;
+        QTest::newRow("Storno, Index voll") << "/index.json" << schreiben << ENOSPC << true << voll;
     }
     void fehlgeschlagenesAblegenVerbrauchtKeineNummer() {
-        QFETCH(QString, hindernis);
-        QFETCH(QString, art);
+        QFETCH(QString, datei);
+        QFETCH(int, schritt);
+        QFETCH(int, fehlernummer);
         QFETCH(bool, storno);
         QFETCH(QString, grund);
         QTemporaryDir dir;
@@ -464,28 +466,27 @@ private slots:
         ausgestellt(ablage, entwurf());
         const auto vorher = inhalt(dir.path());
         const QList<AbgelegteRechnung> liste = ablage.rechnungen();
-        stelleInDenWeg(dir.filePath(hindernis), art);
 
         Rechnung r = entwurf(777);
-        try {
-            if (storno)
-                ablage.storniereUndAblege(liste.at(0));
-            else
-                ablage.ausstellenUndAblegen(r);
-            QFAIL("the write did not fail");
-        } catch (const SpeicherFehler &e) {
-            QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
+        {
+            const Schreibstoerung stoerung(datei, js::Schreibschritt(schritt), fehlernummer);
+            try {
+                if (storno)
+                    ablage.storniereUndAblege(liste.at(0));
+                else
+                    ablage.ausstellenUndAblegen(r);
+                QFAIL("the write did not fail");
+            } catch (const SpeicherFehler &e) {
+                QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
+            }
         }
         QCOMPARE(r.status, Status::entwurf);
         QVERIFY(!r.nummer);
         QVERIFY(ablage.rechnungen() == liste);
         QCOMPARE(ablage.nummernkreis().vorschau(2025), QStringLiteral("RE-2025-0002"));
-        if (art == QLatin1String("ordner"))
-            QVERIFY(QDir(dir.filePath(hindernis)).removeRecursively());
         QCOMPARE(inhalt(dir.path()), vorher); // no XML, no temporary file left
 
         // Once the way is clear, the same number is issued, and a reopened archive agrees.
-        QFile::remove(dir.filePath(hindernis));
         QCOMPARE(ausgestellt(ablage, entwurf(777)), QStringLiteral("RE-2025-0002"));
         QVERIFY(oeffne(dir.path()).rechnungen() == ablage.rechnungen());
     }

@@ -2,11 +2,15 @@
 #include "domain/basis/fehler.h"
 #include "domain/rechnung/generator_cii.h"
 #include "hilfen/dateien.h"
+#include "hilfen/schreibstoerung.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <optional>
 
 using namespace kontorello::domain;
 using namespace kontorello::testhilfen;
@@ -174,10 +178,11 @@ private slots:
         const QString ordner = dir.filePath(QStringLiteral("dauer"));
         auto uhr = std::make_shared<FesteUhr>(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
         bool sperren = false;
+        std::optional<Schreibstoerung> sperre;
         Ablage ablage =
             Ablage::oeffnen(dir.filePath(QStringLiteral("ausgang")), uhr, [&](const Rechnung &r) {
                 if (sperren)
-                    QDir().mkpath(ordner + "/dauer.json.tmp");
+                    sperre.emplace("/dauer.json", json_speicher::Schreibschritt::anlegen, EACCES);
                 return erzeugeUbl(r);
             });
         Dauerrechnungen dauer = Dauerrechnungen::oeffnen(ordner, uhr);
@@ -190,7 +195,7 @@ private slots:
         QVERIFY(dauer.faellige(QDate(2025, 3, 3)).isEmpty());
 
         // The program stops here; the file still names period 0 as next and notes its number.
-        QVERIFY(QDir(ordner + "/dauer.json.tmp").removeRecursively());
+        sperre.reset();
         Dauerrechnungen wieder = Dauerrechnungen::oeffnen(ordner, uhr);
         QCOMPARE(wieder.vorlagen().first().laufIndex, 0);
         QCOMPARE(wieder.vorlagen().first().inAusstellung->nummer,
@@ -210,11 +215,13 @@ private slots:
         Dauerrechnungen dauer = Dauerrechnungen::oeffnen(ordner, uhr);
         const Dauerrechnung d =
             dauer.anlegen(Intervall::monatlich, QDate(2025, 3, 1), QStringLiteral("t"), vorlage());
-        QVERIFY(QDir().mkpath(ordner + "/dauer.json.tmp"));
-        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, dauer.stelleFaelligeAus(d.id, ablage));
+        {
+            const Schreibstoerung sperre(QStringLiteral("/dauer.json"),
+                                         json_speicher::Schreibschritt::anlegen, EACCES);
+            QVERIFY_THROWS_EXCEPTION(SpeicherFehler, dauer.stelleFaelligeAus(d.id, ablage));
+        }
         QVERIFY(ablage.rechnungen().isEmpty());
         QCOMPARE(dauer.vorlagen().first(), d);
-        QVERIFY(QDir(ordner + "/dauer.json.tmp").removeRecursively());
         dauer.stelleFaelligeAus(d.id, ablage);
         QCOMPARE(ablage.rechnungen().size(), 1);
     }
@@ -321,7 +328,7 @@ private slots:
             dauer.anlegen(Intervall::monatlich, QDate(2030, 1, 1), QStringLiteral("n"), vorlage())
                 .id,
             QStringLiteral("DA-0003"));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("dauer.json.tmp"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dauer.json"});
     }
 
     void beschaedigteDatei_data() {

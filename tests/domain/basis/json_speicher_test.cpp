@@ -4,9 +4,15 @@
 #include "domain/ausgang/dauerrechnung.h"
 #include "domain/stamm/artikel.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <cerrno>
 
 using namespace kontorello::domain;
 namespace js = kontorello::domain::json_speicher;
@@ -18,6 +24,12 @@ class JsonSpeicherTest : public QObject {
         QFile f(pfad);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
+    }
+    static void schreibe(const QString &pfad, const QByteArray &inhalt) {
+        QDir().mkpath(QFileInfo(pfad).path());
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
     }
 
 private slots:
@@ -36,25 +48,212 @@ private slots:
         j["a"] = Json::array({1, 2});
         js::schreibeJson(pfad, j, static_cast<Schreibart>(art));
         QCOMPARE(lies(pfad), QByteArray("{\"stand\":3,\"äpfel\":\"Größe & <Ü>\",\"a\":[1,2]}"));
-        QVERIFY(!QFile::exists(pfad + ".tmp"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"index.json"});
         QCOMPARE(js::leseJson(pfad)->dump(), j.dump());
     }
 
-    // A crash between writing the temp file and the rename leaves the old store whole;
-    // the next write simply overwrites the stale temp file.
+    // A crash between writing a temporary file and the rename leaves the old store whole; a
+    // temporary file left by a killed writer is never reused or overwritten.
     void abgebrochenesSchreibenLaesstAlteDatei() {
         QTemporaryDir dir;
         const QString pfad = dir.filePath("kunden.json");
         js::schreibeJson(pfad, Json{{"stand", 1}}, Schreibart::ErsetzenUeberTemp);
-        {
-            QFile halb(pfad + ".tmp");
-            QVERIFY(halb.open(QIODevice::WriteOnly));
-            halb.write("{\"stand\":2,\"kun");
-        }
+        const QString rest = pfad + ".neu-Ab12Cd.tmp";
+        schreibe(rest, "{\"stand\":2,\"kun");
+        schreibe(pfad + ".tmp", "alt");
         QCOMPARE((*js::leseJson(pfad))["stand"].get<int>(), 1);
         js::schreibeJson(pfad, Json{{"stand", 3}}, Schreibart::ErsetzenUeberTemp);
         QCOMPARE((*js::leseJson(pfad))["stand"].get<int>(), 3);
-        QVERIFY(!QFile::exists(pfad + ".tmp"));
+        QCOMPARE(lies(rest), QByteArray("{\"stand\":2,\"kun"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList({"kunden.json", "kunden.json.neu-Ab12Cd.tmp", "kunden.json.tmp"}));
+    }
+
+    // Whatever step fails, the file keeps its old content (or stays absent), no temporary file
+    // is left, and the message names the file and the system's reason.
+    void fehlschlagInJedemSchrittLaesstNichtsZurueck_data() {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<int>("schritt");
+        QTest::addColumn<int>("fehlernummer");
+        QTest::addColumn<QString>("grund");
+        const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
+        const QString recht = QStringLiteral("Keine Berechtigung zum Schreiben.");
+        for (const auto &[artName, art] : {std::pair{"ersetzen", Schreibart::ErsetzenUeberTemp},
+                                           std::pair{"neu", Schreibart::NeuUeberTemp},
+                                           std::pair{"direkt", Schreibart::Direkt}}) {
+            QTest::addRow("%s, anlegen verboten", artName)
+                << int(art) << int(js::Schreibschritt::anlegen) << EACCES << recht;
+            QTest::addRow("%s, Platte voll beim Schreiben", artName)
+                << int(art) << int(js::Schreibschritt::schreiben) << ENOSPC << voll;
+            QTest::addRow("%s, Platte voll beim Sync", artName)
+                << int(art) << int(js::Schreibschritt::synchronisieren) << ENOSPC << voll;
+            if (art != Schreibart::Direkt)
+                QTest::addRow("%s, Umbenennen scheitert", artName)
+                    << int(art) << int(js::Schreibschritt::umbenennen) << EROFS
+                    << QStringLiteral("Der Datenträger ist schreibgeschützt.");
+        }
+    }
+    void fehlschlagInJedemSchrittLaesstNichtsZurueck() {
+        QFETCH(int, art);
+        QFETCH(int, schritt);
+        QFETCH(int, fehlernummer);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath("index.json");
+        const auto schreibart = static_cast<Schreibart>(art);
+        // A file written once has no old content; the others are replaced.
+        if (schreibart != Schreibart::NeuUeberTemp)
+            js::schreibeDatei(pfad, "alt", Schreibart::Direkt);
+        const QStringList vorher = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList gesehen;
+        js::setzeStoerung([&](const QString &datei, js::Schreibschritt s) {
+            gesehen << datei;
+            return int(s) == schritt ? fehlernummer : 0;
+        });
+        try {
+            js::schreibeDatei(pfad, "neu", schreibart);
+            js::setzeStoerung({});
+            QFAIL("the write did not fail");
+        } catch (const SpeicherFehler &e) {
+            js::setzeStoerung({});
+            QVERIFY2(e.meldung().startsWith("Die Datei " + pfad + " konnte nicht geschrieben"),
+                     qPrintable(e.meldung()));
+            QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
+        }
+        QVERIFY(!gesehen.isEmpty());
+        QCOMPARE(gesehen.filter(QStringLiteral(".tmp")), QStringList()); // the file, not its temp
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), vorher);
+        if (schreibart == Schreibart::ErsetzenUeberTemp)
+            QCOMPARE(lies(pfad), QByteArray("alt"));
+        // The same write goes through once the fault is gone.
+        js::schreibeDatei(pfad, "neu", schreibart);
+        QCOMPARE(lies(pfad), QByteArray("neu"));
+    }
+
+    // Real failures without a hook: no folder for the temporary file, a folder where the file
+    // should go, and a file written once that already exists.
+    void echteHindernisseLassenKeinenTempZurueck() {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(
+            SpeicherFehler,
+            js::schreibeDatei(dir.filePath("fehlt/a.json"), "x", Schreibart::ErsetzenUeberTemp));
+        QVERIFY(QDir().mkpath(dir.filePath("ordner.json")));
+        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, js::schreibeDatei(dir.filePath("ordner.json"), "x",
+                                                                   Schreibart::ErsetzenUeberTemp));
+        js::schreibeDatei(dir.filePath("einmal.xml"), "erst", Schreibart::NeuUeberTemp);
+        try {
+            js::schreibeDatei(dir.filePath("einmal.xml"), "zweit", Schreibart::NeuUeberTemp);
+            QFAIL("a file written once was replaced");
+        } catch (const SpeicherFehler &e) {
+            QVERIFY2(e.meldung().endsWith("Eine Datei dieses Namens besteht bereits."),
+                     qPrintable(e.meldung()));
+        }
+        QCOMPARE(lies(dir.filePath("einmal.xml")), QByteArray("erst"));
+        // A file written in place meets the full disk itself and names it.
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath("voll.pdf")));
+        try {
+            js::schreibeDatei(dir.filePath("voll.pdf"), QByteArray(200704, 'x'),
+                              Schreibart::Direkt);
+            QFAIL("the write to a full disk did not fail");
+        } catch (const SpeicherFehler &e) {
+            QVERIFY2(e.meldung().endsWith("Auf dem Datenträger ist kein Platz mehr."),
+                     qPrintable(e.meldung()));
+        }
+        QVERIFY(QFile::remove(dir.filePath("voll.pdf")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"einmal.xml", "ordner.json"}));
+    }
+
+    // Writers of the same file at the same time each use a temporary file of their own: every
+    // replacing write succeeds and the file ends as one of them whole; of writers of a file
+    // written once exactly one wins and the others hear the name is taken.
+    void gleichzeitigeSchreiberStoerenSichNicht() {
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath("index.json");
+        constexpr int schreiber = 4;
+        constexpr int runden = 150;
+        QAtomicInt fehler = 0;
+        QList<QThread *> faeden;
+        for (int s = 0; s < schreiber; ++s) {
+            faeden << QThread::create([&, s] {
+                for (int r = 0; r < runden; ++r) {
+                    const QByteArray inhalt =
+                        QByteArray::number(s) + ':' + QByteArray(4096 + r, char('a' + s));
+                    try {
+                        js::schreibeDatei(pfad, inhalt, Schreibart::ErsetzenUeberTemp);
+                        js::schreibeDatei(dir.filePath(QStringLiteral("RE-%1.xml").arg(r)), inhalt,
+                                          Schreibart::NeuUeberTemp);
+                    } catch (const SpeicherFehler &e) {
+                        if (!e.meldung().endsWith("Eine Datei dieses Namens besteht bereits."))
+                            fehler.fetchAndAddRelaxed(1);
+                    }
+                }
+            });
+        }
+        for (QThread *t : faeden)
+            t->start();
+        for (QThread *t : faeden) {
+            t->wait();
+            delete t;
+        }
+        QCOMPARE(fehler.loadRelaxed(), 0);
+        const QByteArray ende = lies(pfad);
+        const int s = ende.left(1).toInt();
+        QCOMPARE(ende.size(), 2 + 4096 + runden - 1);
+        QCOMPARE(ende.mid(2), QByteArray(4096 + runden - 1, char('a' + s)));
+        QStringList dateien = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(dateien.filter(QStringLiteral(".tmp")), QStringList());
+        QCOMPARE(dateien.size(), runden + 1);
+    }
+
+    // Only temporary files of our own pattern (and the fixed names of older versions) that are
+    // old enough go; fresh ones may belong to a writer at work, everything else is data.
+    void alteTempDateienWerdenAufgeraeumt_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("alterSekunden");
+        QTest::addColumn<bool>("weg");
+        QTest::newRow("eigener, alt") << "stamm/kunden.json.neu-Ab12Cd.tmp" << 3600 << true;
+        QTest::newRow("eigener, frisch") << "stamm/kunden.json.neu-Ab12Cd.tmp" << 30 << false;
+        QTest::newRow("eigener XML, alt")
+            << "ausgang/rechnungen/RE-2025-0002.xml.neu-Zz9900.tmp" << 3600 << true;
+        QTest::newRow("alter fester Name") << "ausgang/index.json.tmp" << 3600 << true;
+        QTest::newRow("Journal-Temp oben") << ".ruecksicherung.json.neu-q1W2e3.tmp" << 3600 << true;
+        QTest::newRow("fünf Zeichen") << "stamm/kunden.json.neu-Ab12C.tmp" << 3600 << false;
+        QTest::newRow("Sonderzeichen") << "stamm/kunden.json.neu-Ab_2Cd.tmp" << 3600 << false;
+        QTest::newRow("fremde Endung") << "stamm/notiz.tmp" << 3600 << false;
+        QTest::newRow("Daten") << "stamm/kunden.json" << 3600 << false;
+        QTest::newRow("im versteckten Ordner")
+            << ".ruecksicherung-alt-Ab12Cd/stamm/kunden.json.neu-Ab12Cd.tmp" << 3600 << false;
+    }
+    void alteTempDateienWerdenAufgeraeumt() {
+        QFETCH(QString, name);
+        QFETCH(int, alterSekunden);
+        QFETCH(bool, weg);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(name);
+        schreibe(pfad, "x");
+        schreibe(dir.filePath("stamm/kunden.json"), "{}");
+        QFile datei(pfad);
+        QVERIFY(datei.open(QIODevice::ReadWrite));
+        QVERIFY(datei.setFileTime(QDateTime::currentDateTime().addSecs(-alterSekunden),
+                                  QFileDevice::FileModificationTime));
+        datei.close();
+        QCOMPARE(js::raeumeTempResteAuf(dir.path()), weg ? 1 : 0);
+        QCOMPARE(QFile::exists(pfad), !weg);
+        QVERIFY(QFile::exists(dir.filePath("stamm/kunden.json")));
+    }
+
+    // A link that looks like a temporary file is never followed nor its target removed.
+    void aufraeumenFolgtKeinenVerknuepfungen() {
+        QTemporaryDir dir;
+        QTemporaryDir draussen;
+        schreibe(draussen.filePath("ziel/a.json.neu-Ab12Cd.tmp"), "fremd");
+        QVERIFY(QFile::link(draussen.filePath("ziel"), dir.filePath("ordner")));
+        QVERIFY(QFile::link(draussen.filePath("ziel/a.json.neu-Ab12Cd.tmp"),
+                            dir.filePath("b.json.neu-Ab12Cd.tmp")));
+        QCOMPARE(js::raeumeTempResteAuf(dir.path(), 0), 0);
+        QCOMPARE(lies(draussen.filePath("ziel/a.json.neu-Ab12Cd.tmp")), QByteArray("fremd"));
+        QVERIFY(QFileInfo(dir.filePath("b.json.neu-Ab12Cd.tmp")).isSymLink());
     }
 
     void fehlendeDateiIstLeerKaputteDateiScheitert() {

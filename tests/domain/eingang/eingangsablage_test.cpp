@@ -1,5 +1,6 @@
 #include "domain/eingang/eingangsablage.h"
 #include "hilfen/dateien.h"
+#include "hilfen/schreibstoerung.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace kontorello::domain;
 using namespace kontorello::testhilfen;
@@ -239,42 +242,44 @@ private slots:
     // A full disk or a folder in the way at either write leaves no copy, no temporary file and
     // the index as it was, and says why.
     void vollePlatteLaesstNichtsZurueck_data() {
-        QTest::addColumn<QString>("hindernis");
-        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<int>("schritt");
+        QTest::addColumn<int>("fehlernummer");
         QTest::addColumn<QString>("grund");
         const QString voll = QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
-        QTest::newRow("Beleg, Platte voll") << "belege/EB-0002.xml.tmp"
-                                            << "voll" << voll;
-        QTest::newRow("Beleg, Ordner im Weg") << "belege/EB-0002.xml.tmp"
-                                              << "ordner"
-                                              << "";
-        QTest::newRow("Index, Platte voll") << "index.json.tmp"
-                                            << "voll" << voll;
+        const int schreiben = int(json_speicher::Schreibschritt::schreiben);
+        const int anlegen = int(json_speicher::Schreibschritt::anlegen);
+        QTest::newRow("Beleg, Platte voll") << "belege/EB-0002.xml" << schreiben << ENOSPC << voll;
+        QTest::newRow("Beleg, nicht anlegbar")
+            << "belege/EB-0002.xml" << anlegen << EACCES
+            << QStringLiteral("Keine Berechtigung zum Schreiben.");
+        QTest::newRow("Index, Platte voll") << "/index.json" << schreiben << ENOSPC << voll;
     }
     void vollePlatteLaesstNichtsZurueck() {
-        QFETCH(QString, hindernis);
-        QFETCH(QString, art);
+        QFETCH(QString, datei);
+        QFETCH(int, schritt);
+        QFETCH(int, fehlernummer);
         QFETCH(QString, grund);
         QTemporaryDir dir;
         auto ablage = Eingangsablage::oeffnen(dir.path());
         ablage.ablegen(ergebnis(Quelle::xmlUbl, "<a/>", "a.xml"));
         const QByteArray index = lies(dir.filePath("index.json"));
-        if (art == QLatin1String("voll"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath(hindernis)));
-        else
-            QVERIFY(QDir().mkpath(dir.filePath(hindernis)));
-        try {
-            ablage.ablegen(ergebnis(Quelle::xmlUbl, QByteArray(200704, 'x'), "b.xml"));
-            QFAIL("the write did not fail");
-        } catch (const SpeicherFehler &e) {
-            QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
-            QVERIFY2(!e.meldung().contains("Unknown error"), qPrintable(e.meldung()));
+        {
+            const Schreibstoerung stoerung(datei, json_speicher::Schreibschritt(schritt),
+                                           fehlernummer);
+            try {
+                ablage.ablegen(ergebnis(Quelle::xmlUbl, QByteArray(200704, 'x'), "b.xml"));
+                QFAIL("the write did not fail");
+            } catch (const SpeicherFehler &e) {
+                QVERIFY2(e.meldung().endsWith(grund), qPrintable(e.meldung()));
+            }
         }
         QCOMPARE(ablage.belege().size(), 1);
         QCOMPARE(lies(dir.filePath("index.json")), index);
-        QCOMPARE(QDir(dir.filePath("belege")).entryList(QDir::Files | QDir::System),
+        QCOMPARE(QDir(dir.filePath("belege")).entryList(QDir::Files | QDir::System | QDir::Hidden),
                  QStringList{"EB-0001.xml"});
-        QVERIFY(!QFileInfo(dir.filePath("index.json.tmp")).isSymLink());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{"index.json"});
     }
 
     void verwaisteDateiBehaeltIhreKennung() {

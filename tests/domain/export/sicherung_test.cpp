@@ -49,6 +49,7 @@ void legeDatenordnerAn(const QString &ordner) {
     schreibe(ordner + "/ausgang/rechnungen/RE-2026-0002.xml", "<Invoice>2</Invoice>");
     schreibe(ordner + "/stamm/kunden.json", "{\"kunden\":[]}");
     schreibe(ordner + "/stamm/kunden.json.tmp", "{\"kun");
+    schreibe(ordner + "/ausgang/index.json.neu-Ab12Cd.tmp", "{\"sta");
     schreibe(ordner + "/logo.bild", QByteArray(1000, '\x89'));
     schreibe(ordner + "/.kontorello.lock", "4711");
 }
@@ -298,6 +299,7 @@ private slots:
         const QString daten = t.filePath("daten");
         legeDatenordnerAn(daten);
         QFile::remove(daten + "/stamm/kunden.json.tmp");
+        QFile::remove(daten + "/ausgang/index.json.neu-Ab12Cd.tmp");
         schreibe(t.filePath("aussen/bleibt.txt"), "bleibt");
         QVERIFY(QFile::link(t.filePath("aussen"), daten + "/verweis"));
         const auto vorher = pruefsummen(t.path());
@@ -426,6 +428,7 @@ private slots:
         QVERIFY(!QFile::exists(neu + "/nur_hier.txt"));
         QVERIFY(!QFile::exists(neu + "/ausgang/rechnungen/RE-2026-0099.xml"));
         QVERIFY(!QFile::exists(neu + "/stamm/kunden.json.tmp"));
+        QVERIFY(!QFile::exists(neu + "/ausgang/index.json.neu-Ab12Cd.tmp"));
         QVERIFY(!QFile::exists(neu + ".ruecksicherung"));
         QCOMPARE(lies(neu + "/.kontorello.lock"), QByteArray("laufendes Programm"));
         QCOMPARE(lies(neu + "/ausgang/rechnungen/RE-2026-0002.xml"),

@@ -1,11 +1,14 @@
 #include "domain/stamm/kunden.h"
 #include "domain/stamm/kundenimport.h"
 #include "hilfen/dateien.h"
+#include "hilfen/schreibstoerung.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace kontorello::domain;
 using namespace kontorello::testhilfen;
@@ -44,7 +47,7 @@ private slots:
                  QByteArray(R"({"stand":1,"kunden":[{"kundennummer":"KD-0001","name":"Kunde AG",)"
                             R"("strasse":"Ring 1","plz":"1010","ort":"Wien","land":"AT",)"
                             R"("email":"a@b.de"}]})"));
-        QVERIFY(!QFile::exists(ordner + QStringLiteral("/kunden.json.tmp")));
+        QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{"kunden.json"});
         QCOMPARE(Kundenstamm::oeffnen(ordner).kunden(), stamm.kunden());
     }
 
@@ -356,12 +359,15 @@ private slots:
         QTemporaryDir dir;
         Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
         lege(stamm, QStringLiteral("A"));
-        // A folder in place of the temporary file makes the save fail.
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("kunden.json.tmp"))));
-        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, stamm.uebernehmen({kunde(QStringLiteral("B"))}));
+        {
+            // A full disk makes the save fail.
+            const Schreibstoerung voll(QStringLiteral("/kunden.json"),
+                                       json_speicher::Schreibschritt::schreiben, ENOSPC);
+            QVERIFY_THROWS_EXCEPTION(SpeicherFehler,
+                                     stamm.uebernehmen({kunde(QStringLiteral("B"))}));
+        }
         QCOMPARE(stamm.kunden().size(), 1);
         QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("B")));
-        QVERIFY(QDir().rmdir(dir.filePath(QStringLiteral("kunden.json.tmp"))));
         QCOMPARE(stamm.uebernehmen({kunde(QStringLiteral("B"))}).neu.first().kundennummer,
                  QStringLiteral("KD-0002"));
     }

@@ -18,6 +18,15 @@ TestCase {
         RechnungenSeite { width: 1000; height: 720 }
     }
 
+    Component {
+        id: tippVorlage
+        Button {
+            property alias tipp: tipp
+            text: "Tipp"
+            DatenTooltip { id: tipp }
+        }
+    }
+
     function init() {
         testDaten.leeren()
     }
@@ -253,5 +262,40 @@ TestCase {
             for (let i = 0; i < uebrig.length; ++i)
                 compare(s.modell.eingang.zeile(i).belegId, uebrig[i])
         }
+    }
+
+    // A tooltip that shows data shows markup as it stands and fetches nothing it names; the
+    // mail button of an invoice card and the month bars use that tooltip.
+    function test_datenTooltipsZeigenKlartext() {
+        const vorher = netzwache.verbindungen()
+        const knopf = createTemporaryObject(tippVorlage, test)
+        knopf.tipp.text = netzwache.markup()
+        knopf.tipp.open()
+        tryVerify(() => knopf.tipp.opened)
+        waitForRendering(knopf.tipp.contentItem)
+        compare(knopf.tipp.contentItem.textFormat, Text.PlainText)
+        compare(knopf.tipp.contentItem.text, netzwache.markup())
+        wait(300)
+        compare(netzwache.verbindungen(), vorher)
+
+        const nummer = testDaten.rechnung("Kunde AG", 10000, "2025-03-05")
+        const s = neueSeite()
+        tryVerify(() => findChild(s, "karte_" + nummer) !== null)
+        const karte = findChild(s, "karte_" + nummer)
+        const senden = findChild(karte, "senden")
+        const sendenTipp = findChild(karte, "sendenTipp")
+        verify(sendenTipp)
+        compare(sendenTipp.contentItem.textFormat, Text.PlainText)
+        compare(sendenTipp.text, karte.mailText)
+        verify(senden.visible)
+        sendenTipp.open()
+        tryVerify(() => sendenTipp.opened)
+        compare(sendenTipp.contentItem.text, karte.mailText)
+        foto("rechnungen-tooltip-senden")
+        const maerz = findChild(s, "monat_Mär")
+        verify(maerz)
+        compare(maerz.tipp.contentItem.textFormat, Text.PlainText)
+        compare(maerz.tipp.text, maerz.modelData.tipp)
+        verify(maerz.tipp.text.includes("100,00"), maerz.tipp.text)
     }
 }
