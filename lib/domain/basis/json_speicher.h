@@ -71,16 +71,20 @@ QByteArray alsText(const Json &wert);
 void schreibeJson(const QString &pfad, const Json &wert, Schreibart art);
 
 // The common store layout {"stand": counter, "<liste>": [entry.alsJson() …]}, written through
-// the temporary file.
+// the temporary file. Built as text entry by entry, the same bytes as alsText of the whole: one
+// JSON tree of a million imported customers would hold gigabytes at once.
 template <typename Liste>
 void schreibeListe(const QString &pfad, int stand, const char *liste, const Liste &eintraege) {
-    Json j = Json::object();
-    j["stand"] = stand;
-    Json werte = Json::array();
-    for (const auto &e : eintraege)
-        werte.push_back(e.alsJson());
-    j[liste] = std::move(werte);
-    schreibeJson(pfad, j, Schreibart::ErsetzenUeberTemp);
+    QByteArray text = "{\"stand\":" + QByteArray::number(stand) + ",\"" + liste + "\":[";
+    bool erstes = true;
+    for (const auto &e : eintraege) {
+        if (!erstes)
+            text += ',';
+        erstes = false;
+        text += alsText(e.alsJson());
+    }
+    text += "]}";
+    schreibeDatei(pfad, text, Schreibart::ErsetzenUeberTemp);
 }
 
 // The parsed file, or none when it does not exist. Invalid JSON throws.
