@@ -904,7 +904,7 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: band.implicitHeight + 40
                 radius: 12
-                color: seite.zs.ergebnisGruen ? Farben.gruen : Farben.rot
+                color: seite.zs.ergebnisGruen ? Farben.gruen : seite.zs.ergebnisAmber ? Farben.amber : Farben.rot
                 ColumnLayout {
                     id: band
                     anchors.fill: parent

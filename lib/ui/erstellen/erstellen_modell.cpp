@@ -5,6 +5,7 @@
 #include "beleg/sicht_pdf.h"
 #include "domain/basis/format.h"
 #include "domain/basis/zeichen.h"
+#include "domain/eingang/ausstellersicht.h"
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/belegtexte.h"
 #include "domain/rechnung/belegtexte_laender.h"
@@ -377,16 +378,16 @@ QVariantMap ErstellenModell::zustand() const {
     // Result view.
     z[QStringLiteral("ergebnisDa")] = ergebnis_.has_value();
     if (ergebnis_) {
-        const bool gruen = ergebnis_->ampel == Ampel::gruen;
-        z[QStringLiteral("ergebnisGruen")] = gruen;
+        const Ausstellerband band = ausstellerBand(*ergebnis_);
+        z[QStringLiteral("ergebnisGruen")] = band.ampel == Ampel::gruen;
+        z[QStringLiteral("ergebnisAmber")] = band.ampel == Ampel::amber;
         const auto &gelesen = ergebnis_->rechnung;
         z[QStringLiteral("ergebnisNummer")] =
             gelesen && gelesen->nummer ? *gelesen->nummer : QString();
         z[QStringLiteral("ergebnisText")] =
-            gruen ? QStringLiteral("Festgeschrieben und vom eigenen Prüfkern bestätigt: "
-                                   "Pflichtangaben vollständig, Beträge stimmen.")
-                  : QStringLiteral("Festgeschrieben — aber die Eigenprüfung meldet "
-                                   "Auffälligkeiten. Bitte auf der Prüfen-Seite ansehen.");
+            band.hinweise.isEmpty()
+                ? band.text
+                : band.text + QStringLiteral("\n• ") + band.hinweise.join(QStringLiteral("\n• "));
         z[QStringLiteral("ergebnisBetrag")] =
             eur(gelesen ? gelesen->brutto : std::nullopt) + u' ' +
             (gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
@@ -739,7 +740,7 @@ void ErstellenModell::stelleAus(Rechnung r) {
             }
             f_.entwurfId.reset();
         }
-        ergebnis_ = liesEingang(xml, QStringLiteral("ausgang.xml"));
+        ergebnis_ = pruefeAlsAussteller(xml, QStringLiteral("ausgang.xml"));
         ausgestellt_ = ausgestellt;
         // The page leaves the payment code off without a word; the user hears why here.
         if (design_.girocode)
@@ -769,7 +770,7 @@ void ErstellenModell::stelleDauerAus(const QString &vorlageId) {
     try {
         const QByteArray xml = dauer->stelleFaelligeAus(vorlageId, *ablage);
         ausgestellt_ = rechnungAusBauplan(ablage->rechnungen().constLast());
-        ergebnis_ = liesEingang(xml, QStringLiteral("dauer.xml"));
+        ergebnis_ = pruefeAlsAussteller(xml, QStringLiteral("dauer.xml"));
     } catch (const std::exception &e) {
         melde(QStringLiteral("Ausstellen hat nicht geklappt: %1").arg(fehlerText(e)));
     }
