@@ -205,6 +205,9 @@ private slots:
         const QVariantMap z = u.modell.zustand();
         QVERIFY(z.value("ergebnisDa").toBool());
         QVERIFY(z.value("ergebnisGruen").toBool());
+        QVERIFY(!z.value("ergebnisAmber").toBool());
+        QCOMPARE(z.value("ergebnisText").toString(),
+                 QStringLiteral("EN 16931 und XRechnung 3.0: keine Beanstandung"));
         QCOMPARE(z.value("ergebnisNummer").toString(), QStringLiteral("RE-2026-0001"));
         QCOMPARE(z.value("ergebnisBetrag").toString(), QStringLiteral("142,80 EUR"));
         QCOMPARE(z.value("titel").toString(), QStringLiteral("Rechnung ausgestellt"));
@@ -511,8 +514,13 @@ private slots:
         u.modell.setze("fSteuernummer", "22/815/08154");
         u.stelleAusMitNeuemKunden();
         QCOMPARE(u.letzteMeldung(), QString());
-        // Reverse charge and export carry a hint for the receiver (amber), never an error.
-        QVERIFY(u.modell.ergebnis()->ampel != Ampel::rot);
+        // Checked as their issuer: green, without the hints meant for the recipient.
+        QCOMPARE(u.modell.ergebnis()->ampel, Ampel::gruen);
+        QVERIFY(u.modell.zustand().value("ergebnisGruen").toBool());
+        QCOMPARE(u.modell.zustand().value("ergebnisText").toString(),
+                 QStringLiteral("EN 16931 und XRechnung 3.0: keine Beanstandung"));
+        for (const Befund &b : u.modell.ergebnis()->befunde)
+            QVERIFY2(!nurFuerEmpfaenger(b.code), qPrintable(b.code));
         const auto &gelesen = u.modell.ergebnis()->rechnung;
         QVERIFY(gelesen);
         QCOMPARE(gelesen->typCode.value_or(QString()), typ);

@@ -183,12 +183,13 @@ private slots:
         QVERIFY(auffaellig > 0);
         QVERIFY(auffaellig < e.befunde.size());
         auto *liste = static_cast<QAbstractItemModel *>(m.befunde());
-        // The sample breaks the schema: its finding stands under the norm's heading.
-        QCOMPARE(liste->rowCount(), auffaellig + 1);
+        // The sample breaks the schema and, as an XRechnung, rules of the XRechnung: their
+        // findings stand under two headings, the norm's and the XRechnung's.
+        QCOMPARE(liste->rowCount(), auffaellig + 2);
         QCOMPARE(m.auffaelligText(), QStringLiteral("Auffälliges (%1)").arg(auffaellig));
         QCOMPARE(m.alleText(), QStringLiteral("Alle (%1)").arg(e.befunde.size()));
         m.setNurAuffaellige(false);
-        QCOMPARE(liste->rowCount(), e.befunde.size() + 1);
+        QCOMPARE(liste->rowCount(), e.befunde.size() + 2);
 
         m.beispiel(QStringLiteral("XRechnung"));
         const QVariantList z = m.zeilen();
@@ -229,6 +230,20 @@ private slots:
             << QStringList{"befund:BT-10", "gruppe:EN 16931 — 1 Verstoß", "befund:BR-01"}
             << QStringList{"befund:BT-10", "gruppe:EN 16931 — 1 Verstoß", "befund:BR-01"} << true
             << int(Ampel::rot);
+        // The XRechnung rules form their own group below, its sentence on the heading row;
+        // their official warnings join the technical hints.
+        const Befund de15{Sev::hinweis, "BR-DE-15", "Die Käuferreferenz fehlt.", "XRechnung 3.0"};
+        const Befund de27{Sev::hinweis, "BR-DE-27", "Telefon zu kurz.", "XRechnung 3.0", true};
+        QTest::newRow("xrechnung")
+            << QList<Befund>{br01, de15, de27}
+            << QStringList{"befund:BT-10",    "gruppe:EN 16931 — 1 Verstoß",
+                           "befund:BR-01",    "gruppe:XRechnung 3.0 — 1 Hinweis",
+                           "befund:BR-DE-15", "technisch:Technische Hinweise (1)"}
+            << QStringList{"befund:BT-10",    "gruppe:EN 16931 — 1 Verstoß",
+                           "befund:BR-01",    "gruppe:XRechnung 3.0 — 1 Hinweis",
+                           "befund:BR-DE-15", "technisch:Technische Hinweise (1)",
+                           "befund:BR-DE-27"}
+            << true << int(Ampel::rot);
         // Technical hints alone never sway the verdict, the count or the sentence.
         QTest::newRow("nur technisch")
             << QList<Befund>{cr, cr}
@@ -281,6 +296,9 @@ private slots:
         m.zeige(e);
         QVERIFY(!m.technischOffen());
         QCOMPARE(zeilenText(), zeilen);
+        const int xr = zeilen.indexOf("gruppe:XRechnung 3.0 — 1 Hinweis");
+        if (xr >= 0)
+            QVERIFY(liste->index(xr, 0).data(rolle("text")).toString().contains("Rechnungsportal"));
         // The rule id stands in small type beneath the text.
         const int regel = zeilen.indexOf("befund:BR-01");
         if (regel >= 0)

@@ -26,7 +26,7 @@ ScrollView {
             Layout.fillWidth: true
             implicitHeight: band.implicitHeight + 40
             radius: 12
-            color: ansicht.zs.ergebnisGruen ? Farben.gruen : Farben.rot
+            color: ansicht.zs.ergebnisGruen ? Farben.gruen : ansicht.zs.ergebnisAmber ? Farben.amber : Farben.rot
             ColumnLayout {
                 id: band
                 anchors.fill: parent

@@ -2,6 +2,8 @@
 
 #include "erstellen/erstellen_schritte.h"
 
+#include "domain/eingang/ausstellersicht.h"
+
 #include "domain/rechnung/girocode.h"
 
 namespace kontorello::ui {
@@ -152,7 +154,7 @@ void ErstellenModell::stelleAus(Rechnung r) {
                     versuche([&] { e.speicher->loeschen(*f_.entwurfId); });
                 f_.entwurfId.reset();
             }
-            ergebnis_ = liesEingang(xml, QStringLiteral("ausgang.xml"));
+            ergebnis_ = pruefeAlsAussteller(xml, QStringLiteral("ausgang.xml"));
             ausgestellt_ = ausgestellt;
             // The page leaves the payment code off without a word; the user hears why here.
             if (design_.girocode)
@@ -176,7 +178,7 @@ void ErstellenModell::stelleDauerAus(const QString &vorlageId) {
         [&] {
             const QByteArray xml = dauer->stelleFaelligeAus(vorlageId, *ablage);
             ausgestellt_ = rechnungAusBauplan(ablage->rechnungen().constLast());
-            ergebnis_ = liesEingang(xml, QStringLiteral("dauer.xml"));
+            ergebnis_ = pruefeAlsAussteller(xml, QStringLiteral("dauer.xml"));
         },
         QStringLiteral("Ausstellen hat nicht geklappt: %1"));
     ladeListen();
@@ -203,20 +205,20 @@ void ErstellenModell::reiterGewechselt(int index) {
     }
 }
 
-// The band over the result view: green when the read-back of the issued invoice is clean.
+// The band over the result view: the issued invoice read back as its issuer sees it.
 void ErstellenModell::ergebnisBand(QVariantMap &z) const {
     z[QStringLiteral("ergebnisDa")] = ergebnis_.has_value();
     if (ergebnis_) {
-        const bool gruen = ergebnis_->ampel == Ampel::gruen;
-        z[QStringLiteral("ergebnisGruen")] = gruen;
+        const Ausstellerband band = ausstellerBand(*ergebnis_);
+        z[QStringLiteral("ergebnisGruen")] = band.ampel == Ampel::gruen;
+        z[QStringLiteral("ergebnisAmber")] = band.ampel == Ampel::amber;
         const auto &gelesen = ergebnis_->rechnung;
         z[QStringLiteral("ergebnisNummer")] =
             gelesen && gelesen->nummer ? *gelesen->nummer : QString();
         z[QStringLiteral("ergebnisText")] =
-            gruen ? QStringLiteral("Festgeschrieben und vom eigenen Prüfkern bestätigt: "
-                                   "Pflichtangaben vollständig, Beträge stimmen.")
-                  : QStringLiteral("Festgeschrieben — aber die Eigenprüfung meldet "
-                                   "Auffälligkeiten. Bitte auf der Prüfen-Seite ansehen.");
+            band.hinweise.isEmpty()
+                ? band.text
+                : band.text + QStringLiteral("\n• ") + band.hinweise.join(QStringLiteral("\n• "));
         z[QStringLiteral("ergebnisBetrag")] =
             eur(gelesen ? gelesen->brutto : std::nullopt) + u' ' +
             (gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));

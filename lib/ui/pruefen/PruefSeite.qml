@@ -385,6 +385,14 @@ Page {
                                     font.weight: Font.DemiBold
                                     Layout.topMargin: 8
                                 }
+                                Label {
+                                    objectName: "gruppenSatz"
+                                    visible: befundZeile.art === "gruppe" && befundZeile.text !== ""
+                                    text: befundZeile.text
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    Layout.fillWidth: true
+                                }
                                 Button {
                                     objectName: "technischeHinweise"
                                     visible: befundZeile.art === "technisch"

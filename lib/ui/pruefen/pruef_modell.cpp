@@ -3,6 +3,7 @@
 #include "app_dienste.h"
 #include "app_speicher.h"
 #include "domain/basis/format.h"
+#include "domain/eingang/norm/xrechnung.h"
 #include "pruefen/dateiempfang.h"
 #include "pruefen/reklamation.h"
 #include "uebergabe/uebergabe_modell.h"
@@ -85,6 +86,11 @@ QString verstoesse(qsizetype n) {
         return QStringLiteral("EN 16931 — keine Verstöße");
     return n == 1 ? QStringLiteral("EN 16931 — 1 Verstoß")
                   : QStringLiteral("EN 16931 — %1 Verstöße").arg(n);
+}
+
+QString xrechnungHinweise(qsizetype n) {
+    return n == 1 ? QStringLiteral("XRechnung 3.0 — 1 Hinweis")
+                  : QStringLiteral("XRechnung 3.0 — %1 Hinweise").arg(n);
 }
 
 QString lokal(const QVariant &wert) {
@@ -313,7 +319,7 @@ void PruefModell::befundeAuffrischen() {
     }
     const bool alle = !nurAuffaellige_ || auffaellige() == 0;
     const QString befund = QStringLiteral("befund");
-    QList<BefundListe::Zeile> zeilen, norm, technisch;
+    QList<BefundListe::Zeile> zeilen, norm, xrechnung, technisch;
     qsizetype normVerstoesse = 0;
     for (qsizetype i = 0; i < aktuell_->befunde.size(); ++i) {
         const Befund &b = aktuell_->befunde.at(i);
@@ -322,13 +328,24 @@ void PruefModell::befundeAuffrischen() {
             continue;
         }
         const bool ausNorm = i >= aktuell_->normAb;
-        normVerstoesse += ausNorm && b.sev != Sev::ok ? 1 : 0;
+        const bool ausXrechnung = ausNorm && b.norm == XRECHNUNG_NORM;
+        normVerstoesse += ausNorm && !ausXrechnung && b.sev != Sev::ok ? 1 : 0;
         if (alle || b.sev != Sev::ok)
-            (ausNorm ? norm : zeilen).append({befund, {}, b});
+            (ausXrechnung ? xrechnung : ausNorm ? norm : zeilen).append({befund, {}, b});
     }
     if (!norm.isEmpty()) {
         zeilen.append({QStringLiteral("gruppe"), verstoesse(normVerstoesse), {}});
         zeilen += norm;
+    }
+    if (!xrechnung.isEmpty()) {
+        // The heading row carries the one sentence that explains the whole group.
+        Befund satz;
+        satz.text = QStringLiteral(
+            "Die Regeln der XRechnung 3.0 gelten für Rechnungen an öffentliche Auftraggeber. "
+            "Das Rechnungsportal einer Behörde würde diese Rechnung ablehnen; als E-Rechnung "
+            "kann sie trotzdem gültig sein.");
+        zeilen.append({QStringLiteral("gruppe"), xrechnungHinweise(xrechnung.size()), satz});
+        zeilen += xrechnung;
     }
     if (!technisch.isEmpty()) {
         zeilen.append({QStringLiteral("technisch"),

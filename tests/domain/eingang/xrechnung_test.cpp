@@ -20,6 +20,8 @@ const QString CII_BASIS =
 // An XRechnung that is green for its recipient.
 const QString GRUEN =
     QStringLiteral("xrts__src__test__business-cases__standard__01.02a-INVOICE_ubl.xml");
+const QString ERWEITERUNG =
+    QStringLiteral("xrts__src__test__business-cases__extension__04.01a-INVOICE_ubl.xml");
 const QByteArray XR30 = "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0";
 
 QByteArray lies(const QString &pfad) {
@@ -176,6 +178,21 @@ private slots:
               "<cbc:StartDate>2016-02-01</cbc:StartDate><cbc:EndDate>2016-12-31</cbc:EndDate>"
               "</cac:InvoicePeriod>",
               {"PEPPOL-EN16931-R110"}, {"PEPPOL-EN16931-R111"});
+        // The extension's own rules apply only to documents that name the extension.
+        const QString E = ERWEITERUNG;
+        zeile("erweiterung unverändert", E, "", "", {});
+        zeile("erweiterung eigenes Adressschema", E, "schemeID=\"EM\">seller@email.de",
+              "schemeID=\"XR01\">seller@email.de", {}, {"BR-DEX-07"});
+        zeile("erweiterung fremdes Adressschema", E, "schemeID=\"EM\">seller@email.de",
+              "schemeID=\"ZZZ\">seller@email.de", {"BR-DEX-07"});
+        zeile("erweiterung Unterposition mit zwei Steuerkategorien", E,
+              "<cbc:Name>Demontage Sanitär</cbc:Name>",
+              "<cbc:Name>Demontage Sanitär</cbc:Name><cac:ClassifiedTaxCategory><cbc:ID>S"
+              "</cbc:ID></cac:ClassifiedTaxCategory>",
+              {"BR-DEX-03"});
+        zeile("erweiterung Unterposition mit falscher Summe", E,
+              ">335.79</cbc:LineExtensionAmount>", ">335.80</cbc:LineExtensionAmount>",
+              {"BR-DEX-02"});
         zeile("ubl Anhänge mit gleichem Namen", U, "<cac:AccountingSupplierParty>",
               "<cac:AdditionalDocumentReference><cbc:ID>1</cbc:ID><cac:Attachment>"
               "<cbc:EmbeddedDocumentBinaryObject mimeCode=\"application/pdf\" "

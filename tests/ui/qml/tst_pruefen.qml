@@ -132,7 +132,8 @@ TestCase {
         const auffaellig = kind("auffaelliges")
         const alle = kind("alle")
         verify(auffaellig.checked)
-        mouseClick(alle)
+        // With the XRechnung group the toggle may sit below the window's edge.
+        alle.clicked()
         verify(alle.checked)
         verify(!seite.modell.nurAuffaellige)
     }

@@ -71,22 +71,31 @@ Ergebnis ersteZahlungsart(const XPruefling &p, Art art, Pruef fehlerhaft, const 
     return std::nullopt;
 }
 
-// An IBAN as the official rule reads it: two letters, two digits, up to 30 letters or digits,
-// check sum 97-10 (letters count from 10 on, in the rule's own way).
+bool grossbuchstabe(QChar c) {
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+bool ziffer(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// An IBAN as the official rule reads it: blanks ignored, two capitals, two digits, up to 30
+// letters or digits, check sum 97-10 (letters count from 10 on, in the rule's own way).
 bool ibanGueltig(const Term &t) {
-    static const QRegularExpression LEER(QStringLiteral("\\s"));
-    QString s = t.value_or(QString());
-    s.remove(LEER);
-    static const QRegularExpression FORM(QStringLiteral("^[A-Z]{2}[0-9]{2}[a-zA-Z0-9]{0,30}$"));
-    if (!FORM.match(s).hasMatch())
+    QString s;
+    for (const QChar c : t.value_or(QString()))
+        if (!c.isSpace())
+            s.append(c);
+    if (s.size() < 4 || s.size() > 34 || !grossbuchstabe(s[0]) || !grossbuchstabe(s[1]) ||
+        !ziffer(s[2]) || !ziffer(s[3]))
         return false;
-    const QString umgestellt = s.mid(4) + s.left(2).toUpper() + s.mid(2, 2);
+    for (const QChar c : s)
+        if (!ziffer(c) && !grossbuchstabe(c) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return false;
     int rest = 0;
-    for (const QChar c : umgestellt) {
+    for (const QChar c : s.mid(4) + s.left(4)) {
         const int cp = c.unicode();
         const int wert = cp > 64 ? cp - 55 : cp - 48;
-        for (const QChar z : QString::number(wert))
-            rest = (rest * 10 + (z.unicode() - '0')) % 97;
+        rest = wert >= 10 ? (rest * 100 + wert) % 97 : (rest * 10 + wert) % 97;
     }
     return rest == 1;
 }
@@ -94,13 +103,26 @@ bool ibanGueltig(const Term &t) {
 bool hatDreiZiffern(const Term &t) {
     int n = 0;
     for (const QChar c : rein(t))
-        n += c.isDigit() && c.unicode() < 128 ? 1 : 0;
+        n += ziffer(c) ? 1 : 0;
     return n >= 3;
 }
 
+// One "@" with something on both sides, no blanks, and a domain of at least two non-empty parts
+// separated by dots.
 bool emailForm(const Term &t) {
-    static const QRegularExpression E(QStringLiteral("^[^@\\s]+@([^@.\\s]+\\.)+[^@.\\s]+$"));
-    return E.match(rein(t)).hasMatch();
+    const QString s = rein(t);
+    if (s.contains(QLatin1Char(' ')))
+        return false;
+    const QStringList teile = s.split(QLatin1Char('@'));
+    if (teile.size() != 2 || teile[0].isEmpty())
+        return false;
+    const QStringList domain = teile[1].split(QLatin1Char('.'));
+    if (domain.size() < 2)
+        return false;
+    for (const QString &d : domain)
+        if (d.isEmpty())
+            return false;
+    return true;
 }
 
 // The machine-readable cash-discount lines in the payment terms: every line that starts with
@@ -221,6 +243,35 @@ const QStringList &dexMimeTypen() {
         QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
         QStringLiteral("application/xml")};
     return typen;
+}
+
+// --- extension: identifier schemes, with the three codes the extension adds ---
+
+bool erweiterungsSchema(const Term &schema, Codeliste liste, bool sepa) {
+    const QString s = schema.value_or(QString()).simplified();
+    if (s.contains(QLatin1Char(' ')))
+        return false;
+    return s == QLatin1String("XR01") || s == QLatin1String("XR02") || s == QLatin1String("XR03") ||
+           (sepa && s == QLatin1String("SEPA")) || imCodeliste(liste, s);
+}
+
+// The first identifier with a scheme attribute whose scheme is off the list.
+Ergebnis ersteKennung(const QList<Kennung> &kennungen, Codeliste liste, bool sepa,
+                      const char *text) {
+    for (const Kennung &k : kennungen)
+        if (k.schema && !erweiterungsSchema(k.schema, liste, sepa))
+            return QString::fromUtf8(text).arg(QStringLiteral("„%1“").arg(rein(k.schema)));
+    return std::nullopt;
+}
+
+// The identifiers of the parties that may carry a SEPA creditor id (seller, payee), or of the
+// others (buyer, tax representative).
+QList<Kennung> parteikennungen(const Modell &m, bool glaeubigerSeite) {
+    if (glaeubigerSeite)
+        return m.verkaeufer.kennungen +
+               (m.zahlungsempfaenger ? m.zahlungsempfaenger->kennungen : QList<Kennung>());
+    return m.kaeufer.kennungen +
+           (m.steuervertreter ? m.steuervertreter->kennungen : QList<Kennung>());
 }
 
 // --- clean vehicles ---
@@ -564,6 +615,49 @@ void nationaleRegeln(std::vector<Xregel> &regeln) {
              [](const XPruefling &p) {
                  return wenn(!p.m.gutschriftDokument && p.x.unterzeilenOhneKategorie > 0,
                              "Eine Unterposition hat nicht genau eine Umsatzsteuerkategorie.");
+             }},
+            {"BR-DEX-04", FEHLER, BEIDE, EXT,
+             "Das Schema einer Parteikennung stammt aus ISO 6523 (mit XR01–XR03).",
+             [](const XPruefling &p) -> Ergebnis {
+                 // SEPA is a scheme only for the seller and the payee (their creditor id).
+                 const char *text = "Eine Parteikennung nennt das Schema %1, das weder in ISO "
+                                    "6523 noch unter XR01–XR03 steht.";
+                 if (auto e = ersteKennung(parteikennungen(p.m, true), Codeliste::UBL_BR_CL_10_0,
+                                           true, text))
+                     return e;
+                 return ersteKennung(parteikennungen(p.m, false), Codeliste::UBL_BR_CL_10_0, false,
+                                     text);
+             }},
+            {"BR-DEX-05", FEHLER, BEIDE, EXT,
+             "Das Schema einer Registernummer stammt aus ISO 6523 (mit XR01–XR03).",
+             [](const XPruefling &p) {
+                 QList<Kennung> k = p.m.verkaeufer.rechtlicheIds + p.m.kaeufer.rechtlicheIds;
+                 if (p.m.zahlungsempfaenger)
+                     k += p.m.zahlungsempfaenger->rechtlicheIds;
+                 return ersteKennung(k, Codeliste::UBL_BR_CL_11_0, false,
+                                     "Eine Registernummer nennt das Schema %1, das weder in ISO "
+                                     "6523 noch unter XR01–XR03 steht.");
+             }},
+            {"BR-DEX-06", FEHLER, BEIDE, EXT,
+             "Das Schema einer Artikelkennung stammt aus ISO 6523 (mit XR01–XR03).",
+             [](const XPruefling &p) {
+                 QList<Kennung> k;
+                 for (const Position &pos : p.m.positionen)
+                     k += pos.standardIds;
+                 return ersteKennung(k, Codeliste::UBL_BR_CL_21_0, false,
+                                     "Eine Artikelkennung nennt das Schema %1, das weder in ISO "
+                                     "6523 noch unter XR01–XR03 steht.");
+             }},
+            {"BR-DEX-07", FEHLER, BEIDE, EXT,
+             "Das Schema einer elektronischen Adresse stammt aus der EAS-Liste (mit XR01–XR03).",
+             [](const XPruefling &p) {
+                 QList<Kennung> k;
+                 for (const Partei *partei : {&p.m.verkaeufer, &p.m.kaeufer})
+                     if (partei->endpunkt)
+                         k.append(*partei->endpunkt);
+                 return ersteKennung(k, Codeliste::UBL_BR_CL_25_0, false,
+                                     "Eine elektronische Adresse nennt das Schema %1, das weder "
+                                     "in der EAS-Liste noch unter XR01–XR03 steht.");
              }},
             {"BR-DEX-09", FEHLER, UBL, EXT,
              "Zahlbetrag = Brutto − Vorauszahlung + Rundung + Zahlungen Dritter.",

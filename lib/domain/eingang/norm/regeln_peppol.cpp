@@ -141,7 +141,9 @@ Ergebnis zeilenbetrag(const XPruefling &p) {
         }
         if (!lesbar)
             continue;
-        const Dezimal erwartet = malDurch(*menge, *preis, *basis) + zuschlaege - abzuege;
+        // The sums of charges and allowances count rounded to cents, as the official rule has it.
+        const Dezimal erwartet =
+            malDurch(*menge, *preis, *basis) + zuschlaege.cent() - abzuege.cent();
         if (!nah(*netto, erwartet, spiel))
             return QStringLiteral("%1: Der Nettobetrag (%2) passt nicht zu Menge × Preis "
                                   "zuzüglich Zuschlägen und abzüglich Nachlässen (%3).")
@@ -233,7 +235,8 @@ Ergebnis gleichesVorzeichen(const XPruefling &p) {
                    ? std::nullopt
                    : std::optional(QStringLiteral("Die Umsatzsteuersumme in Abrechnungswährung "
                                                   "(BT-111) fehlt."));
-    if ((rechnung->roh < 0) == (abrechnung->roh < 0))
+    // Zero goes with either sign.
+    if (!((rechnung->roh < 0 && abrechnung->roh > 0) || (rechnung->roh > 0 && abrechnung->roh < 0)))
         return std::nullopt;
     return QStringLiteral("Die Umsatzsteuersummen in Rechnungs- und Abrechnungswährung haben "
                           "verschiedene Vorzeichen (%1 und %2).")
@@ -254,7 +257,7 @@ void peppolRegeln(std::vector<Xregel> &regeln) {
             {"PEPPOL-EN16931-R005", FEHLER, BEIDE, ALLE,
              "Eine Abrechnungswährung (BT-6) weicht von der Rechnungswährung ab.",
              [](const XPruefling &p) {
-                 return wenn(p.m.ustWaehrung && p.m.ustWaehrung == p.m.waehrung,
+                 return wenn(p.m.ustWaehrung && rein(p.m.ustWaehrung) == rein(p.m.waehrung),
                              "Die Abrechnungswährung der Umsatzsteuer (BT-6) ist dieselbe wie "
                              "die Rechnungswährung; dann wird sie weggelassen.");
              }},
@@ -430,7 +433,7 @@ void peppolRegeln(std::vector<Xregel> &regeln) {
                      p,
                      [](const XPruefling &q, qsizetype i) {
                          const Position &pos = q.m.positionen[i];
-                         return pos.preisBasismenge && pos.preisBasisEinheit &&
+                         return pos.mengeDa && pos.preisBasismenge && pos.preisBasisEinheit &&
                                 pos.preisBasisEinheit != pos.einheit;
                      },
                      "%1: Die Basismenge des Preises hat eine andere Einheit (BT-150) als die "
