@@ -3,7 +3,6 @@
 #include "erstellen/erstellen_schritte.h"
 
 #include "domain/eingang/ausstellersicht.h"
-
 #include "domain/rechnung/girocode.h"
 
 namespace kontorello::ui {
