@@ -494,7 +494,7 @@ QList<Befund> normBefunde(const XmlDokument &dokument, CiiProfil profil,
     if (auto hinweis = xrechnungVersionsHinweis(kennung))
         xr.prepend(std::move(*hinweis));
     if (xrechnung)
-        xrechnungGewichtung(en);
+        xrechnungGewichtung(en, kennung);
     for (Befund &b : en) {
         if (!bekannt.contains(b.code))
             befunde.append(std::move(b));

@@ -105,7 +105,9 @@ QList<Befund> xrechnungPruefung(const XmlDokument &dokument) {
     return befunde;
 }
 
-void xrechnungGewichtung(QList<Befund> &enBefunde) {
+void xrechnungGewichtung(QList<Befund> &enBefunde, const XrechnungKennung &kennung) {
+    if (kennung.art == XrechnungArt::erweiterung)
+        enBefunde.removeIf([](const Befund &b) { return b.code == QLatin1String("BR-CO-16"); });
     for (Befund &b : enBefunde) {
         if (b.sev == Sev::fehler &&
             (b.code == QLatin1String("BR-CL-21") || b.code == QLatin1String("BR-CL-23"))) {

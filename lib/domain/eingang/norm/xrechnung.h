@@ -60,8 +60,9 @@ inline const QString XRECHNUNG_NORM = QStringLiteral("XRechnung 3.0");
 QList<Befund> xrechnungPruefung(const XmlDokument &dokument);
 
 // The official XRechnung configuration weighs a few EN 16931 rules differently: the item
-// identifier scheme and the unit code lists (BR-CL-21, BR-CL-23) are only warnings there.
-void xrechnungGewichtung(QList<Befund> &enBefunde);
+// identifier scheme and the unit code lists (BR-CL-21, BR-CL-23) are only warnings there, and
+// in extension documents BR-DEX-09 takes the place of BR-CO-16 for the amount due.
+void xrechnungGewichtung(QList<Befund> &enBefunde, const XrechnungKennung &kennung);
 
 // One hint for an XRechnung of an outdated version, or none.
 std::optional<Befund> xrechnungVersionsHinweis(const XrechnungKennung &kennung);
