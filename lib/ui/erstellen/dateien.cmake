@@ -40,4 +40,5 @@ qt_target_qml_sources(kontorello_ui QML_FILES
     erstellen/ErstellenSchalter.qml
     erstellen/ErstellenDatumZeile.qml
     erstellen/ErstellenMarke.qml
+    erstellen/ErstellenWahlknopf.qml
     erstellen/XRechnungCheck.qml)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Kontorello.Ui
 
@@ -364,5 +365,19 @@ TestCase {
         const unten = snack.background.mapToItem(geruest, 0, snack.background.height).y
         const leiste = geruest.footer.mapToItem(geruest, 0, 0).y
         verify(unten <= leiste - 8, "Meldung endet bei " + unten + ", die Leiste beginnt bei " + leiste)
+    }
+
+    // One look for every choice: segments of a row equally wide whatever their labels, and the
+    // chosen segment in the same green as the chosen kind of document.
+    function test_9d_auswahlEinheitlich() {
+        waitForRendering(seite)
+        const inland = feld("segment_inland")
+        fuzzyCompare(feld("segment_euRc").width, inland.width, 1)
+        fuzzyCompare(feld("segment_drittland").width, inland.width, 1)
+        fuzzyCompare(feld("segment_zeitraum").width, feld("segment_rechnungsdatum").width, 1)
+        verify(inland.checked)
+        compare(inland.Material.background, Farben.gruen)
+        compare(feld("art_standard").Material.background, Farben.gruen)
+        compare(feld("segment_euRc").Material.background, feld("art_angebot").Material.background)
     }
 }
