@@ -274,6 +274,70 @@ private slots:
         QCOMPARE(ui::pruefeVorAusstellen(f, heute), meldung);
     }
 
+    // The gaps the form marks: which fields, in form order. A complete row anywhere satisfies the
+    // rows; otherwise the first begun row names what it lacks.
+    void luecken_data() {
+        QTest::addColumn<Aenderung>("aenderung");
+        QTest::addColumn<QStringList>("felder");
+        QTest::newRow("vollständig") << Aenderung([](Formular &) {}) << QStringList();
+        QTest::newRow("leeres formular")
+            << Aenderung([](Formular &f) { f = Formular(); })
+            << QStringList{"fName",  "fStrasse", "fPlz",         "fOrt",
+                           "fUstId", "kName",    "bezeichnung0", "preis0"};
+        QTest::newRow("steuernummer statt ust-id") << Aenderung([](Formular &f) {
+            f.fUstId = QStringLiteral("  ");
+            f.fSteuernummer = QStringLiteral("22/815/08154");
+        }) << QStringList();
+        QTest::newRow("nur leerzeichen im namen")
+            << Aenderung([](Formular &f) { f.kName = QStringLiteral("   "); })
+            << QStringList{"kName"};
+        QTest::newRow("gewählter kunde braucht kein namensfeld") << Aenderung([](Formular &f) {
+            f.kName.clear();
+            Kunde k;
+            k.kundennummer = QStringLiteral("KD-0001");
+            k.name = QStringLiteral("Muster GmbH");
+            f.kunde = k;
+        }) << QStringList();
+        QTest::newRow("menge null, preis unlesbar") << Aenderung([](Formular &f) {
+            f.positionen[0].menge = QStringLiteral("0");
+            f.positionen[0].preis = QStringLiteral("achtzig");
+        }) << QStringList{"menge0", "preis0"};
+        QTest::newRow("die begonnene zweite zeile") << Aenderung([](Formular &f) {
+            f.positionen[0] = PositionsEingabe{};
+            f.positionen << PositionsEingabe{QStringLiteral("Reise"), QStringLiteral("1"), {}};
+        }) << QStringList{"preis1"};
+        QTest::newRow("eine vollständige zeile genügt") << Aenderung([](Formular &f) {
+            f.positionen.prepend(PositionsEingabe{QStringLiteral("Halb"), {}, {}});
+        }) << QStringList();
+        QTest::newRow("reverse charge ohne ust-id des kunden")
+            << Aenderung([](Formular &f) { f.steuerfall = Steuerfall::euRc; })
+            << QStringList{"kUstId"};
+        QTest::newRow("angebot mit reverse charge") << Aenderung([](Formular &f) {
+            f.steuerfall = Steuerfall::euRc;
+            f.art = Rechnungsart::angebot;
+        }) << QStringList();
+        QTest::newRow("gutschrift ohne bezug")
+            << Aenderung([](Formular &f) { f.art = Rechnungsart::gutschrift; })
+            << QStringList{"gsReferenz"};
+    }
+
+    void luecken() {
+        QFETCH(Aenderung, aenderung);
+        QFETCH(QStringList, felder);
+        Formular f = vollesFormular();
+        aenderung(f);
+        const QList<ui::Luecke> l = ui::luecken(f);
+        QStringList namen;
+        for (const ui::Luecke &x : l) {
+            namen << x.feld;
+            QVERIFY2(!x.grund.isEmpty(), qPrintable(x.feld));
+        }
+        QCOMPARE(namen, felder);
+        // Whenever the form cannot become an invoice, a field says why.
+        if (!ui::entwurf(f, heute))
+            QVERIFY(!l.isEmpty());
+    }
+
     void bestaetigungsText() {
         Formular f = vollesFormular();
         f.positionen[0].menge = QStringLiteral("1");

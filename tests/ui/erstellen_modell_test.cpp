@@ -265,6 +265,75 @@ private slots:
         QVERIFY(!u.modell.beschaeftigt());
     }
 
+    // A refused issue marks every gap with its reason and names the first for the screen; the
+    // folded seller card opens when it holds one; a filled field loses its mark at once.
+    void lueckenWerdenMarkiert() {
+        Umgebung u;
+        QSignalSpy ziel(&u.modell, &ErstellenModell::lueckeZeigen);
+        QVERIFY(u.modell.zustand().value("luecken").toMap().isEmpty());
+        u.modell.setzeZeile(0, "bezeichnung", "Beratung");
+        u.modell.ausstellen();
+        QCOMPARE(u.frageArt(), QString());
+        QCOMPARE(ziel.size(), 1);
+        QCOMPARE(ziel.at(0).at(0).toString(), QStringLiteral("kName"));
+        QVariantMap luecken = u.modell.zustand().value("luecken").toMap();
+        QCOMPARE(luecken.keys(), (QStringList{"kName", "preis0"}));
+        QCOMPARE(luecken.value("kName").toString(), QStringLiteral("Name des Kunden fehlt."));
+        QCOMPARE(luecken.value("preis0").toString(), QStringLiteral("Preis fehlt."));
+        QVERIFY(u.meldungen.isEmpty());
+        QCOMPARE(u.modell.felder().value("firmaOffen").toBool(), false);
+
+        u.modell.setze("kName", "Muster GmbH");
+        QCOMPARE(u.modell.zustand().value("luecken").toMap().keys(), QStringList{"preis0"});
+
+        u.modell.setze("fOrt", " ");
+        u.modell.ausstellen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fOrt"));
+        QCOMPARE(u.modell.felder().value("firmaOffen").toBool(), true);
+
+        // A new invoice starts unmarked, and the screen hears to go to the top.
+        QSignalSpy neu(&u.modell, &ErstellenModell::neuBegonnen);
+        u.modell.neueRechnungBeginnen();
+        QCOMPARE(neu.size(), 1);
+        QVERIFY(u.modell.zustand().value("luecken").toMap().isEmpty());
+    }
+
+    // "Nur diese Rechnung" is asked once per buyer — the same name in other spelling included,
+    // and across a restart — while a new buyer is still asked.
+    void kundeSpeichernNurEinmalGefragt() {
+        Umgebung u;
+        u.kunde("Einmal GmbH");
+        u.modell.ausstellen();
+        QCOMPARE(u.frageArt(), QStringLiteral("kundeSpeichern"));
+        u.modell.antworte(0);
+        u.modell.antworte(1);
+        QCOMPARE(u.ablage().rechnungen().size(), 1);
+
+        u.modell.neueRechnungBeginnen();
+        u.kunde("  einmal   gmbh ");
+        u.modell.ausstellen();
+        QCOMPARE(u.frageArt(), QStringLiteral("bestaetigung"));
+        u.modell.antworte(1);
+        QCOMPARE(u.ablage().rechnungen().size(), 2);
+        QVERIFY(u.speicher.appKundenstamm().speicher->kunden().isEmpty());
+
+        ErstellenModell spaeter;
+        spaeter.setzeUhr(u.uhr);
+        spaeter.verbinde(
+            u.speicher, u.einstellungen, [&u] { return u.ordner.path(); }, nullptr);
+        spaeter.laden();
+        spaeter.setze("kName", "Einmal GmbH");
+        spaeter.setzeZeile(0, "bezeichnung", "Beratung");
+        spaeter.setzeZeile(0, "preis", "80");
+        spaeter.ausstellen();
+        QCOMPARE(spaeter.frage().value("art").toString(), QStringLiteral("bestaetigung"));
+
+        u.modell.neueRechnungBeginnen();
+        u.kunde("Andere AG");
+        u.modell.ausstellen();
+        QCOMPARE(u.frageArt(), QStringLiteral("kundeSpeichern"));
+    }
+
     void nurDieseRechnungOhneKundennummer() {
         Umgebung u;
         u.kunde("Muster GmbH");
@@ -412,10 +481,10 @@ private slots:
     void angebot() {
         Umgebung u;
         u.modell.setze("art", "angebot");
+        // The main button marks what a quote lacks, as it does for an invoice.
         u.modell.ausstellen();
-        QCOMPARE(u.letzteMeldung(),
-                 QStringLiteral("Bitte Firmendaten, Kundenname und mindestens eine vollständige "
-                                "Position ausfüllen."));
+        QCOMPARE(u.modell.zustand().value("luecken").toMap().keys(),
+                 (QStringList{"bezeichnung0", "kName", "preis0"}));
         u.kunde("Muster GmbH");
         u.modell.ausstellen();
         QCOMPARE(u.letzteMeldung(),

@@ -20,15 +20,11 @@ ErstellenKarte {
                     { wert: "anzahlung", text: "Anzahlung" },
                     { wert: "schluss", text: "Schlussrechnung" },
                     { wert: "gutschrift", text: "Gutschrift" }]
-            delegate: Button {
+            delegate: ErstellenWahlknopf {
                 required property var modelData
                 objectName: "art_" + modelData.wert
                 text: modelData.text
-                checkable: true
                 checked: karte.f.art === modelData.wert
-                Accessible.name: modelData.text
-                Material.background: checked ? Farben.gruen : "white"
-                Material.foreground: checked ? "white" : Farben.text
                 onClicked: karte.modell.setze("art", modelData.wert)
             }
         }
@@ -52,7 +48,7 @@ ErstellenKarte {
     ErstellenWarnung {
         objectName: "drittlandWarnung"
         visible: karte.zs.drittlandWarnung
-        text: "Für Rechnungen ins Drittland brauchst du deine STEUERNUMMER in den Firmendaten. Die USt-IdNr. darf hier nicht auf die Rechnung — ohne Steuernummer bliebe sie ohne Kennung des Leistenden."
+        text: "Für Rechnungen ins Drittland brauchst du deine Steuernummer in den Firmendaten. Die USt-IdNr. darf hier nicht auf die Rechnung — ohne Steuernummer bliebe sie ohne Kennung des Leistenden."
     }
     CheckBox {
         visible: karte.f.sprache !== "de"
@@ -66,7 +62,7 @@ ErstellenKarte {
     }
     RowLayout {
         Layout.fillWidth: true
-        Label { text: "Rechnungstexte" }
+        Label { text: "Rechnungstexte"; Layout.preferredWidth: 120 }
         ComboBox {
             Layout.fillWidth: true
             model: karte.zs.sprachen
@@ -76,7 +72,7 @@ ErstellenKarte {
             Accessible.name: "Rechnungstexte"
             onActivated: karte.modell.setze("sprache", currentValue)
         }
-        Label { text: "Währung  "; visible: karte.zs.waehrungWaehlbar }
+        Label { text: "Währung"; leftPadding: 12; visible: karte.zs.waehrungWaehlbar }
         ComboBox {
             visible: karte.zs.waehrungWaehlbar
             model: ["EUR", "USD", "CHF", "GBP"]

@@ -10,9 +10,17 @@ RowLayout {
     property string label
     property var eintraege: []   // [{wert, text}]
     property var wert
+    // The labels share one width, so the drop-downs of a card start in one line.
+    property real labelBreite: 120
     signal gewaehlt(var wert)
     Layout.fillWidth: true
-    Label { textFormat: Text.PlainText; text: auswahl.label; visible: auswahl.label !== "" }
+    Label {
+        textFormat: Text.PlainText
+        text: auswahl.label
+        visible: auswahl.label !== ""
+        Layout.preferredWidth: auswahl.labelBreite
+        elide: Text.ElideRight
+    }
     ComboBox {
         Layout.fillWidth: true
         model: auswahl.eintraege

@@ -13,13 +13,15 @@ ColumnLayout {
     property string hilfe
     property bool hilfeRot: false
     property alias eingabe: eingabe
+    // Why issuing needs this field, while the form shows its gaps.
+    readonly property string fehler: feld.modell ? (feld.modell.z.luecken[feld.name] ?? "") : ""
     Layout.fillWidth: true
     spacing: 2
     Label {
         textFormat: Text.PlainText
         text: feld.label
         font.pointSize: 9
-        color: Farben.textGrau
+        color: feld.fehler !== "" ? Farben.rot : Farben.textGrau
     }
     TextField {
         id: eingabe
@@ -28,7 +30,19 @@ ColumnLayout {
         text: feld.modell ? (feld.modell.f[feld.name] ?? "") : ""
         onTextEdited: feld.modell.setze(feld.name, text)
         Accessible.name: feld.label
+        Accessible.description: feld.fehler
         selectByMouse: true
+        ErstellenMarke { visible: feld.fehler !== "" }
+    }
+    Label {
+        objectName: "fehler_" + feld.name
+        textFormat: Text.PlainText
+        visible: feld.fehler !== ""
+        Layout.fillWidth: true
+        text: feld.fehler
+        wrapMode: Text.Wrap
+        font.pointSize: 9
+        color: Farben.rot
     }
     Label {
         textFormat: Text.PlainText

@@ -109,14 +109,11 @@ Rectangle {
                 spacing: 8
                 Repeater {
                     model: karte.nk.chips ?? []
-                    delegate: Button {
+                    delegate: ErstellenWahlknopf {
                         required property string modelData
                         required property int index
                         text: modelData
-                        checkable: true
                         checked: karte.nk.aufbau === index
-                        Material.background: checked ? Farben.gruen : "white"
-                        Material.foreground: checked ? "white" : Farben.text
                         onClicked: karte.modell.nkSetze("aufbau", index)
                     }
                 }

@@ -10,6 +10,8 @@ ErstellenKarte {
     required property var modell
     readonly property var f: modell.f
     readonly property var zs: modell.z
+    // The gaps of the rows, by "bezeichnung0", "menge0", "preis0" …
+    readonly property var luecken: zs.luecken ?? ({})
     titel: "Positionen"
     Repeater {
         model: karte.modell.positionen
@@ -33,8 +35,16 @@ ErstellenKarte {
                 Layout.minimumHeight: 2 * font.pixelSize * 1.6
                 Layout.maximumHeight: 5 * font.pixelSize * 1.6 + 16
                 Accessible.name: "Leistung / Artikel *"
+                Accessible.description: karte.luecken["bezeichnung" + zeile.index] ?? ""
                 inputMethodHints: Qt.ImhNone
+                ErstellenMarke { visible: parent.Accessible.description !== "" }
                 onTextChanged: if (text !== zeile.bezeichnung) karte.modell.setzeZeile(zeile.index, "bezeichnung", text)
+            }
+            ErstellenHinweis {
+                objectName: "fehler_bezeichnung" + zeile.index
+                visible: text !== ""
+                text: karte.luecken["bezeichnung" + zeile.index] ?? ""
+                color: Farben.rot
             }
             ErstellenHinweis { visible: zeile.langHinweis !== ""; text: zeile.langHinweis; color: "#B45309" }
             RowLayout {
@@ -62,7 +72,9 @@ ErstellenKarte {
                         Layout.fillWidth: true
                         text: zeile.menge
                         Accessible.name: "Menge"
+                        Accessible.description: karte.luecken["menge" + zeile.index] ?? ""
                         onTextEdited: karte.modell.setzeZeile(zeile.index, "menge", text)
+                        ErstellenMarke { visible: parent.Accessible.description !== "" }
                     }
                 }
                 ComboBox {
@@ -83,7 +95,9 @@ ErstellenKarte {
                         Layout.fillWidth: true
                         text: zeile.preis
                         Accessible.name: "Preis netto €"
+                        Accessible.description: karte.luecken["preis" + zeile.index] ?? ""
                         onTextEdited: karte.modell.setzeZeile(zeile.index, "preis", text)
+                        ErstellenMarke { visible: parent.Accessible.description !== "" }
                     }
                 }
                 // The tax case fixes the rate of every line: shown, not offered.
@@ -107,6 +121,14 @@ ErstellenKarte {
                     Accessible.name: "USt-Satz"
                     onActivated: karte.modell.setzeZeile(zeile.index, "satzBp", currentValue)
                 }
+            }
+            // Quantity and price gaps under the row, so the drop-downs beside them stay aligned.
+            ErstellenHinweis {
+                objectName: "fehler_zeile" + zeile.index
+                visible: text !== ""
+                text: [karte.luecken["menge" + zeile.index], karte.luecken["preis" + zeile.index]]
+                      .filter(t => t !== undefined).join(" ")
+                color: Farben.rot
             }
             MenuSeparator { Layout.fillWidth: true; visible: zeile.index < karte.modell.positionen.anzahl - 1 }
         }

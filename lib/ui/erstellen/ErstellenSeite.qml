@@ -33,6 +33,53 @@ Page {
         onSpeicherDialog: (titel, dateiname, ordner) => speichernDialog.oeffnen(titel, dateiname)
     }
 
+    // Issuing found gaps: the first marked field comes into view with the focus in it, once the
+    // cards (the seller card may just have opened) are laid out again.
+    Connections {
+        target: modell
+        function onLueckeZeigen(feld) { lueckenZiel.feld = feld; lueckenZiel.restart() }
+        function onNeuBegonnen() { neuerAnfang.restart() }
+    }
+    Timer {
+        id: lueckenZiel
+        property string feld
+        interval: 30
+        onTriggered: {
+            const ziel = seite.finde(karten, "feld_" + feld) ?? seite.finde(karten, feld)
+            if (!ziel)
+                return
+            seite.zeige(ziel.mapToItem(karten, 0, 0).y - 96)
+            ziel.forceActiveFocus()
+        }
+    }
+    // A new invoice starts at the top, with the customer card in view and its name focused.
+    Timer {
+        id: neuerAnfang
+        interval: 30
+        onTriggered: {
+            const flaeche = formular.contentItem
+            const unten = kundeKarte.y + Math.min(kundeKarte.height, 320)
+            seite.zeige(unten <= flaeche.height ? 0 : kundeKarte.y - 12)
+            const name = seite.finde(kundeKarte, "feld_kName")
+            if (name && name.visible)
+                name.forceActiveFocus()
+        }
+    }
+    function finde(item, name) {
+        if (item.objectName === name && item.visible)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const treffer = finde(item.children[i], name)
+            if (treffer)
+                return treffer
+        }
+        return null
+    }
+    function zeige(y) {
+        const flaeche = formular.contentItem
+        flaeche.contentY = Math.max(0, Math.min(y, flaeche.contentHeight - flaeche.height))
+    }
+
     Connections {
         target: seite.melder
         ignoreUnknownSignals: true
@@ -78,7 +125,7 @@ Page {
             ErstellenFirmaKarte { modell: modell }
             ErstellenSicherung { modell: modell }
             ErstellenNummernkreis { modell: modell }
-            ErstellenKundeKarte { modell: modell }
+            ErstellenKundeKarte { id: kundeKarte; modell: modell }
             ErstellenAnzahlungen { modell: modell }
             ErstellenLeistung { modell: modell }
             ErstellenPositionen { modell: modell }
@@ -108,9 +155,11 @@ Page {
         objectName: "snack"
         property string text
         function zeige(t) { text = t; open(); snackZeit.restart() }
-        x: (seite.width - width) / 2
-        y: seite.height - height - 16
-        width: Math.min(560, seite.width - 32)
+        // Declared in the page, the popup sits in the page's content area below the title bar:
+        // measured from there, its bottom stays above the navigation bar.
+        x: (parent.width - width) / 2
+        y: parent.height - height - 16
+        width: Math.min(560, parent.width - 32)
         padding: 14
         closePolicy: Popup.NoAutoClose
         background: Rectangle { color: "#323232"; radius: 6 }

@@ -28,7 +28,8 @@ ErstellenKarte {
         }
         ErstellenAuswahl {
             visible: karte.f.skontoProzentBp > 0
-            label: "  binnen  "
+            label: "binnen"
+            labelBreite: 56
             eintraege: [7, 10, 14].map((t) => ({ wert: t, text: t + " Tagen" }))
             wert: karte.f.skontoTage
             onGewaehlt: (w) => karte.modell.setze("skontoTage", w)

@@ -39,4 +39,6 @@ qt_target_qml_sources(kontorello_ui QML_FILES
     erstellen/ErstellenAuswahl.qml
     erstellen/ErstellenSchalter.qml
     erstellen/ErstellenDatumZeile.qml
+    erstellen/ErstellenMarke.qml
+    erstellen/ErstellenWahlknopf.qml
     erstellen/XRechnungCheck.qml)

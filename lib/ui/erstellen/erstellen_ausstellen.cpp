@@ -10,6 +10,24 @@ namespace kontorello::ui {
 using namespace kontorello::domain;
 using namespace kontorello::ui::erstellen;
 
+namespace {
+
+const QString nurDieseRechnungSchluessel = QStringLiteral("erstellen/nurDieseRechnung");
+
+// "Muster  GmbH " and "muster gmbh" are the same buyer to ask about.
+QString vergleichsname(const QString &name) {
+    return name.simplified().toCaseFolded();
+}
+
+bool istFirmenfeld(const QString &feld) {
+    static const QStringList felder{QStringLiteral("fName"), QStringLiteral("fStrasse"),
+                                    QStringLiteral("fPlz"), QStringLiteral("fOrt"),
+                                    QStringLiteral("fUstId")};
+    return felder.contains(feld);
+}
+
+} // namespace
+
 void ErstellenModell::stelleFrage(const QString &art, const QString &titel, const QString &text,
                                   const QStringList &knoepfe, const QStringList &hinweise) {
     frage_ = {{QStringLiteral("art"), art},
@@ -23,6 +41,15 @@ void ErstellenModell::stelleFrage(const QString &art, const QString &titel, cons
 void ErstellenModell::ausstellen() {
     if (beschaeftigt_ || !speicher_)
         return;
+    // What is missing is marked field by field; the screen goes to the first gap.
+    if (const QList<Luecke> offen = luecken(f_); !offen.isEmpty()) {
+        lueckenZeigen_ = true;
+        for (const Luecke &l : offen)
+            firmaOffen_ = firmaOffen_ || istFirmenfeld(l.feld);
+        aenderung();
+        emit lueckeZeigen(offen.first().feld);
+        return;
+    }
     if (f_.art == Rechnungsart::angebot) {
         angebotSpeichern();
         return;
@@ -49,7 +76,41 @@ void ErstellenModell::ausstellen() {
              QStringLiteral("%1 verwenden").arg(verdacht_->kundennummer)});
         return;
     }
+    // Asked once per buyer: who was billed "Nur diese Rechnung" before goes straight on.
+    if (nurDieseRechnung(f_.kName)) {
+        if (auto r = entwurf(f_, heute(), kaeuferPartei(f_)))
+            bestaetige(*r);
+        return;
+    }
     frageKundeSpeichern();
+}
+
+bool ErstellenModell::nurDieseRechnung(const QString &name) const {
+    return nurDieseRechnung_.contains(vergleichsname(name));
+}
+
+void ErstellenModell::merkeNurDieseRechnung(const QString &name) {
+    const QString n = vergleichsname(name);
+    if (n.isEmpty() || nurDieseRechnung_.contains(n))
+        return;
+    nurDieseRechnung_ << n;
+    if (!einstellungen_)
+        return;
+    nlohmann::ordered_json namen = nlohmann::ordered_json::array();
+    for (const QString &x : nurDieseRechnung_)
+        namen.push_back(x.toStdString());
+    versuche([&] { einstellungen_->schreibeJson(nurDieseRechnungSchluessel, {{"namen", namen}}); });
+}
+
+void ErstellenModell::ladeNurDieseRechnung() {
+    nurDieseRechnung_.clear();
+    const auto j =
+        einstellungen_ ? einstellungen_->jsonObjekt(nurDieseRechnungSchluessel) : std::nullopt;
+    if (!j || !j->contains("namen") || !(*j)["namen"].is_array())
+        return;
+    for (const auto &n : (*j)["namen"])
+        if (n.is_string())
+            nurDieseRechnung_ << vergleichsname(QString::fromStdString(n.get<std::string>()));
 }
 
 void ErstellenModell::frageKundeSpeichern() {
@@ -79,6 +140,7 @@ void ErstellenModell::antworte(int knopf) {
     }
     if (art == QLatin1String("kundeSpeichern")) {
         if (knopf == 0) {
+            merkeNurDieseRechnung(f_.kName);
             if (auto r = entwurf(f_, heute(), kaeuferPartei(f_)))
                 bestaetige(*r);
         } else if (knopf == 1) {
@@ -190,9 +252,11 @@ void ErstellenModell::neueRechnungBeginnen() {
     ausgestellt_.reset();
     f_ = neueRechnung(f_);
     f_ = mitBedingungen(f_, startbedingungen(f_, standardBedingungen_));
+    lueckenZeigen_ = false;
     positionen_.neuGeladen();
     ladeListen();
     aenderung();
+    emit neuBegonnen();
 }
 
 void ErstellenModell::reiterGewechselt(int index) {

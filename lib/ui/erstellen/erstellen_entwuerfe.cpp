@@ -54,6 +54,7 @@ void ErstellenModell::entwurfLaden(const QString &id) {
                     kunde = k;
         f_ = formularAusDaten(x.daten, f_, kunde);
         f_.entwurfId = x.id;
+        lueckenZeigen_ = false;
         positionen_.neuGeladen();
         ladeListen();
         aenderung();

@@ -78,6 +78,7 @@ void ErstellenModell::arbeite(const std::function<void()> &schritt, const QStrin
 
 void ErstellenModell::setzeFormular(const Formular &f) {
     f_ = f;
+    lueckenZeigen_ = false;
     positionen_.neuGeladen();
     ladeListen();
     aenderung();
@@ -110,6 +111,7 @@ void ErstellenModell::laden() {
         } catch (const std::exception &) {
         }
         sicherungOrdner_ = stand.ordner;
+        ladeNurDieseRechnung();
         sicherungZuletzt_ = stand.zuletzt;
     }
     hatLogo_ = logo().has_value();

@@ -154,6 +154,11 @@ signals:
     void nummernkreisChanged();
     void meldung(const QString &text);
     void speicherDialog(const QString &titel, const QString &dateiname, const QString &ordner);
+    // Issuing found gaps: they are marked in `z.luecken`; the screen brings `feld` (the first)
+    // into view and focuses it.
+    void lueckeZeigen(const QString &feld);
+    // A new invoice begins after one was issued: the screen starts at the top of the form.
+    void neuBegonnen();
     void ruecksicherungGewuenscht();
 
 private:
@@ -168,6 +173,11 @@ private:
     void stelleFrage(const QString &art, const QString &titel, const QString &text,
                      const QStringList &knoepfe, const QStringList &hinweise = {});
     void frageKundeSpeichern();
+    // Buyers the user chose to bill without a customer record ("Nur diese Rechnung"), by name
+    // folded to compare: they are not asked again.
+    bool nurDieseRechnung(const QString &name) const;
+    void merkeNurDieseRechnung(const QString &name);
+    void ladeNurDieseRechnung();
     void mitKunde(const domain::Kunde &kunde);
     void bestaetige(domain::Rechnung r);
     void stelleAus(domain::Rechnung r);
@@ -196,6 +206,9 @@ private:
     bool firmaOffen_ = true;
     bool hatLogo_ = false;
     bool beschaeftigt_ = false;
+    // Set by a refused issue: from then on the form marks its gaps until it is reset.
+    bool lueckenZeigen_ = false;
+    QStringList nurDieseRechnung_;
     domain::Belegdesign design_;
     domain::Belegdesign designEntwurf_;
     QVariantMap designDialog_;

@@ -116,6 +116,11 @@ QVariantMap ErstellenModell::zustand() const {
         f_.art == Rechnungsart::anzahlung && f_.leistungsart != Leistungsangabe::rechnungsdatum;
     z[QStringLiteral("hinweise")] = xrechnungHinweise(f_);
     z[QStringLiteral("feldHinweise")] = feldHinweise(f_);
+    QVariantMap offen;
+    if (lueckenZeigen_)
+        for (const Luecke &l : luecken(f_))
+            offen.insert(l.feld, l.grund);
+    z[QStringLiteral("luecken")] = offen;
     z[QStringLiteral("festerSatz")] = festerSatzText(f_).value_or(QString());
     z[QStringLiteral("bedingungenHerkunft")] = bedingungenHerkunft(f_, standardBedingungen_);
     z[QStringLiteral("designText")] =

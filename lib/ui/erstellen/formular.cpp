@@ -338,6 +338,64 @@ Formular formularAusDaten(const Json &daten, const Formular &basis,
     return f;
 }
 
+QList<Luecke> luecken(const Formular &f) {
+    QList<Luecke> l;
+    const auto fehlt = [&l](const QString &wert, const QString &feld, const QString &grund) {
+        if (wert.trimmed().isEmpty())
+            l << Luecke{feld, grund};
+    };
+    fehlt(f.fName, QStringLiteral("fName"),
+          QStringLiteral("Dein Firmenname fehlt — er steht als Absender auf der Rechnung."));
+    fehlt(f.fStrasse, QStringLiteral("fStrasse"),
+          QStringLiteral("Straße und Hausnummer fehlen — deine Anschrift ist Pflicht."));
+    fehlt(f.fPlz, QStringLiteral("fPlz"), QStringLiteral("PLZ fehlt."));
+    fehlt(f.fOrt, QStringLiteral("fOrt"), QStringLiteral("Ort fehlt."));
+    fehlt(f.fUstId + f.fSteuernummer, QStringLiteral("fUstId"),
+          QStringLiteral("USt-IdNr. oder Steuernummer fehlt — eine von beiden muss auf die "
+                         "Rechnung."));
+    if (!f.kunde)
+        fehlt(f.kName, QStringLiteral("kName"), QStringLiteral("Name des Kunden fehlt."));
+    // The buyer's VAT id field only shows for typed buyers; a saved one is corrected in the
+    // customer data, which the check before issuing says.
+    if (f.steuerfall == Steuerfall::euRc && f.art != Rechnungsart::angebot && !f.kunde)
+        fehlt(f.kUstId, QStringLiteral("kUstId"),
+              QStringLiteral("Bei Reverse Charge ist die USt-IdNr. des Kunden Pflicht "
+                             "(§ 14a UStG)."));
+    if (f.art == Rechnungsart::gutschrift)
+        fehlt(f.gsReferenz, QStringLiteral("gsReferenz"),
+              QStringLiteral("Nummer der Rechnung fehlt, die diese Gutschrift korrigiert."));
+
+    for (const PositionsEingabe &zeile : f.positionen)
+        if (alsPosition(zeile, QStringLiteral("S"), false))
+            return l;
+    // No complete row: the first one the user began (else the first) shows what it lacks.
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < f.positionen.size(); ++j) {
+        const PositionsEingabe &z = f.positionen.at(j);
+        if (!z.bezeichnung.trimmed().isEmpty() || !z.preis.trimmed().isEmpty()) {
+            i = j;
+            break;
+        }
+    }
+    if (i >= f.positionen.size())
+        return l;
+    const PositionsEingabe &z = f.positionen.at(i);
+    const QString nr = QString::number(i);
+    fehlt(z.bezeichnung, QStringLiteral("bezeichnung") + nr,
+          QStringLiteral("Bezeichnung fehlt — mindestens eine vollständige Position gehört auf "
+                         "die Rechnung."));
+    const auto menge = parseMilliDe(z.menge);
+    if (!menge || *menge == 0)
+        l << Luecke{QStringLiteral("menge") + nr,
+                    QStringLiteral("Menge fehlt oder ist keine Zahl über 0.")};
+    if (!parseCentDe(z.preis))
+        l << Luecke{QStringLiteral("preis") + nr,
+                    z.preis.trimmed().isEmpty()
+                        ? QStringLiteral("Preis fehlt.")
+                        : QStringLiteral("Kein Preis, den ich lesen kann — z. B. 80 oder 80,50.")};
+    return l;
+}
+
 std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute) {
     const std::optional<Rechnung> r = entwurf(f, heute);
     if (!r)

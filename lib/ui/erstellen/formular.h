@@ -87,6 +87,17 @@ Formular formularAusDaten(const domain::Json &daten, const Formular &basis,
 // The customer number a payload names, if any.
 std::optional<QString> kundennummerAus(const domain::Json &daten);
 
+// One gap that blocks issuing: the field (its name in `f`, or "bezeichnung0", "menge0",
+// "preis0" … for a row) and the reason shown under it.
+struct Luecke {
+    QString feld;
+    QString grund;
+};
+// Every gap that keeps the form from becoming an invoice (or quote), in the order of the form:
+// seller data, buyer name (and the buyer's VAT id for reverse charge, the corrected number for
+// a credit note), and — while no row is complete — the parts the first begun row lacks.
+QList<Luecke> luecken(const Formular &f);
+
 // The first failed check before issuing, as the notice the user sees; none when it may go on.
 std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute);
 // The question of the confirmation dialog.

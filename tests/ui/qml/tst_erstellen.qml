@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Kontorello.Ui
 
@@ -19,6 +20,11 @@ TestCase {
     }
 
     property var seite
+
+    Component {
+        id: geruestVorlage
+        Geruest { width: 1280; height: 720 }
+    }
 
     function init() {
         seite = createTemporaryObject(seitenVorlage, test)
@@ -283,5 +289,95 @@ TestCase {
         waitForRendering(seite)
         compare(seite.zs.festerSatz, "0 % · Reverse Charge")
         foto("erstellen-kunde-hinweise")
+    }
+
+    // True when the item lies inside the visible part of the form.
+    function imBild(item) {
+        const formular = findChild(seite, "formular")
+        const p = item.mapToItem(formular, 0, 0)
+        return p.y >= 0 && p.y + item.height <= formular.height
+    }
+
+    function nachUnten(name) {
+        const flaeche = findChild(seite, name).contentItem
+        flaeche.contentY = Math.max(0, flaeche.contentHeight - flaeche.height)
+        waitForRendering(seite)
+    }
+
+    // The main button on an incomplete form marks every gap in red with its reason and puts
+    // the focus into the first one, scrolled into view on a short window; the folded seller
+    // card opens for its gap, and typing takes a mark away.
+    function test_9a_lueckenMarkiert() {
+        seite.height = 600
+        seite.modell.setze("firmaOffen", true)
+        tippe("feld_fName", "")
+        seite.modell.setze("firmaOffen", false)
+        nachUnten("formular")
+        klicke("hauptKnopf")
+        const firma = feld("feld_fName")
+        tryVerify(() => firma.activeFocus, 2000, "der Fokus ist nicht im Firmennamen")
+        verify(imBild(firma))
+        compare(feld("fehler_fName").text,
+                "Dein Firmenname fehlt — er steht als Absender auf der Rechnung.")
+        compare(feld("fehler_kName").text, "Name des Kunden fehlt.")
+        verify(feld("fehler_bezeichnung0").visible)
+        compare(feld("fehler_zeile0").text, "Preis fehlt.")
+        compare(feld("fehler_fStrasse").visible, false)
+        compare(findChild(seite, "snack").opened, false)
+        foto("erstellen-luecken")
+
+        tippe("feld_fName", "Kontor Lehmann")
+        compare(feld("fehler_fName").visible, false)
+        nachUnten("formular")
+        klicke("hauptKnopf")
+        const kunde = feld("feld_kName")
+        tryVerify(() => kunde.activeFocus, 2000, "der Fokus ist nicht im Kundennamen")
+        verify(imBild(kunde))
+    }
+
+    // "Nächste Rechnung erstellen" starts at the top of the form with the customer's name in
+    // view and focused, however far down the form was before.
+    function test_9b_naechsteRechnungOben() {
+        seite.height = 700
+        firmaUndKunde("Oben GmbH")
+        nachUnten("formular")
+        klicke("hauptKnopf")
+        antworte("Nur diese Rechnung")
+        antworte("Ausstellen")
+        tryCompare(findChild(seite, "ergebnisBand"), "visible", true)
+        nachUnten("ergebnisAnsicht")
+        klicke("naechsteRechnung")
+        const kunde = feld("feld_kName")
+        tryVerify(() => kunde.activeFocus, 2000, "der Fokus ist nicht im Kundennamen")
+        verify(imBild(kunde))
+        compare(kunde.text, "")
+    }
+
+    // A notice of the creation page sits above the navigation bar, never on it.
+    function test_9c_meldungUeberDerLeiste() {
+        const geruest = createTemporaryObject(geruestVorlage, test)
+        geruest.modell.waehle(1)
+        const erstellen = geruest.seite(1)
+        verify(erstellen)
+        erstellen.modell.vorschau()
+        const snack = findChild(erstellen, "snack")
+        tryCompare(snack, "opened", true)
+        const unten = snack.background.mapToItem(geruest, 0, snack.background.height).y
+        const leiste = geruest.footer.mapToItem(geruest, 0, 0).y
+        verify(unten <= leiste - 8, "Meldung endet bei " + unten + ", die Leiste beginnt bei " + leiste)
+    }
+
+    // One look for every choice: segments of a row equally wide whatever their labels, and the
+    // chosen segment in the same green as the chosen kind of document.
+    function test_9d_auswahlEinheitlich() {
+        waitForRendering(seite)
+        const inland = feld("segment_inland")
+        fuzzyCompare(feld("segment_euRc").width, inland.width, 1)
+        fuzzyCompare(feld("segment_drittland").width, inland.width, 1)
+        fuzzyCompare(feld("segment_zeitraum").width, feld("segment_rechnungsdatum").width, 1)
+        verify(inland.checked)
+        compare(inland.Material.background, Farben.gruen)
+        compare(feld("art_standard").Material.background, Farben.gruen)
+        compare(feld("segment_euRc").Material.background, feld("art_angebot").Material.background)
     }
 }
