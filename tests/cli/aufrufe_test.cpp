@@ -392,8 +392,20 @@ private slots:
             QVERIFY(datev.value("document.xml").contains("Rechnungseingang"));
         }
 
-        // Received documents count in the year they were filed.
+        // Received documents count in the year they were filed: that year's DATEV package
+        // carries the file as a document, without a booking line.
         const int jahr = empfangen.empfangenAm.year();
+        const Lauf eingangsLauf = starte(
+            {"datev", daten, dir.filePath("datev_eingang.zip"), "--jahr", QString::number(jahr)});
+        QVERIFY2(eingangsLauf.status == 0, qPrintable(eingangsLauf.fehler));
+        const auto mitEingang = entpackt(dir.filePath("datev_eingang.zip"));
+        QCOMPARE(mitEingang.value(QStringLiteral("eingang/") + empfangen.datei), lies(EMPFANGEN));
+        QVERIFY(mitEingang.value("document.xml")
+                    .contains(("name=\"eingang/" + empfangen.datei + "\"").toUtf8()));
+        QVERIFY(mitEingang.value("LIESMICH.txt").contains("bitte in der Kanzlei buchen"));
+        if (empfangen.rechnungsnummer)
+            QVERIFY(!mitEingang.value("EXTF_Buchungsstapel.csv")
+                         .contains(empfangen.rechnungsnummer->toUtf8()));
         const Lauf l = starte({QStringLiteral("betriebspruefung"), daten, QString::number(jahr),
                                dir.filePath("pruefer.zip")});
         QCOMPARE(l.fehler, QString());

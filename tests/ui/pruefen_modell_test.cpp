@@ -328,7 +328,10 @@ private slots:
         m.aufbewahren();
         // Kept until the end of the later of invoice year (2025) and the year it was filed, + 8.
         const int bis = std::max(2025, QDate::currentDate().year()) + 8;
-        QCOMPARE(m.ablageText(), QStringLiteral("Als EB-0001 aufbewahrt — bis 31.12.%1.").arg(bis));
+        QCOMPARE(m.ablageText(),
+                 QStringLiteral("Als EB-0001 aufbewahrt — bis 31.12.%1, länger, solange eine "
+                                "Steuerfestsetzung noch offen ist.")
+                     .arg(bis));
         m.aufbewahren();
         QVERIFY2(m.ablageText().contains(QStringLiteral("EB-0001 in der Ablage")),
                  qPrintable(m.ablageText()));

@@ -1,6 +1,7 @@
 #include "rechnungen/rechnungen_modell.h"
 #include "rechnungen_umgebung.h"
 
+#include "domain/basis/ablageorte.h"
 #include "domain/basis/zip_archiv.h"
 #include "domain/export/datev_export.h"
 #include "domain/export/sicherung.h"
@@ -124,15 +125,19 @@ private slots:
         // Viewed in 2034: a document of 2025 is kept to the end of 2033.
         QTest::newRow("ein Beleg, abgelaufen")
             << QList<int>{2025} << "1 Beleg aufbewahrt · 1 Beleg darf weg"
-            << "Frist abgelaufen (2033) — darf gelöscht werden";
+            << "Frist abgelaufen (2033) — darf gelöscht werden, wenn keine Steuerfestsetzung mehr "
+               "offen ist";
         QTest::newRow("noch elf Monate")
             << QList<int>{2026, 2025} << "2 Belege aufbewahrt · 1 Beleg darf weg"
-            << "aufbewahren bis 31.12.2034 · noch 11 Monate";
+            << "aufbewahren bis 31.12.2034 · noch 11 Monate · länger, solange eine "
+               "Steuerfestsetzung noch offen ist";
         QTest::newRow("zwei dürfen weg")
             << QList<int>{2024, 2025} << "2 Belege aufbewahrt · 2 Belege dürfen weg"
-            << "Frist abgelaufen (2032) — darf gelöscht werden";
+            << "Frist abgelaufen (2032) — darf gelöscht werden, wenn keine Steuerfestsetzung mehr "
+               "offen ist";
         QTest::newRow("nichts darf weg") << QList<int>{2030, 2031} << "2 Belege aufbewahrt"
-                                         << "aufbewahren bis 31.12.2038 · noch 5 Jahre";
+                                         << "aufbewahren bis 31.12.2038 · noch 5 Jahre · länger, "
+                                            "solange eine Steuerfestsetzung noch offen ist";
     }
     void eingangTexte() {
         QFETCH(QList<int>, jahre);
@@ -413,7 +418,7 @@ private slots:
         m.teilen(0, nummer);
         QCOMPARE(m.letzterHinweis(), meldung);
         const QString paket = u.temp.filePath(QStringLiteral("datev.zip"));
-        m.datevExport(QStringLiteral("1234567"), QStringLiteral("12345"), false, paket);
+        m.datevExport(QStringLiteral("1234567"), QStringLiteral("12345"), false, 2025, paket);
         QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
         QCOMPARE(m.letzterHinweis(),
                  QStringLiteral("DATEV-Paket gesichert: %1 · 1 Rechnungen, 1 Buchungszeilen — ")
@@ -492,7 +497,7 @@ private slots:
         QCOMPARE(m.datevVorschlag(), QStringLiteral("DATEV_2025-03.zip"));
         const QString ziel = u.temp.filePath(QStringLiteral("Kanzlei/") + m.datevVorschlag());
         QDir().mkpath(u.temp.filePath(QStringLiteral("Kanzlei")));
-        m.datevExport(QStringLiteral(" 1234567 "), QStringLiteral("12345"), true, ziel);
+        m.datevExport(QStringLiteral(" 1234567 "), QStringLiteral("12345"), true, 2025, ziel);
         QVERIFY(m.beschaeftigt());
         QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
         QCOMPARE(
@@ -514,6 +519,69 @@ private slots:
         QCOMPARE(e.rahmen, Kontenrahmen::skr04);
         m.datevVorbereiten();
         QVERIFY(m.datevSkr04());
+    }
+
+    // The DATEV dialog offers the archive's years, the proposed one chosen (last year in
+    // March); the package of that year books its invoices and carries the invoice received in
+    // it as original and readable copy, unbooked.
+    void datevPaketEinesJahresMitEingang() {
+        Umgebung u;
+        u.stelleAus(10000, QDate(2025, 3, 5));
+        u.stelleAus(20000, QDate(2024, 11, 2));
+        auto fremd = Ablage::oeffnen(u.temp.filePath(QStringLiteral("fremd")));
+        Rechnung lieferung = Umgebung::entwurf(5000, QDate(2019, 5, 1), QStringLiteral("Wir"));
+        lieferung.verkaeufer.name = QStringLiteral("Lieferant KG");
+        const QByteArray xml = fremd.ausstellenUndAblegen(lieferung);
+        auto eingang = Eingangsablage::oeffnen(
+            ablageorte::in(u.datenordner.datenverzeichnis(), ablageorte::eingang),
+            std::make_shared<FesteUhr>(QDateTime(QDate(2024, 6, 1), QTime(12, 0))));
+        const Eingangsbeleg beleg =
+            *eingang.ablegen(liesEingang(xml, QStringLiteral("lieferung.xml"))).beleg;
+        u.dienste.verwirfZwischenspeicher();
+
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        m.datevVorbereiten();
+        QCOMPARE(m.datevJahre(), QVariantList({2025, 2024}));
+        QCOMPARE(m.datevJahrIndex(), 1);
+
+        const QString ziel = u.temp.filePath(QStringLiteral("datev.zip"));
+        m.datevExport(QStringLiteral("1234567"), QStringLiteral("12345"), false, 2024, ziel);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.beschaeftigt(), 30000);
+        QCOMPARE(
+            m.letzterHinweis(),
+            QStringLiteral("DATEV-Paket gesichert: %1 · 1 Rechnungen, 1 Buchungszeilen").arg(ziel));
+        QFile f(ziel);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const auto zip = leseZip(f.readAll());
+        QVERIFY(zip);
+        QMap<QString, QByteArray> paket;
+        for (const ZipEintrag &e : *zip)
+            paket.insert(e.name, e.inhalt);
+        const QString base = QFileInfo(beleg.datei).completeBaseName();
+        QCOMPARE(paket.value(QStringLiteral("eingang/") + beleg.datei), xml);
+        const QByteArray lesefassung =
+            paket.value(QStringLiteral("eingang/%1_lesefassung.pdf").arg(base));
+        QVERIFY(lesefassung.startsWith("%PDF-"));
+        const QByteArray document = paket.value(QStringLiteral("document.xml"));
+        QVERIFY(document.contains(("name=\"eingang/" + beleg.datei + "\"").toUtf8()));
+        QVERIFY(document.contains(("name=\"eingang/" + base + "_lesefassung.pdf\"").toUtf8()));
+        QVERIFY(!paket.value(QStringLiteral("EXTF_Buchungsstapel.csv")).contains("Lieferant"));
+    }
+
+    // Open amounts are summed per currency, never a USD amount added to EUR.
+    void jahreszeileSummiertOffenJeWaehrung() {
+        Umgebung u;
+        u.stelleAus(10000, QDate(2025, 3, 5));
+        Rechnung usd = Umgebung::entwurf(150000, QDate(2025, 3, 6));
+        usd.waehrung = QStringLiteral("USD");
+        u.speicher.appAblage().speicher->ausstellenUndAblegen(usd);
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        QVERIFY2(m.jahresText().endsWith(QStringLiteral(" · offen 119,00 EUR · 1.785,00 USD")),
+                 qPrintable(m.jahresText()));
     }
 
     void prueferPaketEinesJahres() {

@@ -93,14 +93,21 @@ int datev(const QStringList &argumente) {
         for (const QString &h : ablage.hinweise())
             fehler(h);
         const QDateTime jetzt = Uhr().jetzt();
-        const int exportjahr = jahr.value_or(vorgeschlagenesDatevJahr(jetzt.date()));
         // The received invoices of the year go along as documents for the adviser to book.
         // Opening that archive would create its folders; an export only reads.
-        QList<Eingangsdokument> eingang;
+        std::optional<Eingangsablage> eingangsablage;
         const QString eingangsordner = ablageorte::in(ordner, ablageorte::eingang);
         if (QFileInfo(eingangsordner).isDir())
-            eingang = eingangsdokumente(Eingangsablage::oeffnen(eingangsordner), einstellungen,
-                                        exportjahr);
+            eingangsablage = Eingangsablage::oeffnen(eingangsordner);
+        // Without --jahr the year the window offers: the proposed one, else the newest.
+        const int exportjahr = jahr.value_or(datevStandardjahr(
+            datevJahre(ablage.rechnungen(),
+                       eingangsablage ? eingangsablage->belege() : QList<Eingangsbeleg>(),
+                       einstellungen),
+            jetzt.toLocalTime().date()));
+        const QList<Eingangsdokument> eingang =
+            eingangsablage ? eingangsdokumente(*eingangsablage, einstellungen, exportjahr)
+                           : QList<Eingangsdokument>();
         const DatevPaket paket = datevExportAusAblage(
             ablage, einstellungen, jetzt,
             [&](const Rechnung &r) { return beleg::baueSichtPdf(r, logo, design); }, erzeugeGuid,

@@ -241,7 +241,9 @@ private:
         std::array<qint64, anzahlFelder> zahlen{};
         qsizetype planVon = -1;
         qsizetype planBis = -1;
-        std::array<Json, anzahlFelder> listen;
+        // Only the two list fields hold JSON values; a tree per field and record would cost
+        // opening a large index half as much again.
+        Json zahlungsliste, mahnungsliste;
         unsigned gesehen = 0;
         int f = -1; // the last key; the next one is looked for from there on
         erwarte('{');
@@ -276,7 +278,8 @@ private:
                         throw Abbruch{};
                     const qsizetype bis = nachBlock(i_);
                     try {
-                        listen[f] = Json::parse(d_ + i_, d_ + bis);
+                        (f == zahlungen ? zahlungsliste : mahnungsliste) =
+                            Json::parse(d_ + i_, d_ + bis);
                     } catch (const Json::exception &) {
                         throw Abbruch{};
                     }
@@ -328,8 +331,10 @@ private:
                 r.gesendetAm = t;
         }
         try {
-            r.zahlungen = AbgelegteRechnung::zahlungenAus(listen[zahlungen]);
-            r.mahnungen = AbgelegteRechnung::mahnungenAus(listen[mahnungen]);
+            if (!zahlungsliste.is_null())
+                r.zahlungen = AbgelegteRechnung::zahlungenAus(zahlungsliste);
+            if (!mahnungsliste.is_null())
+                r.mahnungen = AbgelegteRechnung::mahnungenAus(mahnungsliste);
         } catch (const Fehler &) {
             throw Abbruch{};
         } catch (const Json::exception &) {

@@ -564,8 +564,9 @@ QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDate
                      .arg(d.eingang ? QStringLiteral("Rechnungseingang")
                                     : QStringLiteral("Rechnungsausgang"));
             x += QStringLiteral("      </extension>\n");
-            x += QStringLiteral("      <extension xsi:type=\"File\" name=\"%1\" />\n")
-                     .arg(escapeAttribut(d.dateiname));
+            for (const QString &datei : QStringList{d.dateiname} + d.weitereDateien)
+                x += QStringLiteral("      <extension xsi:type=\"File\" name=\"%1\" />\n")
+                         .arg(escapeAttribut(datei));
             x += QStringLiteral("    </document>\n");
         }
         x += QStringLiteral("  </content>\n");
@@ -697,8 +698,11 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
             continue;
         const QString g = guid();
         links.insert(*r.nummer, QStringLiteral("BEDI") + QString(g).remove(u'-'));
-        dokumente.append(
-            {*r.nummer + QStringLiteral(".pdf"), g, r.datum.toString(QStringLiteral("yyyy-MM"))});
+        dokumente.append({*r.nummer + QStringLiteral(".pdf"),
+                          g,
+                          r.datum.toString(QStringLiteral("yyyy-MM")),
+                          false,
+                          {}});
     }
     // Received invoices: documents only, for the adviser to book.
     QList<QPair<QString, QByteArray>> eingangsdateien;
@@ -706,15 +710,22 @@ DatevPaket baueDatevPaket(const QList<Belegbild> &pdfs, const DatevEinstellungen
         if (!istSichererDateiname(d.datei))
             throw UngueltigesArgument(
                 QStringLiteral("Der Dateiname „%1“ taugt nicht für das Paket.").arg(d.datei));
-        const QString original = QStringLiteral("eingang/") + d.datei;
-        eingangsdateien.append({original, d.original});
-        QString bild = original;
+        // One document with both files: the original the adviser books from and the readable
+        // copy to look at.
+        DatevDokument dok{QStringLiteral("eingang/") + d.datei,
+                          guid(),
+                          d.empfangenAm.toString(QStringLiteral("yyyy-MM")),
+                          true,
+                          {}};
+        eingangsdateien.append({dok.dateiname, d.original});
         if (d.lesefassung) {
-            bild = QStringLiteral("eingang/") + QFileInfo(d.datei).completeBaseName() +
-                   QStringLiteral("_lesefassung.pdf");
+            const QString bild = QStringLiteral("eingang/") +
+                                 QFileInfo(d.datei).completeBaseName() +
+                                 QStringLiteral("_lesefassung.pdf");
             eingangsdateien.append({bild, *d.lesefassung});
+            dok.weitereDateien << bild;
         }
-        dokumente.append({bild, guid(), d.empfangenAm.toString(QStringLiteral("yyyy-MM")), true});
+        dokumente.append(std::move(dok));
     }
     if (pdfs.isEmpty() && !exportiert.isEmpty())
         paket.offenePunkte << QStringLiteral("Ohne Belegbilder gibt es keine Verknüpfung in DATEV "
@@ -785,23 +796,40 @@ namespace {
 // does, so an export never comes out empty while there is something to book.
 int standardjahr(const Ablage &ablage, const DatevEinstellungen &einstellungen,
                  const QDateTime &jetzt) {
-    const int vorschlag = vorgeschlagenesDatevJahr(jetzt.toLocalTime().date());
-    std::optional<int> letztes;
-    for (const AbgelegteRechnung &r : ablage.rechnungen()) {
-        if (!r.datum.isValid())
-            continue;
-        int j = r.datum.year();
-        if (wirtschaftsjahr(einstellungen, j).first > r.datum)
-            --j;
-        if (j == vorschlag)
-            return vorschlag;
-        if (!letztes || j > *letztes)
-            letztes = j;
-    }
-    return letztes.value_or(vorschlag);
+    return datevStandardjahr(datevJahre(ablage.rechnungen(), {}, einstellungen),
+                             jetzt.toLocalTime().date());
+}
+
+// The financial year a day falls in: the calendar year, or the one before when the financial
+// year starts later in the calendar year than the day.
+int jahrVon(const QDate &tag, const DatevEinstellungen &einstellungen) {
+    const int j = tag.year();
+    return wirtschaftsjahr(einstellungen, j).first > tag ? j - 1 : j;
 }
 
 } // namespace
+
+QList<int> datevJahre(const QList<AbgelegteRechnung> &rechnungen,
+                      const QList<Eingangsbeleg> &eingang,
+                      const DatevEinstellungen &einstellungen) {
+    QSet<int> jahre;
+    for (const AbgelegteRechnung &r : rechnungen)
+        if (r.datum.isValid())
+            jahre.insert(jahrVon(r.datum, einstellungen));
+    for (const Eingangsbeleg &b : eingang)
+        if (b.empfangenAm.isValid())
+            jahre.insert(jahrVon(b.empfangenAm, einstellungen));
+    QList<int> liste(jahre.begin(), jahre.end());
+    std::sort(liste.begin(), liste.end(), std::greater<>());
+    return liste;
+}
+
+int datevStandardjahr(const QList<int> &jahre, const QDate &heute) {
+    const int vorschlag = vorgeschlagenesDatevJahr(heute);
+    if (jahre.isEmpty() || jahre.contains(vorschlag))
+        return vorschlag;
+    return *std::max_element(jahre.begin(), jahre.end());
+}
 
 QList<Eingangsdokument> eingangsdokumente(const Eingangsablage &eingang,
                                           const DatevEinstellungen &einstellungen, int jahr,
@@ -823,7 +851,7 @@ QList<Eingangsdokument> eingangsdokumente(const Eingangsablage &eingang,
         d.original = f.readAll();
         d.empfangenAm = b.empfangenAm;
         if (lesefassung)
-            d.lesefassung = lesefassung(d.original);
+            d.lesefassung = lesefassung(d.original, d.datei);
         liste.append(std::move(d));
     }
     return liste;

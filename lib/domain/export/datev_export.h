@@ -139,8 +139,10 @@ struct DatevStapelInfo {
 
 // The received invoices filed within the financial year `jahr`, each with its filed file and,
 // when `lesefassung` is given and makes one, a readable PDF. A file that cannot be read, or
-// whose name leaves the archive, throws SpeicherFehler.
-using Lesefassungsmacher = std::function<std::optional<QByteArray>(const QByteArray &original)>;
+// whose name leaves the archive, throws SpeicherFehler. The readable form is drawn above the
+// domain and handed in; it gets the filed bytes and the file's name in the archive.
+using Lesefassungsmacher =
+    std::function<std::optional<QByteArray>(const QByteArray &original, const QString &datei)>;
 QList<Eingangsdokument> eingangsdokumente(const Eingangsablage &eingang,
                                           const DatevEinstellungen &einstellungen, int jahr,
                                           const Lesefassungsmacher &lesefassung = {});
@@ -155,6 +157,13 @@ QList<Buchungszeile> zeilenAus(const Rechnung &rechnung, const DatevEinstellunge
 std::pair<QDate, QDate> wirtschaftsjahr(const DatevEinstellungen &einstellungen, int jahr);
 // The year an export offers: last year in January to March, else this year.
 int vorgeschlagenesDatevJahr(const QDate &heute);
+// The financial years holding issued invoices (by invoice date) or received ones (by day of
+// filing), newest first.
+QList<int> datevJahre(const QList<AbgelegteRechnung> &rechnungen,
+                      const QList<Eingangsbeleg> &eingang, const DatevEinstellungen &einstellungen);
+// The year an export starts from among `jahre`: the proposed one when it is there, else the
+// newest; the proposed one when there are none.
+int datevStandardjahr(const QList<int> &jahre, const QDate &heute);
 
 // The EXTF booking batch as text: header, the 76 column names and one line per booking line,
 // lines ended by CR LF. `belegLinks` maps invoice numbers to document links.
@@ -174,6 +183,9 @@ struct DatevDokument {
     QString guid;         // with hyphens
     QString monat;        // "{JJJJ}-{MM}" of the invoice date
     bool eingang = false; // a received invoice: accounts payable, "Rechnungseingang"
+    // Further files of the same document, listed after the first: a received invoice's
+    // readable copy beside its original.
+    QStringList weitereDateien;
 };
 // "document.xml" (UTF-8) linking the PDFs to the booking lines.
 QByteArray erzeugeDocumentXml(const QList<DatevDokument> &dokumente, const QDateTime &jetzt);

@@ -585,7 +585,8 @@ void PruefModell::ablegen() {
                 meldung = a.meldung.value_or(
                     QStringLiteral("Die Datei enthält keine erkennbare Rechnung."));
             else
-                meldung = QStringLiteral("Als %1 aufbewahrt — bis 31.12.%2.")
+                meldung = QStringLiteral("Als %1 aufbewahrt — bis 31.12.%2, länger, solange "
+                                         "eine Steuerfestsetzung noch offen ist.")
                               .arg(a.beleg->id)
                               .arg(a.beleg->aufbewahrenBis().year());
         } catch (const Fehler &f) {

@@ -431,11 +431,13 @@ Page {
             mandant.text = modell.datevMandant
             skr04.checked = modell.datevSkr04
             skr03.checked = !modell.datevSkr04
+            datevJahr.currentIndex = modell.datevJahrIndex
         }
         onAccepted: {
             const b = berater.text, m = mandant.text, s = skr04.checked
+            const jahr = modell.datevJahre[datevJahr.currentIndex]
             dieseSeite.sichernUnter("DATEV-Paket sichern", modell.datevVorschlag(), ".zip",
-                                    pfad => modell.datevExport(b, m, s, pfad))
+                                    pfad => modell.datevExport(b, m, s, jahr, pfad))
         }
         ColumnLayout {
             anchors.fill: parent
@@ -443,7 +445,16 @@ Page {
             Label {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: "Du bekommst eine ZIP-Datei mit dem Buchungsstapel im DATEV-Format und allen Rechnungen im Original. Die beiden Nummern stehen auf jedem Schreiben deiner Kanzlei — frag im Zweifel dort nach."
+                text: "Du bekommst eine ZIP-Datei mit dem Buchungsstapel eines Wirtschaftsjahres im DATEV-Format, seinen Rechnungen im Original und den in dem Jahr empfangenen Rechnungen. Die beiden Nummern stehen auf jedem Schreiben deiner Kanzlei — frag im Zweifel dort nach."
+            }
+            RowLayout {
+                Label { text: "Wirtschaftsjahr"; Layout.rightMargin: 12 }
+                ComboBox {
+                    id: datevJahr
+                    objectName: "datevJahr"
+                    Accessible.name: "Wirtschaftsjahr"
+                    model: modell.datevJahre.map(j => String(j))
+                }
             }
             Label { text: "Beraternummer" }
             TextField {

@@ -7,6 +7,7 @@
 #include "domain/basis/format.h"
 #include "domain/basis/json_speicher.h"
 #include "domain/eingang/eingang.h"
+#include "domain/eingang/rechnungsansicht.h"
 #include "domain/export/datev_export.h"
 #include "domain/export/pruefer_export.h"
 #include "domain/export/ruecksicherung.h"
@@ -101,11 +102,26 @@ QString restzeit(const QDate &heute, const QDate &bis) {
 
 QString eingangFrist(const Eingangsbeleg &b, const QDateTime &jetzt) {
     const int jahr = b.aufbewahrenBis().year();
+    // The period runs on while a tax assessment the document matters for is still open; the
+    // program cannot know that, so the text says it.
     if (b.fristAbgelaufen(jetzt))
-        return QStringLiteral("Frist abgelaufen (%1) — darf gelöscht werden").arg(jahr);
-    return QStringLiteral("aufbewahren bis 31.12.%1 · %2")
+        return QStringLiteral("Frist abgelaufen (%1) — darf gelöscht werden, wenn keine "
+                              "Steuerfestsetzung mehr offen ist")
+            .arg(jahr);
+    return QStringLiteral("aufbewahren bis 31.12.%1 · %2 · länger, solange eine "
+                          "Steuerfestsetzung noch offen ist")
         .arg(jahr)
         .arg(restzeit(jetzt.date(), b.aufbewahrenBis()));
+}
+
+std::optional<QByteArray> eingangLesefassung(const QByteArray &original, const QString &datei) {
+    if (original.startsWith("%PDF-"))
+        return std::nullopt;
+    const auto a = leseRechnungsansicht(original);
+    if (!a)
+        return std::nullopt;
+    return beleg::baueLesefassungPdf(
+        lesefassung(*a, QStringLiteral("Gelesen aus %1 (%2)").arg(datei, a->syntax)));
 }
 
 QPair<QString, QString> zahlstatus(const AbgelegteRechnung &r, const OffenerPosten *posten) {
@@ -236,10 +252,12 @@ void RechnungenModell::auffrischen() {
     alleAusgang_.clear();
     suchtexte_.clear();
     jahreJeZeile_.clear();
+    offenJeWaehrung_.clear();
     QList<int> jahre;
     if (ablage_) {
         const auto &liste = ablage_->rechnungen();
         const auto offen = offenePosten(liste, jetzt);
+        offenJeWaehrung_ = summenOffen(offen);
         QHash<QString, const OffenerPosten *> postenJeNummer;
         for (const OffenerPosten &p : offen)
             postenJeNummer.insert(p.rechnung.nummer, &p);
@@ -380,9 +398,9 @@ void RechnungenModell::baueMonate() {
                       .arg(jahr)
                       .arg(eur(netto), eur(ust))
                       .arg(anzahl);
-    const auto offen = offenePosten(ablage_->rechnungen(), uhr().jetzt());
-    if (!offen.isEmpty())
-        jahresText_ += QStringLiteral(" · offen %1 €").arg(eur(summeOffen(offen)));
+    // Each currency summed on its own: a USD amount added to EUR would be wrong by the rate.
+    if (!offenJeWaehrung_.isEmpty())
+        jahresText_ += QStringLiteral(" · offen ") + summenText(offenJeWaehrung_);
 }
 
 void RechnungenModell::setzeSuche(const QString &s) {
@@ -759,6 +777,13 @@ void RechnungenModell::datevVorbereiten() {
     datevBerater_ = e.beraternummer;
     datevMandant_ = e.mandantennummer;
     datevSkr04_ = e.rahmen == Kontenrahmen::skr04;
+    const QList<int> jahre =
+        domain::datevJahre(ablage_ ? ablage_->rechnungen() : QList<AbgelegteRechnung>(),
+                           eingangsablage_ ? eingangsablage_->belege() : QList<Eingangsbeleg>(), e);
+    datevJahre_.clear();
+    for (int j : jahre)
+        datevJahre_.append(j);
+    datevJahrIndex_ = std::max(0, int(jahre.indexOf(datevStandardjahr(jahre, uhr().heute()))));
     emit datevChanged();
 }
 
@@ -771,7 +796,7 @@ QString RechnungenModell::prueferVorschlag(int jahr) const {
 }
 
 void RechnungenModell::datevExport(const QString &berater, const QString &mandant, bool skr04,
-                                   const QString &ziel) {
+                                   int jahr, const QString &ziel) {
     if (!ablage_ || !app() || beschaeftigt() || ablage_->rechnungen().isEmpty() || ziel.isEmpty())
         return;
     Einstellungen &speicher = app()->ordner().einstellungen();
@@ -787,6 +812,9 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
     // A copy of the archive keeps the packing thread clear of invoices issued meanwhile; the
     // package also carries each invoice's filed XML.
     const Ablage kopie = *ablage_;
+    // The received invoices of the year go along as documents, each with a readable copy.
+    const std::optional<Eingangsablage> eingang =
+        eingangsablage_ ? std::optional<Eingangsablage>(*eingangsablage_) : std::nullopt;
     const auto bild = logo();
     const Belegdesign design = ladeBelegdesign(speicher);
     const QDateTime jetzt = uhr().jetzt();
@@ -799,13 +827,21 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
     };
     imHintergrund(
         [=, this]() {
+            QList<Eingangsdokument> empfangen;
+            if (eingang) {
+                melder(QStringLiteral("Empfangene Rechnungen werden gepackt …"));
+                empfangen =
+                    eingangsdokumente(*eingang, e, jahr, rechnungstexte::eingangLesefassung);
+            }
             auto gezaehlt = std::make_shared<std::atomic<int>>(0);
-            const DatevPaket paket = datevExportAusAblage(kopie, e, jetzt, [&](const Rechnung &r) {
+            const auto pdf = [&](const Rechnung &r) {
                 const int n = ++*gezaehlt;
                 if (n % 10 == 1 || n == gesamt)
                     melder(QStringLiteral("Beleg %1 von %2").arg(n).arg(gesamt));
                 return beleg::baueSichtPdf(r, bild, design);
-            });
+            };
+            const DatevPaket paket =
+                datevExportAusAblage(kopie, e, jetzt, pdf, erzeugeGuid, jahr, empfangen);
             json_speicher::schreibeDatei(ziel, paket.bytes, Schreibart::ErsetzenUeberTemp);
             return Ergebnis{paket, ziel};
         },

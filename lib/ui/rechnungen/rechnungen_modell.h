@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -36,6 +37,9 @@ QString eingangBanner(const QList<domain::Eingangsbeleg> &belege, const QDateTim
 // "noch 11 Monate", "noch 5 Jahre".
 QString restzeit(const QDate &heute, const QDate &bis);
 QString eingangFrist(const domain::Eingangsbeleg &b, const QDateTime &jetzt);
+// The readable copy of a received XML invoice as PDF, for the DATEV package; none for a PDF
+// original (readable as it is) or a file without a readable invoice. Needs a QGuiApplication.
+std::optional<QByteArray> eingangLesefassung(const QByteArray &original, const QString &datei);
 // Whether an issued invoice is paid, open or overdue, and its colour name ("gruen", "grau",
 // "rot"); empty for invoices nothing is owed on (cancelled, cancellations, settled down
 // payments). `posten` is the invoice's open item when it has one. The one place that decides
@@ -88,6 +92,9 @@ class RechnungenModell : public SeitenModell {
     Q_PROPERTY(QString datevBerater READ datevBerater NOTIFY datevChanged)
     Q_PROPERTY(QString datevMandant READ datevMandant NOTIFY datevChanged)
     Q_PROPERTY(bool datevSkr04 READ datevSkr04 NOTIFY datevChanged)
+    // The financial years the DATEV package can hold, newest first, and the one offered.
+    Q_PROPERTY(QVariantList datevJahre READ datevJahre NOTIFY datevChanged)
+    Q_PROPERTY(int datevJahrIndex READ datevJahrIndex NOTIFY datevChanged)
 
 public:
     explicit RechnungenModell(QObject *parent = nullptr);
@@ -120,6 +127,8 @@ public:
     QString datevBerater() const { return datevBerater_; }
     QString datevMandant() const { return datevMandant_; }
     bool datevSkr04() const { return datevSkr04_; }
+    QVariantList datevJahre() const { return datevJahre_; }
+    int datevJahrIndex() const { return datevJahrIndex_; }
 
     Q_INVOKABLE void auffrischen() override;
 
@@ -162,8 +171,10 @@ public:
     // The packages are written to the file the user chose (`ziel`, a local path).
     Q_INVOKABLE QString datevVorschlag() const;
     Q_INVOKABLE QString prueferVorschlag(int jahr) const;
+    // The package of the financial year `jahr`: its issued invoices booked, the invoices
+    // received in it as documents for the adviser.
     Q_INVOKABLE void datevExport(const QString &berater, const QString &mandant, bool skr04,
-                                 const QString &ziel);
+                                 int jahr, const QString &ziel);
     Q_INVOKABLE void prueferExport(int jahr, const QString &ziel);
     Q_INVOKABLE void sicherungPruefen(const QUrl &datei);
     Q_INVOKABLE QUrl startOrdner() const;
@@ -211,11 +222,15 @@ private:
     QVariantList jahre_;
     QVariantList monate_;
     QString jahresText_;
+    // What is open over the whole archive, by currency, as of the last refresh.
+    QMap<QString, qint64> offenJeWaehrung_;
     QString letzteDatei_;
     AnsichtModell ansicht_;
     QVariantList ansichtAktionen_;
     QString datevBerater_, datevMandant_;
     bool datevSkr04_ = false;
+    QVariantList datevJahre_;
+    int datevJahrIndex_ = 0;
 };
 
 } // namespace kontorello::ui

@@ -322,9 +322,14 @@ private slots:
         r.rechnung = g;
         const Eingangsbeleg b = *ablage.ablegen(r).beleg;
         QVERIFY(eingangsdokumente(ablage, einstellungen(), 2016).isEmpty());
+        QStringList gezeichnet;
         const QList<Eingangsdokument> eingang = eingangsdokumente(
-            ablage, einstellungen(), 2025, [](const QByteArray &) { return QByteArray("%PDF-L"); });
+            ablage, einstellungen(), 2025, [&](const QByteArray &original, const QString &datei) {
+                gezeichnet << datei + u':' + QString::fromUtf8(original);
+                return QByteArray("%PDF-L");
+            });
         QCOMPARE(eingang.size(), 1);
+        QCOMPARE(gezeichnet, QStringList(b.datei + QStringLiteral(":<Invoice>alt</Invoice>")));
 
         DatevStapelInfo info;
         info.eingang = eingang;
@@ -337,13 +342,89 @@ private slots:
         const QString pdf = QStringLiteral("eingang/") + QFileInfo(b.datei).completeBaseName() +
                             QStringLiteral("_lesefassung.pdf");
         QCOMPARE(e.value(pdf), QByteArray("%PDF-L"));
-        const QByteArray document = e.value("document.xml");
-        QVERIFY(document.contains("accountsPayableLedger"));
-        QVERIFY(document.contains("<property value=\"Rechnungseingang\" key=\"3\" />"));
-        QVERIFY(document.contains("<property value=\"2025-02\" key=\"1\" />"));
-        QVERIFY(document.contains(pdf.toUtf8()));
-        QVERIFY(!e.value("EXTF_Buchungsstapel.csv").contains("LI-7"));
+        // One document with both files, original first, filed under accounts payable.
+        const QString document = QString::fromUtf8(e.value("document.xml"));
+        const QString dokument = document.section(QStringLiteral("<document>"), 1, 1);
+        QVERIFY2(dokument.contains(
+                     QStringLiteral("      <extension xsi:type=\"File\" name=\"eingang/%1\" />\n"
+                                    "      <extension xsi:type=\"File\" name=\"%2\" />\n"
+                                    "    </document>")
+                         .arg(b.datei, pdf)),
+                 qPrintable(document));
+        QVERIFY(dokument.contains(QStringLiteral("accountsPayableLedger")));
+        QVERIFY(
+            dokument.contains(QStringLiteral("<property value=\"Rechnungseingang\" key=\"3\" />")));
+        QVERIFY(dokument.contains(QStringLiteral("<property value=\"2025-02\" key=\"1\" />")));
+        // No booking line and no link for it: the adviser books it.
+        const QByteArray extf = e.value("EXTF_Buchungsstapel.csv");
+        QVERIFY(!extf.contains("LI-7"));
+        QCOMPARE(extf.count("\r\n"), 2 + 4);
         QVERIFY(e.value("LIESMICH.txt").contains("bitte in der Kanzlei buchen"));
+
+        // Without a readable copy the document holds the original alone.
+        info.eingang = eingangsdokumente(ablage, einstellungen(), 2025);
+        QVERIFY(!info.eingang.first().lesefassung);
+        const auto ohne = eintraege(baueDatevPaket({}, einstellungen(), JETZT, {},
+                                                   QStringLiteral("x"), {}, festeGuids(), {}, info)
+                                        .bytes);
+        QVERIFY(!ohne.contains(pdf));
+        QCOMPARE(ohne.value("document.xml").count("xsi:type=\"File\""), 1);
+    }
+
+    // The years an export offers: issued invoices by invoice date, received ones by the day
+    // they were filed, each in the financial year it falls in.
+    void jahreDesExports_data() {
+        QTest::addColumn<QString>("beginn");
+        QTest::addColumn<QList<QDate>>("rechnungen");
+        QTest::addColumn<QList<QDate>>("empfangen");
+        QTest::addColumn<QList<int>>("jahre");
+        QTest::newRow("Kalenderjahr")
+            << QString() << QList<QDate>{QDate(2024, 12, 31), QDate(2025, 1, 1)}
+            << QList<QDate>{QDate(2022, 6, 1)} << QList<int>{2025, 2024, 2022};
+        QTest::newRow("nur empfangen")
+            << QString() << QList<QDate>{} << QList<QDate>{QDate(2026, 1, 2)} << QList<int>{2026};
+        QTest::newRow("ab Juli") << QStringLiteral("20200701")
+                                 << QList<QDate>{QDate(2025, 6, 30), QDate(2025, 7, 1)}
+                                 << QList<QDate>{QDate(2026, 2, 1)} << QList<int>{2025, 2024};
+    }
+    void jahreDesExports() {
+        QFETCH(QString, beginn);
+        QFETCH(QList<QDate>, rechnungen);
+        QFETCH(QList<QDate>, empfangen);
+        QFETCH(QList<int>, jahre);
+        QList<AbgelegteRechnung> r;
+        for (const QDate &d : rechnungen) {
+            AbgelegteRechnung a;
+            a.datum = d;
+            r << a;
+        }
+        QList<Eingangsbeleg> e;
+        for (const QDate &d : empfangen) {
+            Eingangsbeleg b;
+            b.empfangenAm = d;
+            e << b;
+        }
+        DatevEinstellungen d;
+        d.wirtschaftsjahrBeginn = beginn;
+        QCOMPARE(datevJahre(r, e, d), jahre);
+    }
+
+    // Offered: last year in January to March, else this year, when it holds something; else
+    // the newest year that does.
+    void standardjahr_data() {
+        QTest::addColumn<QList<int>>("jahre");
+        QTest::addColumn<QDate>("heute");
+        QTest::addColumn<int>("jahr");
+        QTest::newRow("März: Vorjahr") << QList<int>{2026, 2025} << QDate(2026, 3, 31) << 2025;
+        QTest::newRow("April: laufendes") << QList<int>{2026, 2025} << QDate(2026, 4, 1) << 2026;
+        QTest::newRow("Vorschlag leer") << QList<int>{2024, 2023} << QDate(2026, 2, 1) << 2024;
+        QTest::newRow("nichts da") << QList<int>{} << QDate(2026, 2, 1) << 2025;
+    }
+    void standardjahr() {
+        QFETCH(QList<int>, jahre);
+        QFETCH(QDate, heute);
+        QFETCH(int, jahr);
+        QCOMPARE(datevStandardjahr(jahre, heute), jahr);
     }
 
     // Customer texts never run as formulas when the batch is opened in a spreadsheet.
@@ -469,9 +550,13 @@ private slots:
             {QStringLiteral("RE-2025-0002"), QByteArray("<Invoice>2</Invoice>\n")}};
         DatevEinstellungen d = einstellungen();
         d.mandantennummer.clear();
+        // A received invoice goes along as a document of two files, without a booking line.
+        DatevStapelInfo info;
+        info.eingang = {{QStringLiteral("EB-0001.xml"), QByteArray("<Invoice>E</Invoice>"),
+                         QByteArray("%PDF-E"), QDate(2025, 4, 9)}};
         const DatevPaket p =
             baueDatevPaket(pdfs, d, JETZT, rechnungen, QStringLiteral("Kontorello 5/2025"), {},
-                           festeGuids(), originale);
+                           festeGuids(), originale, info);
         QCOMPARE(p.anzahlRechnungen, 3);
         QCOMPARE(p.anzahlBuchungen, 4);
         QCOMPARE(p.offenePunkte,
@@ -483,7 +568,8 @@ private slots:
         QCOMPARE(reihenfolge,
                  QStringList({"EXTF_Buchungsstapel.csv", "document.xml", "RE-2025-0002.pdf",
                               "RE-2025-0001.pdf", "belege/RE-2025-0002.xml",
-                              "belege/RE-2025-0001.xml", "LIESMICH.txt"}));
+                              "belege/RE-2025-0001.xml", "eingang/EB-0001.xml",
+                              "eingang/EB-0001_lesefassung.pdf", "LIESMICH.txt"}));
         QCOMPARE(e.value("RE-2025-0001.pdf"), QByteArray("%PDF-1"));
         QCOMPARE(e.value("belege/RE-2025-0001.xml"), xml1);
         // The links follow invoice order: RE-2025-0002 comes first and gets the first GUID.

@@ -110,7 +110,10 @@ TestCase {
     }
 
     function test_datevPaketWirdGeschrieben() {
-        testDaten.rechnung("Kunde AG", 10000, "2025-03-05")
+        // Two years, neither of them the proposed one: the newest is offered.
+        testDaten.rechnung("Kunde AG", 10000, "2019-03-05")
+        testDaten.rechnung("Kunde AG", 20000, "2020-03-05")
+        testDaten.rechnung("Kunde AG", 30000, "2020-04-05")
         const s = neueSeite()
         const knopf = findChild(s, "weitergeben")
         tryVerify(() => knopf.enabled)
@@ -122,7 +125,12 @@ TestCase {
         tryVerify(() => dialog.opened)
         findChild(dialog.contentItem, "beraternummer").text = "1234567"
         findChild(dialog.contentItem, "mandantennummer").text = "54321"
+        const jahr = findChild(dialog.contentItem, "datevJahr")
+        compare(jahr.count, 2)
+        compare(jahr.currentText, "2020")
         foto("rechnungen-datev-dialog")
+        // The chosen year reaches the package: 2019 holds one invoice.
+        jahr.currentIndex = 1
         dialog.accept()
         // The package goes where the save dialog says: here an empty folder, typed as a path.
         const speichern = findChild(s, "seitenSpeicherdialog")
@@ -137,6 +145,7 @@ TestCase {
         tryVerify(() => !s.modell.beschaeftigt, 30000)
         compare(s.modell.letzteDatei, ordner + "/" + speichern.modell.name)
         verify(Hinweise.text.indexOf("DATEV-Paket gesichert: ") === 0)
+        verify(Hinweise.text.indexOf(" · 1 Rechnungen, 1 Buchungszeilen") > 0, Hinweise.text)
     }
 
     function test_sicherungErsetztDatenUndSeitenLadenNeu() {
