@@ -27,6 +27,8 @@ namespace {
 const QString BAUPLAN = QStringLiteral(TESTDATEN "/ablage/bauplan_knapp.json");
 const QString EMPFANGEN =
     QStringLiteral(KONTORELLO_SHARED "/corpus/zfx__XML-Rechnung__FX__EN16931_Einfach_DueDate.pdf");
+const QString EMPFANGEN_XML = QStringLiteral(
+    KONTORELLO_SHARED "/corpus/xrts__src__test__business-cases__standard__01.01a-INVOICE_ubl.xml");
 
 struct Lauf {
     int status;
@@ -417,6 +419,23 @@ private slots:
             QString::fromUtf8(pruefer.value("index.csv")).contains(QStringLiteral(";Eingang;")));
         QVERIFY(pruefer.value("MANIFEST.txt")
                     .contains(empfangen.sha256.toLatin1() + "  " + name.toUtf8()));
+
+        // A received XML invoice goes along with its readable PDF, made without a window.
+        const Lauf xmlAblage = starte({"ablegen", daten, EMPFANGEN_XML});
+        QVERIFY2(xmlAblage.status == 0, qPrintable(xmlAblage.fehler));
+        const Eingangsablage mitXml = Eingangsablage::oeffnen(daten + QStringLiteral("/eingang"));
+        const auto belege = mitXml.belege();
+        const auto xmlBeleg = *std::find_if(belege.begin(), belege.end(), [](const auto &b) {
+            return b.datei.endsWith(QLatin1String(".xml"));
+        });
+        const Lauf xmlLauf = starte({"datev", daten, dir.filePath("datev_xml.zip"), "--jahr",
+                                     QString::number(xmlBeleg.empfangenAm.year())});
+        QVERIFY2(xmlLauf.status == 0, qPrintable(xmlLauf.fehler));
+        const auto mitXmlPaket = entpackt(dir.filePath("datev_xml.zip"));
+        const QString lesbar = QStringLiteral("eingang/") +
+                               QFileInfo(xmlBeleg.datei).completeBaseName() +
+                               QStringLiteral("_lesefassung.pdf");
+        QVERIFY2(mitXmlPaket.value(lesbar).startsWith("%PDF-"), qPrintable(lesbar));
     }
 
     // A backup into a folder inside the data folder is refused before anything is written; a

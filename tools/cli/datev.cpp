@@ -1,5 +1,6 @@
 #include "befehle.h"
 
+#include "beleg/lesefassung.h"
 #include "beleg/sicht_pdf.h"
 #include "domain/ausgang/ablage.h"
 #include "domain/basis/ablageorte.h"
@@ -106,7 +107,8 @@ int datev(const QStringList &argumente) {
                        einstellungen),
             jetzt.toLocalTime().date()));
         const QList<Eingangsdokument> eingang =
-            eingangsablage ? eingangsdokumente(*eingangsablage, einstellungen, exportjahr)
+            eingangsablage ? eingangsdokumente(*eingangsablage, einstellungen, exportjahr,
+                                                 beleg::eingangLesefassung)
                            : QList<Eingangsdokument>();
         const DatevPaket paket = datevExportAusAblage(
             ablage, einstellungen, jetzt,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "beleg/lesefassung_pdf.h"
+#include "beleg/lesefassung.h"
 #include "domain/eingang/eingang.h"
 #include "domain/eingang/rechnungsansicht.h"
 
@@ -13,10 +13,7 @@
 
 namespace kontorello::ui {
 
-// The texts of the readable view of a received e-invoice, composed from what was read. The
-// reader is its buyer; with `eigene` it is an invoice we issued, read by its seller.
-beleg::Lesefassung lesefassung(const domain::Rechnungsansicht &a, const QString &quelle,
-                               bool eigene = false);
+using beleg::lesefassung;
 
 // The invoice lines of the readable view as a list model, so that a view creates rows only
 // for the lines it shows (tens of thousands of lines stay cheap). Roles: nummer, bezeichnung,

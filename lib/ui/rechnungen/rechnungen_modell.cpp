@@ -2,6 +2,7 @@
 
 #include "domain/ausgang/zahlungsstand.h"
 
+#include "beleg/lesefassung.h"
 #include "beleg/sicht_pdf.h"
 #include "domain/ausgang/mahnung.h"
 #include "domain/basis/format.h"
@@ -112,16 +113,6 @@ QString eingangFrist(const Eingangsbeleg &b, const QDateTime &jetzt) {
                           "Steuerfestsetzung noch offen ist")
         .arg(jahr)
         .arg(restzeit(jetzt.date(), b.aufbewahrenBis()));
-}
-
-std::optional<QByteArray> eingangLesefassung(const QByteArray &original, const QString &datei) {
-    if (original.startsWith("%PDF-"))
-        return std::nullopt;
-    const auto a = leseRechnungsansicht(original);
-    if (!a)
-        return std::nullopt;
-    return beleg::baueLesefassungPdf(
-        lesefassung(*a, QStringLiteral("Gelesen aus %1 (%2)").arg(datei, a->syntax)));
 }
 
 QPair<QString, QString> zahlstatus(const AbgelegteRechnung &r, const OffenerPosten *posten) {
@@ -831,7 +822,7 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
             if (eingang) {
                 melder(QStringLiteral("Empfangene Rechnungen werden gepackt …"));
                 empfangen =
-                    eingangsdokumente(*eingang, e, jahr, rechnungstexte::eingangLesefassung);
+                    eingangsdokumente(*eingang, e, jahr, beleg::eingangLesefassung);
             }
             auto gezaehlt = std::make_shared<std::atomic<int>>(0);
             const auto pdf = [&](const Rechnung &r) {

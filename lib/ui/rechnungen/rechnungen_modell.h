@@ -37,9 +37,6 @@ QString eingangBanner(const QList<domain::Eingangsbeleg> &belege, const QDateTim
 // "noch 11 Monate", "noch 5 Jahre".
 QString restzeit(const QDate &heute, const QDate &bis);
 QString eingangFrist(const domain::Eingangsbeleg &b, const QDateTime &jetzt);
-// The readable copy of a received XML invoice as PDF, for the DATEV package; none for a PDF
-// original (readable as it is) or a file without a readable invoice. Needs a QGuiApplication.
-std::optional<QByteArray> eingangLesefassung(const QByteArray &original, const QString &datei);
 // Whether an issued invoice is paid, open or overdue, and its colour name ("gruen", "grau",
 // "rot"); empty for invoices nothing is owed on (cancelled, cancellations, settled down
 // payments). `posten` is the invoice's open item when it has one. The one place that decides
