@@ -18,6 +18,7 @@
 #include "pruefen/dateiempfang.h"
 #include "windows_host.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -59,7 +60,7 @@ bool beantworteAufruf(int argc, char **argv) {
             return true;
         }
         if (a == "--help" || a == "-h") {
-            std::fputs("Aufruf: kontorello [DATEI] [--bildschirmfotos ORDNER]\n"
+            std::fputs("Aufruf: kontorello [DATEI] [--bildschirmfotos ORDNER] [--erstes-bild]\n"
                        "\n"
                        "Kontorello schreibt, empfängt und prüft E-Rechnungen.\n"
                        "\n"
@@ -67,6 +68,8 @@ bool beantworteAufruf(int argc, char **argv) {
                        "Prüfen öffnen\n"
                        "  --bildschirmfotos ORDNER  jede Seite als PNG in ORDNER ablegen und "
                        "beenden\n"
+                       "  --erstes-bild             nach dem ersten gezeichneten Bild beenden "
+                       "(Startmessung)\n"
                        "  --help                    diese Übersicht zeigen\n"
                        "  --version                 die Versionsnummer zeigen\n"
                        "\n"
@@ -99,6 +102,8 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    QElapsedTimer seitStart;
+    seitStart.start();
     runner::konsoleAnhaengen();
     if (beantworteAufruf(argc, argv))
         return 0;
@@ -112,6 +117,8 @@ int main(int argc, char **argv) {
     plattform::ladeQtUebersetzungen(anwendung);
 
     QStringList argumente = startArgumente(argc, argv);
+    // The start measurement ends the program once the window's first frame is on screen.
+    const bool nurErstesBild = argumente.removeAll(QStringLiteral("--erstes-bild")) > 0;
     QString fotoOrdner;
     if (const auto pos = argumente.indexOf(QStringLiteral("--bildschirmfotos")); pos >= 0) {
         fotoOrdner = argumente.value(pos + 1);
@@ -199,7 +206,15 @@ int main(int argc, char **argv) {
     // sees an empty window.
     fenster->setOpacity(0.0);
     QObject::connect(
-        fenster, &QQuickWindow::frameSwapped, fenster, [fenster] { fenster->setOpacity(1.0); },
+        fenster, &QQuickWindow::frameSwapped, fenster,
+        [fenster, nurErstesBild, &seitStart] {
+            fenster->setOpacity(1.0);
+            if (nurErstesBild) {
+                std::fprintf(stderr, "erstes Bild nach %lld ms\n",
+                             static_cast<long long>(seitStart.elapsed()));
+                QCoreApplication::exit(0);
+            }
+        },
         Qt::SingleShotConnection);
     fenster->show();
 

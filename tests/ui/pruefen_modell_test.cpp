@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(z.at(1).toMap().value("wert").toString(), QStringLiteral("05.03.2025"));
         QCOMPARE(z.at(5).toMap().value("label").toString(), QStringLiteral("Gesamtbetrag"));
         QVERIFY(z.at(5).toMap().value("fett").toBool());
-        QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" EUR")));
+        QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" €")));
         QCOMPARE(m.quelleZeile(), bezeichnung(Quelle::xmlUbl));
     }
 
@@ -286,6 +286,37 @@ private slots:
         if (regel >= 0)
             QCOMPARE(liste->index(regel, 0).data(rolle("referenz")).toString(),
                      QStringLiteral("BR-01 · EN 16931"));
+    }
+
+    // The rule id appears once beneath a finding, even where the norm names it as well.
+    void referenzNenntRegelEinmal_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("norm");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("Norm wiederholt die Regel") << "BR-CO-15"
+                                                   << "EN 16931 BR-CO-15"
+                                                   << "BR-CO-15 · EN 16931";
+        QTest::newRow("Norm ohne Regel") << "BR-01"
+                                         << "EN 16931"
+                                         << "BR-01 · EN 16931";
+        QTest::newRow("nur Regel in der Norm") << "BR-DE-15"
+                                               << "BR-DE-15"
+                                               << "BR-DE-15";
+        QTest::newRow("ähnliche Regel bleibt") << "BR-CO-1"
+                                               << "EN 16931 BR-CO-15"
+                                               << "BR-CO-1 · EN 16931 BR-CO-15";
+        QTest::newRow("nur Gesetz") << ""
+                                    << "§ 14 UStG"
+                                    << "§ 14 UStG";
+        QTest::newRow("nichts") << ""
+                                << ""
+                                << "";
+    }
+    void referenzNenntRegelEinmal() {
+        QFETCH(QString, code);
+        QFETCH(QString, norm);
+        QFETCH(QString, erwartet);
+        QCOMPARE(ui::referenzText(code, norm), erwartet);
     }
 
     // A file that breaks the schema is red, says so once, and can still be read.

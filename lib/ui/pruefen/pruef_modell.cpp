@@ -64,7 +64,7 @@ QString ampelUntertitel(Ampel a) {
     case Ampel::gruen:
         return QStringLiteral("Pflichtangaben vollständig, Beträge stimmen.");
     case Ampel::amber:
-        return QStringLiteral("Nichts Kaputtes, aber etwas ist auffällig.");
+        return QStringLiteral("Gültig, aber etwas ist auffällig – Details unten.");
     case Ampel::rot:
         break;
     }
@@ -93,6 +93,15 @@ QString lokal(const QVariant &wert) {
 }
 
 } // namespace
+
+QString referenzText(const QString &code, const QString &norm) {
+    QStringList woerter = norm.split(u' ', Qt::SkipEmptyParts);
+    woerter.removeAll(code);
+    const QString n = woerter.join(u' ');
+    if (code.isEmpty() || n.isEmpty())
+        return code.isEmpty() ? n : code;
+    return code + QStringLiteral(" · ") + n;
+}
 
 QVariant StapelListe::data(const QModelIndex &index, int rolle) const {
     if (!index.isValid() || index.row() >= ergebnisse_.size())
@@ -139,13 +148,7 @@ QVariant BefundListe::data(const QModelIndex &index, int rolle) const {
     case FarbeRolle:
         return sevFarbe(b.sev);
     case ReferenzRolle:
-        if (b.code.isEmpty() && b.norm.isEmpty())
-            return QString();
-        if (b.norm.isEmpty())
-            return b.code;
-        if (b.code.isEmpty())
-            return b.norm;
-        return b.code + QStringLiteral(" · ") + b.norm;
+        return referenzText(b.code, b.norm);
     }
     return {};
 }
@@ -245,9 +248,7 @@ QVariantList PruefModell::zeilen() const {
         return t && !t->trimmed().isEmpty() ? *t : QStringLiteral("–");
     };
     const QString waehrung = r.waehrung.value_or(QString());
-    const auto betrag = [&](const std::optional<qint64> &c) {
-        return eur(c) + QLatin1Char(' ') + waehrung;
-    };
+    const auto betrag = [&](const std::optional<qint64> &c) { return betragText(c, waehrung); };
     const auto zeile = [](const QString &label, const QString &wert, bool fett = false) {
         return QVariantMap{{QStringLiteral("label"), label},
                            {QStringLiteral("wert"), wert},
@@ -348,6 +349,7 @@ void PruefModell::zeige(const Eingangsergebnis &e) {
     ablageMeldung_.reset();
     befundeAuffrischen();
     emit geaendert();
+    emit ergebnisDa();
 }
 
 void PruefModell::auswahlBeginnt() {
@@ -408,6 +410,7 @@ void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
                                            .arg(unlesbar.join(QStringLiteral(", ")));
         befundeAuffrischen();
         emit geaendert();
+        emit ergebnisDa();
     } catch (const std::exception &e) {
         beschaeftigt_ = false;
         fehler_ = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromUtf8(e.what()));
