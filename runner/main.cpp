@@ -170,10 +170,6 @@ int main(int argc, char **argv) {
         }
     }
 
-    // The official schemas compile on a worker thread while the window is built; a check that
-    // comes first waits for them.
-    domain::schemataImHintergrundVorbereiten();
-
     QQmlApplicationEngine engine;
     ui::richteEngineEin(engine);
     ui::AppDienste::verbinde(engine, dienste);
@@ -209,6 +205,10 @@ int main(int argc, char **argv) {
         fenster, &QQuickWindow::frameSwapped, fenster,
         [fenster, nurErstesBild, &seitStart] {
             fenster->setOpacity(1.0);
+            // The official schemas compile on a worker thread once the window stands, so they
+            // do not compete with its first frame; a check that comes first waits for them.
+            if (!nurErstesBild)
+                domain::schemataImHintergrundVorbereiten();
             if (nurErstesBild) {
                 std::fprintf(stderr, "erstes Bild nach %lld ms\n",
                              static_cast<long long>(seitStart.elapsed()));
