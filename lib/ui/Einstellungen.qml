@@ -79,6 +79,7 @@ Item {
         height: parent ? parent.height : 600
         modal: true
         padding: 0
+        background: Rectangle { color: Farben.hintergrund }
 
         ColumnLayout {
             anchors.fill: parent
