@@ -16,6 +16,7 @@
 using namespace kontorello;
 using namespace kontorello::domain;
 using kontorello::ui::PruefModell;
+using kontorello::ui::StapelListe;
 
 namespace {
 
@@ -163,6 +164,10 @@ private slots:
         QCOMPARE(m.zaehler().at(0).toMap().value("anzahl").toInt(), 2);
         QCOMPARE(m.zaehler().at(1).toMap().value("anzahl").toInt(), 1);
         QCOMPARE(m.zaehler().at(1).toMap().value("farbe").value<QColor>(), QColor("#DC2626"));
+        // Each row names the amount as every screen writes amounts.
+        auto *stapel = static_cast<QAbstractItemModel *>(m.stapel());
+        QCOMPARE(stapel->index(0, 0).data(StapelListe::KlartextRolle).toString(),
+                 QStringLiteral("RE-2025-0117 · 1.972,52 €"));
         m.zeigeStapelEintrag(1);
         QCOMPARE(m.aktuell()->dateiname, QStringLiteral("b.xml"));
         m.beispiel(QStringLiteral("XRechnung"));

@@ -103,6 +103,20 @@ QString referenzText(const QString &code, const QString &norm) {
     return code + QStringLiteral(" · ") + n;
 }
 
+// A batch row's second line: number and amount as the screens write amounts; files that
+// are no e-invoice say what they are.
+static QString stapelText(const Eingangsergebnis &e) {
+    const auto &r = e.rechnung;
+    const bool erechnung =
+        e.quelle == Quelle::xmlUbl || e.quelle == Quelle::xmlCii || e.quelle == Quelle::pdfZugferd;
+    const std::optional<qint64> betrag =
+        r ? (r->zahlbetrag ? r->zahlbetrag : r->brutto) : std::nullopt;
+    if (!erechnung || !r || !betrag)
+        return e.klartext();
+    return r->nummer.value_or(QStringLiteral("(ohne Nummer)")) + QStringLiteral(" · ") +
+           betragText(betrag, r->waehrung.value_or(QString()));
+}
+
 QVariant StapelListe::data(const QModelIndex &index, int rolle) const {
     if (!index.isValid() || index.row() >= ergebnisse_.size())
         return {};
@@ -111,7 +125,7 @@ QVariant StapelListe::data(const QModelIndex &index, int rolle) const {
     case DateinameRolle:
         return e.dateiname;
     case KlartextRolle:
-        return e.klartext();
+        return stapelText(e);
     case FarbeRolle:
         return ampelFarbe(e.ampel);
     case TitelRolle:
