@@ -19,6 +19,7 @@
 #include "pruefen/dateiempfang.h"
 #include "windows_host.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -60,7 +61,7 @@ bool beantworteAufruf(int argc, char **argv) {
             return true;
         }
         if (a == "--help" || a == "-h") {
-            std::fputs("Aufruf: kontorello [DATEI] [--bildschirmfotos ORDNER]\n"
+            std::fputs("Aufruf: kontorello [DATEI] [--bildschirmfotos ORDNER] [--erstes-bild]\n"
                        "\n"
                        "Kontorello schreibt, empfängt und prüft E-Rechnungen.\n"
                        "\n"
@@ -68,6 +69,8 @@ bool beantworteAufruf(int argc, char **argv) {
                        "Prüfen öffnen\n"
                        "  --bildschirmfotos ORDNER  jede Seite als PNG in ORDNER ablegen und "
                        "beenden\n"
+                       "  --erstes-bild             nach dem ersten gezeichneten Bild beenden "
+                       "(Startmessung)\n"
                        "  --help                    diese Übersicht zeigen\n"
                        "  --version                 die Versionsnummer zeigen\n"
                        "\n"
@@ -100,6 +103,8 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
+    QElapsedTimer seitStart;
+    seitStart.start();
     runner::konsoleAnhaengen();
     if (beantworteAufruf(argc, argv))
         return 0;
@@ -113,6 +118,8 @@ int main(int argc, char **argv) {
     plattform::ladeQtUebersetzungen(anwendung);
 
     QStringList argumente = startArgumente(argc, argv);
+    // The start measurement ends the program once the window's first frame is on screen.
+    const bool nurErstesBild = argumente.removeAll(QStringLiteral("--erstes-bild")) > 0;
     QString fotoOrdner;
     if (const auto pos = argumente.indexOf(QStringLiteral("--bildschirmfotos")); pos >= 0) {
         fotoOrdner = argumente.value(pos + 1);
@@ -167,10 +174,6 @@ int main(int argc, char **argv) {
         }
     }
 
-    // The official schemas compile on a worker thread while the window is built; a check that
-    // comes first waits for them.
-    domain::schemataImHintergrundVorbereiten();
-
     QQmlApplicationEngine engine;
     ui::richteEngineEin(engine);
     ui::AppDienste::verbinde(engine, dienste);
@@ -203,7 +206,19 @@ int main(int argc, char **argv) {
     // sees an empty window.
     fenster->setOpacity(0.0);
     QObject::connect(
-        fenster, &QQuickWindow::frameSwapped, fenster, [fenster] { fenster->setOpacity(1.0); },
+        fenster, &QQuickWindow::frameSwapped, fenster,
+        [fenster, nurErstesBild, &seitStart] {
+            fenster->setOpacity(1.0);
+            // The official schemas compile on a worker thread once the window stands, so they
+            // do not compete with its first frame; a check that comes first waits for them.
+            if (!nurErstesBild)
+                domain::schemataImHintergrundVorbereiten();
+            if (nurErstesBild) {
+                std::fprintf(stderr, "erstes Bild nach %lld ms\n",
+                             static_cast<long long>(seitStart.elapsed()));
+                QCoreApplication::exit(0);
+            }
+        },
         Qt::SingleShotConnection);
     fenster->show();
 

@@ -49,7 +49,7 @@ QString datum(const QString &iso) {
 QString betrag(const QString &dezimal, const QString &waehrung) {
     if (dezimal.isEmpty())
         return {};
-    return (betragDe(dezimal) + u' ' + waehrung).trimmed();
+    return betragDe(dezimal) + waehrungNachBetrag(waehrung);
 }
 
 QString satz(const QString &prozent) {

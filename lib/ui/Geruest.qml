@@ -5,10 +5,13 @@ import Kontorello.Ui
 
 // The navigation frame: five tabs over a stack of pages. A page is built on its first visit
 // and then kept with its state; a data-set change rebuilds all but the validation page.
+// The settings gear floats at the top right over every page's head.
 Page {
     id: geruest
     property alias modell: modell
     readonly property var seiten: seitenRepeater
+    // The settings sheet, built on the first tap on the gear; null before.
+    readonly property var einstellungen: einstellungenLader.item
 
     // The built page of a slot, or null.
     function seite(i) {
@@ -39,6 +42,33 @@ Page {
                 sourceComponent: [pruefSeite, erstellenSeite, rechnungenSeite,
                                   offenePostenSeite, kundenSeite][index]
             }
+        }
+    }
+
+    ToolButton {
+        id: zahnrad
+        objectName: "einstellungenKnopf"
+        z: 1
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        icon.source: "symbole/zahnrad.svg"
+        icon.color: Farben.text
+        ToolTip.visible: hovered
+        ToolTip.text: "Einstellungen"
+        Accessible.name: "Einstellungen"
+        onClicked: {
+            einstellungenLader.active = true
+            einstellungenLader.item.oeffnen()
+        }
+    }
+
+    // The sheet and its dialogs stay out of the first frame.
+    Loader {
+        id: einstellungenLader
+        active: false
+        sourceComponent: Component {
+            Einstellungen { rahmen: geruest }
         }
     }
 

@@ -18,6 +18,9 @@ ApplicationWindow {
     Material.accent: Farben.gruen
     Material.primary: Farben.gruen
     Material.background: Farben.hintergrund
+    // Buttons read as written ("Rechnung ausstellen"), not in the style's capitals; every
+    // control and popup inherits the window's font.
+    font.capitalization: Font.MixedCase
 
     Geruest {
         id: geruest

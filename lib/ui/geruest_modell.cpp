@@ -1,5 +1,7 @@
 #include "geruest_modell.h"
 
+#include <QVariantMap>
+
 namespace kontorello::ui {
 
 GeruestModell::GeruestModell(QObject *parent) : QObject(parent) {}
@@ -14,6 +16,30 @@ QVariantList GeruestModell::gebaut() const {
 QStringList GeruestModell::beschriftungen() {
     return {QStringLiteral("Prüfen"), QStringLiteral("Erstellen"), QStringLiteral("Rechnungen"),
             QStringLiteral("Offen"), QStringLiteral("Kunden")};
+}
+
+QVariantList GeruestModell::einstellungen() {
+    const auto eintrag = [](const char *schluessel, const char *titel, const char *text) {
+        return QVariantMap{{QStringLiteral("schluessel"), QString::fromUtf8(schluessel)},
+                           {QStringLiteral("titel"), QString::fromUtf8(titel)},
+                           {QStringLiteral("text"), QString::fromUtf8(text)}};
+    };
+    return {eintrag("firma", "Meine Firmendaten", "Name, Anschrift, Steuernummer, Bankverbindung"),
+            eintrag("logo", "Logo", "Erscheint oben auf deinen Rechnungen"),
+            eintrag("design", "Aussehen der Rechnung", "Schrift, Farbe und Fußzeile"),
+            eintrag("nummernkreis", "Nummernkreis", "Wie deine Rechnungsnummern aufgebaut sind"),
+            eintrag("sicherung", "Sicherung", "Bestand sichern oder eine Sicherung einlesen"),
+            eintrag("versand", "E-Mail-Versand", "Rechnungen selbst per E-Mail versenden"),
+            eintrag("postfach", "Postfach", "Eingehende E-Rechnungen aus dem Postfach holen"),
+            eintrag("uebergabe", "Übergabe an die Buchhaltung",
+                    "Postfach der Kanzlei, Lexware-Schlüssel und Datenordner")};
+}
+
+void GeruestModell::baue(int i) {
+    if (i < 0 || i >= anzahlSeiten || gebaut_[i])
+        return;
+    gebaut_[i] = true;
+    emit gebautChanged();
 }
 
 void GeruestModell::waehle(int i) {

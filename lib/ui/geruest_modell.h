@@ -33,8 +33,14 @@ public:
     // all others on their next visit.
     Q_INVOKABLE void bestandGetauscht();
 
+    // Builds page i without showing it, for a dialog that works with that page's model.
+    Q_INVOKABLE void baue(int i);
+
     // Page labels in tab order.
     Q_INVOKABLE static QStringList beschriftungen();
+    // The entries of the settings sheet in their order: "schluessel" names the dialog the
+    // sheet opens, "titel" and "text" are what the user reads.
+    Q_INVOKABLE static QVariantList einstellungen();
 
 signals:
     void indexChanged();

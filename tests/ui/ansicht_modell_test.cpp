@@ -95,7 +95,7 @@ private slots:
                            "Porto + Versandkosten | Porto + Versandkosten | 1 XPP | 26,07 | 7 % | "
                            "26,07"}
             << "DE75 5121 0800 1245 1261 99"
-            << "336,90 EUR"
+            << "336,90 €"
             << QByteArray("BCD\n002\n1\nSCT\n\n[Seller name]\nDE75512108001245126199\nEUR336.90"
                           "\n\n\n123456XX");
         QTest::newRow("XRechnung CII")
@@ -104,7 +104,7 @@ private slots:
             << QStringList{"SZ300540 | Denk doch, wie du willst\nEinblicke v. Deutschlands wicht. "
                            "Ökonomen | 1 XPP | 11,78 | 7 % | 11,78"}
             << "DE75 5121 0800 1245 1261 99"
-            << "12,60 EUR"
+            << "12,60 €"
             << QByteArray("BCD\n002\n1\nSCT\n\nVSB - Verlagsservice Braunschweig GmbH\n"
                           "DE75512108001245126199\nEUR12.60\n\n\n123456");
         QTest::newRow("ZUGFeRD-PDF")
@@ -115,7 +115,7 @@ private slots:
                            "2 | Luftballon: Bunt, ca. 500ml | 400 Stück | 0,79 | 19 % | 316,00",
                            "3 | Heiße Luft pro Liter | 200 Liter | 0,10 | 19 % | 20,00"}
             << "DE88 2008 0000 0970 3757 00"
-            << "571,04 EUR"
+            << "571,04 €"
             << QByteArray("BCD\n002\n1\nSCT\nCOBADEFFXXX\nBei Spiel GmbH\n"
                           "DE88200800000970375700\nEUR571.04\n\n\nRE-20171118/506");
     }

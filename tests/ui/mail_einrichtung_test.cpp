@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(m.vonZeile(), QStringLiteral("Von rechnung@example.org über 127.0.0.1"));
         QCOMPARE(m.property("betreff").toString(),
                  QStringLiteral("Rechnung RE-2025-7 von Müller GmbH"));
-        QVERIFY(m.property("text").toString().contains(QStringLiteral("1.190,00 EUR")));
+        QVERIFY(m.property("text").toString().contains(QStringLiteral("1.190,00 €")));
         QCOMPARE(m.anhangZeile(), QStringLiteral("Anhang: RE-2025-7.pdf (ZUGFeRD)"));
 
         m.setProperty("an", QStringLiteral("kunde.example.com"));

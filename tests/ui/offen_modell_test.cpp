@@ -76,14 +76,14 @@ private slots:
         QVERIFY(!m.zahlungBuchen(0, alt, QStringLiteral("21.03.2025"), "50,00", false));
         QVERIFY(m.zahlFehler().contains(QStringLiteral("Zukunft")));
         QVERIFY(!m.zahlungBuchen(0, alt, m.zahlDatum(), QStringLiteral("200,00"), false));
-        QCOMPARE(m.zahlFehler(), QStringLiteral("Offen sind nur 119,00 EUR."));
+        QCOMPARE(m.zahlFehler(), QStringLiteral("Offen sind nur 119,00 €."));
         QVERIFY(!m.zahlungBuchen(0, alt, m.zahlDatum(), QStringLiteral("null"), false));
 
         QVERIFY(
             m.zahlungBuchen(0, alt, QStringLiteral("19.03.2025"), QStringLiteral("100,00"), false));
         QCOMPARE(m.rueckgaengigText(),
-                 alt + QStringLiteral(": 100,00 EUR am 19.03.2025 verbucht, offen bleiben "
-                                      "19,00 EUR."));
+                 alt + QStringLiteral(": 100,00 € am 19.03.2025 verbucht, offen bleiben "
+                                      "19,00 €."));
         QCOMPARE(liste->count(), 2);
         QCOMPARE(m.kopf(), QStringLiteral("2 offen · 257,00 €"));
         QCOMPARE(liste->zeile(0).value("zeile").toString(),
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(m.mahnungVorbereiten(0, nummer));
         QCOMPARE(m.mahnTitel(), QStringLiteral("Mahnung zu ") + nummer);
         QCOMPARE(m.mahnZeile(),
-                 QStringLiteral("Kunde AG · 119,00 EUR offen · 20 Tage über der Fälligkeit\n"
+                 QStringLiteral("Kunde AG · 119,00 € offen · 20 Tage über der Fälligkeit\n"
                                 "Bisher ist kein Schreiben vermerkt."));
         // 20 days would call for the first dunning letter, but no reminder went out yet.
         QCOMPARE(m.mahnVorschlag(), 0);

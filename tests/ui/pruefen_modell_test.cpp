@@ -16,6 +16,7 @@
 using namespace kontorello;
 using namespace kontorello::domain;
 using kontorello::ui::PruefModell;
+using kontorello::ui::StapelListe;
 
 namespace {
 
@@ -163,6 +164,10 @@ private slots:
         QCOMPARE(m.zaehler().at(0).toMap().value("anzahl").toInt(), 2);
         QCOMPARE(m.zaehler().at(1).toMap().value("anzahl").toInt(), 1);
         QCOMPARE(m.zaehler().at(1).toMap().value("farbe").value<QColor>(), QColor("#DC2626"));
+        // Each row names the amount as every screen writes amounts.
+        auto *stapel = static_cast<QAbstractItemModel *>(m.stapel());
+        QCOMPARE(stapel->index(0, 0).data(StapelListe::KlartextRolle).toString(),
+                 QStringLiteral("RE-2025-0117 · 1.972,52 €"));
         m.zeigeStapelEintrag(1);
         QCOMPARE(m.aktuell()->dateiname, QStringLiteral("b.xml"));
         m.beispiel(QStringLiteral("XRechnung"));
@@ -198,7 +203,7 @@ private slots:
         QCOMPARE(z.at(1).toMap().value("wert").toString(), QStringLiteral("05.03.2025"));
         QCOMPARE(z.at(5).toMap().value("label").toString(), QStringLiteral("Gesamtbetrag"));
         QVERIFY(z.at(5).toMap().value("fett").toBool());
-        QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" EUR")));
+        QVERIFY(z.at(5).toMap().value("wert").toString().endsWith(QStringLiteral(" €")));
         QCOMPARE(m.quelleZeile(), bezeichnung(Quelle::xmlUbl));
     }
 
@@ -304,6 +309,37 @@ private slots:
         if (regel >= 0)
             QCOMPARE(liste->index(regel, 0).data(rolle("referenz")).toString(),
                      QStringLiteral("BR-01 · EN 16931"));
+    }
+
+    // The rule id appears once beneath a finding, even where the norm names it as well.
+    void referenzNenntRegelEinmal_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("norm");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("Norm wiederholt die Regel") << "BR-CO-15"
+                                                   << "EN 16931 BR-CO-15"
+                                                   << "BR-CO-15 · EN 16931";
+        QTest::newRow("Norm ohne Regel") << "BR-01"
+                                         << "EN 16931"
+                                         << "BR-01 · EN 16931";
+        QTest::newRow("nur Regel in der Norm") << "BR-DE-15"
+                                               << "BR-DE-15"
+                                               << "BR-DE-15";
+        QTest::newRow("ähnliche Regel bleibt") << "BR-CO-1"
+                                               << "EN 16931 BR-CO-15"
+                                               << "BR-CO-1 · EN 16931 BR-CO-15";
+        QTest::newRow("nur Gesetz") << ""
+                                    << "§ 14 UStG"
+                                    << "§ 14 UStG";
+        QTest::newRow("nichts") << ""
+                                << ""
+                                << "";
+    }
+    void referenzNenntRegelEinmal() {
+        QFETCH(QString, code);
+        QFETCH(QString, norm);
+        QFETCH(QString, erwartet);
+        QCOMPARE(ui::referenzText(code, norm), erwartet);
     }
 
     // A file that breaks the schema is red, says so once, and can still be read.

@@ -24,6 +24,19 @@ QString eur(std::optional<qint64> cents) {
            QStringLiteral("%1").arg(centTeil, 2, 10, QLatin1Char('0'));
 }
 
+QString betragText(std::optional<qint64> cents, const QString &waehrung) {
+    return cents ? eur(cents) + waehrungNachBetrag(waehrung) : eur(cents);
+}
+
+QString waehrungNachBetrag(const QString &waehrung) {
+    const QString w = waehrung.trimmed();
+    if (w.isEmpty())
+        return {};
+    if (w.compare(QLatin1String("EUR"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" €");
+    return u' ' + w;
+}
+
 QString zweiDezimalen(qint64 cent) {
     const quint64 betrag = cent < 0 ? 0 - quint64(cent) : quint64(cent);
     return (cent < 0 ? QStringLiteral("-") : QString()) + QString::number(betrag / 100) + u'.' +

@@ -12,6 +12,11 @@ namespace kontorello::domain {
 
 // German amount of cents with thousands grouping: 123456 -> "1.234,56", none -> "–".
 QString eur(std::optional<qint64> cents);
+// An amount as the screens show it: "1.511,30 €" in euros, "1.511,30 USD" in any other
+// currency, the bare number when the currency is unknown (empty), none -> "–".
+QString betragText(std::optional<qint64> cents, const QString &waehrung = QStringLiteral("EUR"));
+// What follows a number written for the screen in that currency: " €", " USD", or nothing.
+QString waehrungNachBetrag(const QString &waehrung);
 // Machine form of an amount: -1234.05, 0.00.
 QString zweiDezimalen(qint64 cent);
 // Two decimals with a comma and no grouping, as bookkeeping files want it: 123456 -> "1234,56".

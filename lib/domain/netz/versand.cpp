@@ -304,8 +304,8 @@ QString rechnungsmailText(const QString &absenderName, qint64 bruttoCent, const 
     QStringList zeilen{
         QStringLiteral("Guten Tag,"),
         QString(),
-        QStringLiteral("anbei die Rechnung %1 vom %2 über %3 %4.")
-            .arg(nummer, tag(datum), eur(bruttoCent), waehrung),
+        QStringLiteral("anbei die Rechnung %1 vom %2 über %3.")
+            .arg(nummer, tag(datum), betragText(bruttoCent, waehrung)),
         QString(),
         QStringLiteral("Zahlbar bis %1.").arg(tag(faelligAm)),
         QString(),

@@ -16,9 +16,8 @@ constexpr std::array<const char *, 3> SCHRIFTEN = {"serifenlos", "serife", "schr
 constexpr std::array<const char *, 3> LAYOUTS = {"konservativ", "signal", "technisch"};
 
 [[noreturn]] void falscherTyp(const char *schluessel) {
-    throw UngueltigesArgument(
-        QStringLiteral("Das Belegdesign hat einen ungültigen Wert bei \"%1\".")
-            .arg(QLatin1String(schluessel)));
+    throw UngueltigesArgument(QStringLiteral("Das Belegdesign hat einen ungültigen Wert bei „%1“.")
+                                  .arg(QLatin1String(schluessel)));
 }
 
 // The text under the key; none when absent or null.

@@ -63,7 +63,7 @@ std::optional<Nummernbefund> pruefeEigeneUstId(const QString &text) {
     if (s.isEmpty())
         return std::nullopt;
     if (!s.startsWith(QStringLiteral("DE")))
-        return fehler(QStringLiteral("Eine deutsche USt-IdNr. beginnt mit „DE\"."));
+        return fehler(QStringLiteral("Eine deutsche USt-IdNr. beginnt mit „DE“."));
     const QString r = s.mid(2);
     if (r.size() == 9 && std::all_of(r.begin(), r.end(), istZiffer)) {
         if (ustIdPruefziffer(r.left(8)) == r.at(8).unicode() - u'0')
@@ -74,7 +74,7 @@ std::optional<Nummernbefund> pruefeEigeneUstId(const QString &text) {
             "so auf. Bitte mit dem Bescheid des Bundeszentralamts vergleichen."));
     }
     return fehler(
-        QStringLiteral("Nach „DE\" folgen genau 9 Ziffern — hier sind es %1. Beispiel: DE123456789")
+        QStringLiteral("Nach „DE“ folgen genau 9 Ziffern — hier sind es %1. Beispiel: DE123456789")
             .arg(r.size()));
 }
 

@@ -51,16 +51,8 @@ Page {
     }
 
     background: Rectangle { color: Farben.hintergrund }
-    header: ToolBar {
-        Material.background: Farben.leiste
-        Material.foreground: Farben.text
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 16
-            text: "Kunden"
-            font.pixelSize: 20
-            font.weight: Font.Medium
-        }
+    header: Seitenkopf {
+        titel: "Kunden"
     }
 
     BusyIndicator {
@@ -96,8 +88,12 @@ Page {
     }
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 12
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        width: Math.min(parent.width - 24, Farben.seitenBreite)
         visible: modell.anzahl > 0
         spacing: 8
         RowLayout {

@@ -24,16 +24,8 @@ Page {
     }
 
     background: Rectangle { color: Farben.hintergrund }
-    header: ToolBar {
-        Material.background: Farben.leiste
-        Material.foreground: Farben.text
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 16
-            text: "Offene Posten"
-            font.pixelSize: 20
-            font.weight: Font.Medium
-        }
+    header: Seitenkopf {
+        titel: "Offene Posten"
     }
 
     BusyIndicator {
@@ -56,12 +48,17 @@ Page {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 12
+        width: Math.min(parent.width - 24, Farben.seitenBreite)
         visible: liste.count > 0
         spacing: 0
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: kopf.implicitHeight + 24
+            radius: 8
             color: "#FEF3C7"
             Label {
                 id: kopf

@@ -13,21 +13,11 @@ using namespace kontorello::domain;
 
 namespace offentexte {
 
-namespace {
-
-// The page writes euro amounts with the sign it uses everywhere, other currencies by code.
-QString betrag(qint64 cent, const QString &waehrung) {
-    return waehrung == QLatin1String("EUR") ? eur(cent) + QStringLiteral(" €")
-                                            : betragMitWaehrung(cent, waehrung);
-}
-
-} // namespace
-
 QString zeile(const OffenerPosten &p) {
     const QDate f = p.faelligAm.date();
-    QString text = betrag(p.stand.offen, p.stand.waehrung);
+    QString text = betragText(p.stand.offen, p.stand.waehrung);
     if (p.stand.offen != p.stand.forderung)
-        text += QStringLiteral(" (von %1)").arg(betrag(p.stand.forderung, p.stand.waehrung));
+        text += QStringLiteral(" (von %1)").arg(betragText(p.stand.forderung, p.stand.waehrung));
     text += QStringLiteral(" · fällig %1").arg(datumDe(f));
     if (p.tageUeberfaellig == 1)
         text += QStringLiteral(" · 1 Tag über");
@@ -56,10 +46,10 @@ QString kopf(const QList<OffenerPosten> &posten) {
     const QMap<QString, qint64> summen = summenOffen(posten);
     QStringList teile;
     if (summen.contains(QStringLiteral("EUR")))
-        teile << betrag(summen.value(QStringLiteral("EUR")), QStringLiteral("EUR"));
+        teile << betragText(summen.value(QStringLiteral("EUR")), QStringLiteral("EUR"));
     for (auto it = summen.cbegin(); it != summen.cend(); ++it)
         if (it.key() != QLatin1String("EUR"))
-            teile << betrag(it.value(), it.key());
+            teile << betragText(it.value(), it.key());
     return QStringLiteral("%1 offen · %2")
         .arg(posten.size())
         .arg(teile.join(QStringLiteral(" · ")));
@@ -111,7 +101,7 @@ bool OffenModell::zahlungVorbereiten(int zeile, const QString &nummer) {
         return false;
     zahlTitel_ = QStringLiteral("Zahlung zu %1").arg(nummer);
     zahlOffen_ = QStringLiteral("%1 · offen %2")
-                     .arg(p->rechnung.kunde, betragMitWaehrung(p->stand.offen, p->stand.waehrung));
+                     .arg(p->rechnung.kunde, betragText(p->stand.offen, p->stand.waehrung));
     zahlDatum_ = uhr().heute().toString(QStringLiteral("dd.MM.yyyy"));
     zahlBetrag_ = eur(p->stand.offen);
     zahlFehler_.clear();
@@ -139,7 +129,7 @@ bool OffenModell::zahlungBuchen(int zeile, const QString &nummer, const QString 
         return fehler(QStringLiteral("Den erhaltenen Betrag bitte als Zahl über null angeben."));
     if (*cent > p->stand.offen)
         return fehler(QStringLiteral("Offen sind nur %1.")
-                          .arg(betragMitWaehrung(p->stand.offen, p->stand.waehrung)));
+                          .arg(betragText(p->stand.offen, p->stand.waehrung)));
     const bool skonto = restAlsSkonto && *cent < p->stand.offen;
     const bool ok = versuche(
         [&] { ablage_->bucheZahlung(nummer, {.am = am, .betrag = *cent, .skonto = skonto}); },
@@ -148,13 +138,11 @@ bool OffenModell::zahlungBuchen(int zeile, const QString &nummer, const QString 
         return false;
     const qint64 rest = p->stand.offen - *cent;
     QString text = QStringLiteral("%1: %2 am %3 verbucht")
-                       .arg(nummer, betragMitWaehrung(*cent, p->stand.waehrung), datumDe(am));
+                       .arg(nummer, betragText(*cent, p->stand.waehrung), datumDe(am));
     if (skonto)
-        text +=
-            QStringLiteral(", Rest %1 als Skonto").arg(betragMitWaehrung(rest, p->stand.waehrung));
+        text += QStringLiteral(", Rest %1 als Skonto").arg(betragText(rest, p->stand.waehrung));
     else if (rest > 0)
-        text +=
-            QStringLiteral(", offen bleiben %1").arg(betragMitWaehrung(rest, p->stand.waehrung));
+        text += QStringLiteral(", offen bleiben %1").arg(betragText(rest, p->stand.waehrung));
     setzeRueckgabe(Rueckgabe::zahlung, nummer, text + u'.');
     zahlFehler_.clear();
     emit zahlungChanged();
@@ -168,7 +156,7 @@ bool OffenModell::mahnungVorbereiten(int zeile, const QString &nummer) {
         return false;
     mahnTitel_ = QStringLiteral("Mahnung zu %1").arg(p->rechnung.nummer);
     mahnZeile_ = QStringLiteral("%1 · %2 offen · %3 Tage über der Fälligkeit")
-                     .arg(p->rechnung.kunde, betragMitWaehrung(p->stand.offen, p->stand.waehrung))
+                     .arg(p->rechnung.kunde, betragText(p->stand.offen, p->stand.waehrung))
                      .arg(p->tageUeberfaellig);
     const Mahnstufe gesendet = hoechsteGesendete(p->rechnung.mahnungen);
     if (gesendet != Mahnstufe::keine) {

@@ -18,6 +18,16 @@ Page {
 
     PruefModell {
         id: modell
+        // A verdict that just arrived is scrolled into view, its band at the top.
+        onErgebnisDa: Qt.callLater(seite.zeigeErgebnis)
+    }
+    function zeigeErgebnis() {
+        const ziel = modell.hatAktuell ? ergebnisKarte : stapelKarte
+        if (!ziel.visible)
+            return
+        const flaeche = rollen.contentItem
+        const y = ziel.mapToItem(flaeche.contentItem, 0, 0).y - 8
+        flaeche.contentY = Math.max(0, Math.min(y, flaeche.contentHeight - flaeche.height))
     }
 
     // The file picker answered (tests call this in place of the picker).
@@ -64,30 +74,9 @@ Page {
             ansicht.open()
     }
 
-    header: ToolBar {
-        Material.background: Farben.hintergrund
-        Material.elevation: 0
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            Label {
-                text: "Kontorello"
-                font.pointSize: 18
-                font.weight: Font.DemiBold
-                color: Farben.text
-                Layout.fillWidth: true
-            }
-            ToolButton {
-                objectName: "uebergabeEinstellen"
-                text: "⚙"
-                Material.foreground: Farben.text
-                font.pointSize: 16
-                ToolTip.text: "Übergabe einstellen"
-                ToolTip.visible: hovered
-                Accessible.name: "Übergabe einstellen"
-                onClicked: einstellungen.oeffnen()
-            }
-        }
+    // The hand-over settings open from the frame's settings sheet.
+    header: Seitenkopf {
+        titel: "Kontorello"
     }
 
     ScrollView {
@@ -96,7 +85,7 @@ Page {
         contentWidth: availableWidth
 
         ColumnLayout {
-            width: Math.min(rollen.availableWidth - 32, 760)
+            width: Math.min(rollen.availableWidth - 24, Farben.seitenBreite)
             x: (rollen.availableWidth - width) / 2
             spacing: 12
 
@@ -187,6 +176,7 @@ Page {
 
             // The batch list.
             Pane {
+                id: stapelKarte
                 objectName: "stapel"
                 visible: modell.hatStapel && !modell.hatAktuell
                 Layout.fillWidth: true
@@ -263,6 +253,7 @@ Page {
 
             // The result card.
             Pane {
+                id: ergebnisKarte
                 objectName: "ergebnisKarte"
                 visible: modell.hatAktuell
                 Layout.fillWidth: true
@@ -366,11 +357,47 @@ Page {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
+                        // The filter stands above the findings it filters.
+                        RowLayout {
+                            spacing: 8
+                            ButtonGroup { id: filter }
+                            Button {
+                                objectName: "auffaelliges"
+                                text: modell.auffaelligText
+                                checkable: true
+                                flat: true
+                                checked: modell.nurAuffaellige
+                                ButtonGroup.group: filter
+                                onClicked: modell.nurAuffaellige = true
+                                background: Rectangle {
+                                    radius: 16
+                                    color: parent.checked ? Farben.gewaehlt : "transparent"
+                                    border.width: 1
+                                    border.color: parent.checked ? Farben.gewaehlt : "#D6D3D1"
+                                }
+                            }
+                            Button {
+                                objectName: "alle"
+                                text: modell.alleText
+                                checkable: true
+                                flat: true
+                                checked: !modell.nurAuffaellige
+                                ButtonGroup.group: filter
+                                onClicked: modell.nurAuffaellige = false
+                                background: Rectangle {
+                                    radius: 16
+                                    color: parent.checked ? Farben.gewaehlt : "transparent"
+                                    border.width: 1
+                                    border.color: parent.checked ? Farben.gewaehlt : "#D6D3D1"
+                                }
+                            }
+                        }
                         Repeater {
                             model: modell.befunde
                             // A finding, a group heading or the toggle of the technical hints.
                             delegate: ColumnLayout {
                                 id: befundZeile
+                                objectName: art === "befund" ? "befundZeile" : ""
                                 required property string text
                                 required property color farbe
                                 required property string referenz
@@ -423,40 +450,6 @@ Page {
                                             font.pointSize: 9
                                         }
                                     }
-                                }
-                            }
-                        }
-                        RowLayout {
-                            spacing: 8
-                            ButtonGroup { id: filter }
-                            Button {
-                                objectName: "auffaelliges"
-                                text: modell.auffaelligText
-                                checkable: true
-                                flat: true
-                                checked: modell.nurAuffaellige
-                                ButtonGroup.group: filter
-                                onClicked: modell.nurAuffaellige = true
-                                background: Rectangle {
-                                    radius: 16
-                                    color: "transparent"
-                                    border.width: parent.checked ? 2 : 1
-                                    border.color: parent.checked ? Farben.gruen : "#D6D3D1"
-                                }
-                            }
-                            Button {
-                                objectName: "alle"
-                                text: modell.alleText
-                                checkable: true
-                                flat: true
-                                checked: !modell.nurAuffaellige
-                                ButtonGroup.group: filter
-                                onClicked: modell.nurAuffaellige = false
-                                background: Rectangle {
-                                    radius: 16
-                                    color: "transparent"
-                                    border.width: parent.checked ? 2 : 1
-                                    border.color: parent.checked ? Farben.gruen : "#D6D3D1"
                                 }
                             }
                         }

@@ -65,7 +65,7 @@ QString ampelUntertitel(Ampel a) {
     case Ampel::gruen:
         return QStringLiteral("Pflichtangaben vollständig, Beträge stimmen.");
     case Ampel::amber:
-        return QStringLiteral("Nichts Kaputtes, aber etwas ist auffällig.");
+        return QStringLiteral("Gültig, aber etwas ist auffällig – Details unten.");
     case Ampel::rot:
         break;
     }
@@ -100,6 +100,29 @@ QString lokal(const QVariant &wert) {
 
 } // namespace
 
+QString referenzText(const QString &code, const QString &norm) {
+    QStringList woerter = norm.split(u' ', Qt::SkipEmptyParts);
+    woerter.removeAll(code);
+    const QString n = woerter.join(u' ');
+    if (code.isEmpty() || n.isEmpty())
+        return code.isEmpty() ? n : code;
+    return code + QStringLiteral(" · ") + n;
+}
+
+// A batch row's second line: number and amount as the screens write amounts; files that
+// are no e-invoice say what they are.
+static QString stapelText(const Eingangsergebnis &e) {
+    const auto &r = e.rechnung;
+    const bool erechnung =
+        e.quelle == Quelle::xmlUbl || e.quelle == Quelle::xmlCii || e.quelle == Quelle::pdfZugferd;
+    const std::optional<qint64> betrag =
+        r ? (r->zahlbetrag ? r->zahlbetrag : r->brutto) : std::nullopt;
+    if (!erechnung || !r || !betrag)
+        return e.klartext();
+    return r->nummer.value_or(QStringLiteral("(ohne Nummer)")) + QStringLiteral(" · ") +
+           betragText(betrag, r->waehrung.value_or(QString()));
+}
+
 QVariant StapelListe::data(const QModelIndex &index, int rolle) const {
     if (!index.isValid() || index.row() >= ergebnisse_.size())
         return {};
@@ -108,7 +131,7 @@ QVariant StapelListe::data(const QModelIndex &index, int rolle) const {
     case DateinameRolle:
         return e.dateiname;
     case KlartextRolle:
-        return e.klartext();
+        return stapelText(e);
     case FarbeRolle:
         return ampelFarbe(e.ampel);
     case TitelRolle:
@@ -145,13 +168,7 @@ QVariant BefundListe::data(const QModelIndex &index, int rolle) const {
     case FarbeRolle:
         return sevFarbe(b.sev);
     case ReferenzRolle:
-        if (b.code.isEmpty() && b.norm.isEmpty())
-            return QString();
-        if (b.norm.isEmpty())
-            return b.code;
-        if (b.code.isEmpty())
-            return b.norm;
-        return b.code + QStringLiteral(" · ") + b.norm;
+        return referenzText(b.code, b.norm);
     }
     return {};
 }
@@ -251,9 +268,7 @@ QVariantList PruefModell::zeilen() const {
         return t && !t->trimmed().isEmpty() ? *t : QStringLiteral("–");
     };
     const QString waehrung = r.waehrung.value_or(QString());
-    const auto betrag = [&](const std::optional<qint64> &c) {
-        return eur(c) + QLatin1Char(' ') + waehrung;
-    };
+    const auto betrag = [&](const std::optional<qint64> &c) { return betragText(c, waehrung); };
     const auto zeile = [](const QString &label, const QString &wert, bool fett = false) {
         return QVariantMap{{QStringLiteral("label"), label},
                            {QStringLiteral("wert"), wert},
@@ -365,6 +380,7 @@ void PruefModell::zeige(const Eingangsergebnis &e) {
     ablageMeldung_.reset();
     befundeAuffrischen();
     emit geaendert();
+    emit ergebnisDa();
 }
 
 void PruefModell::auswahlBeginnt() {
@@ -425,6 +441,7 @@ void PruefModell::dateienGewaehlt(const QVariantList &dateien) {
                                            .arg(unlesbar.join(QStringLiteral(", ")));
         befundeAuffrischen();
         emit geaendert();
+        emit ergebnisDa();
     } catch (const std::exception &e) {
         beschaeftigt_ = false;
         fehler_ = QStringLiteral("Unerwarteter Fehler: %1").arg(QString::fromUtf8(e.what()));

@@ -15,6 +15,10 @@ namespace kontorello::ui {
 
 class AppSpeicher;
 
+// The small grey line under a finding: the rule id once, then the norm without repeating it
+// ("BR-CO-15" with "EN 16931 BR-CO-15" gives "BR-CO-15 · EN 16931").
+QString referenzText(const QString &code, const QString &norm);
+
 // Rows of the batch list: one checked file each, in the order picked.
 class StapelListe : public QAbstractListModel {
     Q_OBJECT
@@ -165,6 +169,8 @@ public:
 
 signals:
     void geaendert();
+    // A new verdict or batch list stands on the page; the page brings it into view.
+    void ergebnisDa();
 
 private:
     void befundeAuffrischen();

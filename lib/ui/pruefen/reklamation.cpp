@@ -59,7 +59,8 @@ Reklamation reklamation(const Eingangsergebnis &e) {
 
     QString betrag;
     if (g && g->brutto)
-        betrag = QStringLiteral(" über %1 €").arg(eur(*g->brutto));
+        betrag = QStringLiteral(" über %1")
+                     .arg(betragText(*g->brutto, g->waehrung.value_or(QStringLiteral("EUR"))));
     QStringList t;
     t << QStringLiteral("Sehr geehrte Damen und Herren,") << QString()
       << QStringLiteral("vielen Dank für %1%2.").arg(bezug, betrag) << QString();

@@ -26,78 +26,65 @@ Page {
 
     background: Rectangle { color: Farben.hintergrund }
 
-    header: ToolBar {
-        Material.background: Farben.leiste
-        Material.foreground: Farben.text
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
-            Label {
-                textFormat: Text.PlainText
-                text: modell.titel
-                font.pixelSize: 20
-                font.weight: Font.Medium
-                Layout.fillWidth: true
-            }
-            ToolButton {
-                objectName: "sicherungEinlesen"
-                text: "⟲"
-                font.pixelSize: 20
-                enabled: !modell.beschaeftigt
-                ToolTip.visible: hovered
-                ToolTip.text: "Sicherung einlesen"
-                Accessible.name: "Sicherung einlesen"
-                onClicked: sicherungWahl.open()
-            }
-            BusyIndicator {
-                visible: modell.beschaeftigt
-                running: visible
-                Layout.preferredWidth: 32
-                Layout.preferredHeight: 32
-            }
-            Label {
-                textFormat: Text.PlainText
-                visible: modell.beschaeftigt && modell.fortschritt !== ""
-                text: modell.fortschritt
-                color: Farben.textGrau
-            }
-            Button {
-                id: weitergeben
-                objectName: "weitergeben"
-                visible: modell.ablageOffen && !modell.beschaeftigt
-                enabled: modell.weitergebenAktiv
-                text: "Weitergeben"
-                flat: true
-                onClicked: weitergebenMenue.open()
-                Menu {
-                    id: weitergebenMenue
-                    y: weitergeben.height
-                    MenuItem {
-                        objectName: "datev"
-                        text: "An die Kanzlei geben"
-                        Accessible.name: text
-                        contentItem: Column {
-                            Label { text: "An die Kanzlei geben" }
-                            Label { text: "DATEV-Paket mit Belegen"; color: Farben.textGrau; font.pixelSize: 12 }
-                        }
-                        onTriggered: {
-                            modell.datevVorbereiten()
-                            datevDialog.open()
-                        }
+    header: Seitenkopf {
+        titel: modell.titel
+        ToolButton {
+            objectName: "sicherungEinlesen"
+            text: "⟲"
+            font.pixelSize: 20
+            enabled: !modell.beschaeftigt
+            ToolTip.visible: hovered
+            ToolTip.text: "Sicherung einlesen"
+            Accessible.name: "Sicherung einlesen"
+            onClicked: sicherungWahl.open()
+        }
+        BusyIndicator {
+            visible: modell.beschaeftigt
+            running: visible
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+        }
+        Label {
+            textFormat: Text.PlainText
+            visible: modell.beschaeftigt && modell.fortschritt !== ""
+            text: modell.fortschritt
+            color: Farben.textGrau
+        }
+        Button {
+            id: weitergeben
+            objectName: "weitergeben"
+            visible: modell.ablageOffen && !modell.beschaeftigt
+            enabled: modell.weitergebenAktiv
+            text: "Weitergeben"
+            flat: true
+            onClicked: weitergebenMenue.open()
+            Menu {
+                id: weitergebenMenue
+                y: weitergeben.height
+                MenuItem {
+                    objectName: "datev"
+                    text: "An die Kanzlei geben"
+                    Accessible.name: text
+                    contentItem: Column {
+                        Label { text: "An die Kanzlei geben" }
+                        Label { text: "DATEV-Paket mit Belegen"; color: Farben.textGrau; font.pixelSize: 12 }
                     }
-                    MenuItem {
-                        objectName: "pruefer"
-                        text: "Für die Betriebsprüfung"
-                        Accessible.name: text
-                        contentItem: Column {
-                            Label { text: "Für die Betriebsprüfung" }
-                            Label { text: "Originale, Prüfsummen, Doku"; color: Farben.textGrau; font.pixelSize: 12 }
-                        }
-                        onTriggered: {
-                            if (modell.jahre.length > 0)
-                                prueferDialog.open()
-                        }
+                    onTriggered: {
+                        modell.datevVorbereiten()
+                        datevDialog.open()
+                    }
+                }
+                MenuItem {
+                    objectName: "pruefer"
+                    text: "Für die Betriebsprüfung"
+                    Accessible.name: text
+                    contentItem: Column {
+                        Label { text: "Für die Betriebsprüfung" }
+                        Label { text: "Originale, Prüfsummen, Doku"; color: Farben.textGrau; font.pixelSize: 12 }
+                    }
+                    onTriggered: {
+                        if (modell.jahre.length > 0)
+                            prueferDialog.open()
                     }
                 }
             }
@@ -105,8 +92,12 @@ Page {
     }
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 12
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        width: Math.min(parent.width - 24, Farben.seitenBreite)
         spacing: 8
 
         // Segmented switch: exactly one of the three lists.
@@ -126,7 +117,7 @@ Page {
                     ButtonGroup.group: segmente
                     flat: false
                     Material.elevation: 0
-                    Material.background: checked ? Farben.gruenHell : Farben.leiste
+                    Material.background: checked ? Farben.gewaehlt : Farben.leiste
                     Material.foreground: Farben.text
                     font.weight: checked ? Font.Bold : Font.Normal
                     Layout.preferredWidth: 140

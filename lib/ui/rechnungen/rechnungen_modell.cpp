@@ -266,7 +266,7 @@ void RechnungenModell::auffrischen() {
                             {QStringLiteral("kunde"), r.kunde},
                             {QStringLiteral("meta"), rechnungstexte::metaZeile(r)},
                             {QStringLiteral("metaRot"), rechnungstexte::metaRot(r)},
-                            {QStringLiteral("betrag"), eur(r.brutto) + QStringLiteral(" €")},
+                            {QStringLiteral("betrag"), betragText(r.brutto)},
                             {QStringLiteral("hatBauplan"), hatBauplan},
                             {QStringLiteral("gesendet"), r.gesendetAm.has_value()},
                             {QStringLiteral("mailText"), mailText},
@@ -297,7 +297,7 @@ void RechnungenModell::auffrischen() {
             zeilen.append(QVariantMap{
                 {QStringLiteral("nummer"), a.nummer},
                 {QStringLiteral("kopf"), a.nummer + QStringLiteral(" · ") + a.kunde},
-                {QStringLiteral("zeile"), eur(a.brutto) + QStringLiteral(" € · ") +
+                {QStringLiteral("zeile"), betragText(a.brutto) + QStringLiteral(" · ") +
                                               rechnungstexte::datumKurzOhneNull(a.datum)},
                 {QStringLiteral("status"), status},
                 {QStringLiteral("statusFarbe"), farbe},
@@ -316,8 +316,7 @@ void RechnungenModell::auffrischen() {
             eingangBanner_ = rechnungstexte::eingangBanner(liste, jetzt);
         for (qsizetype i = liste.size() - 1; i >= 0; --i) {
             const Eingangsbeleg &b = liste.at(i);
-            QString zeile =
-                b.brutto ? eur(*b.brutto) + QStringLiteral(" €") : QStringLiteral("ohne Betrag");
+            QString zeile = b.brutto ? betragText(*b.brutto) : QStringLiteral("ohne Betrag");
             zeile += b.quelle == QLatin1String("pdfOhne")
                          ? QStringLiteral(" · PDF ohne Rechnungsdaten")
                          : QStringLiteral(" · E-Rechnung");
@@ -530,8 +529,8 @@ void RechnungenModell::stornieren(int zeile, const QString &nummer) {
     if (!eintrag || beschaeftigt() || !rechnungstexte::stornierbar(*eintrag))
         return;
     frage(QStringLiteral("%1 stornieren?").arg(eintrag->nummer),
-          QStringLiteral("Es wird eine Stornorechnung (Typ 384) mit eigener Nummer und negierten "
-                         "Beträgen erstellt. Das Original bleibt unverändert erhalten — so "
+          QStringLiteral("Es wird eine Stornorechnung mit eigener Nummer und negierten Beträgen "
+                         "erstellt. Das Original bleibt unverändert erhalten — so "
                          "verlangt es die GoBD."),
           QStringLiteral("Stornieren"), true, [this, e = *eintrag] {
               if (!ablage_)
@@ -666,10 +665,10 @@ void RechnungenModell::umwandeln(int zeile, const QString &nummer) {
     }
     const QDate heute = uhr().heute();
     frage(QStringLiteral("%1 in Rechnung umwandeln?").arg(a->nummer),
-          QStringLiteral("An %1 über %2 € brutto.\n\nDie Rechnung erhält die nächste fortlaufende "
+          QStringLiteral("An %1 über %2 brutto.\n\nDie Rechnung erhält die nächste fortlaufende "
                          "Nummer, das heutige Datum (%3) und wird festgeschrieben — ab dann ist "
                          "nur noch Storno möglich. Das Angebot bleibt als angenommen erhalten.")
-              .arg(a->kunde, eur(a->brutto), rechnungstexte::datumKurzOhneNull(heute)),
+              .arg(a->kunde, betragText(a->brutto), rechnungstexte::datumKurzOhneNull(heute)),
           QStringLiteral("Umwandeln"), false, [this, angebot = *a, heute] {
               if (!ablage_ || !buch_)
                   return;

@@ -32,10 +32,24 @@ Drawer {
             width: Math.min(parent.width, 720)
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
-            Label {
-                text: "Übergabe an deine Buchhaltung"
-                font.pointSize: 16
-                font.weight: Font.DemiBold
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    text: "Übergabe an deine Buchhaltung"
+                    font.pointSize: 16
+                    font.weight: Font.DemiBold
+                    Layout.fillWidth: true
+                }
+                // Leaves without saving, as Escape and a tap beside the sheet do.
+                ToolButton {
+                    objectName: "uebergabeSchliessen"
+                    text: "✕"
+                    font.pixelSize: 18
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Schließen"
+                    Accessible.name: "Schließen"
+                    onClicked: blatt.close()
+                }
             }
             Label {
                 Layout.fillWidth: true

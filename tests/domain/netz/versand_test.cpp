@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(rechnungsmailText(" Muster GmbH ", 123456, QDate(2025, 3, 4), QDate(2025, 4, 3),
                                    "RE-1", "EUR"),
                  QStringLiteral(
-                     "Guten Tag,\n\nanbei die Rechnung RE-1 vom 04.03.2025 über 1.234,56 EUR.\n\n"
+                     "Guten Tag,\n\nanbei die Rechnung RE-1 vom 04.03.2025 über 1.234,56 €.\n\n"
                      "Zahlbar bis 03.04.2025.\n\nDer Anhang ist zugleich eine maschinenlesbare "
                      "E-Rechnung (ZUGFeRD/Factur-X, EN 16931) und lässt sich direkt einlesen.\n\n"
                      "Viele Grüße\nMuster GmbH"));

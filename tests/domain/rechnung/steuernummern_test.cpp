@@ -14,7 +14,7 @@ const QString PRUEFZIFFER = QStringLiteral(
     "mit dem Bescheid des Bundeszentralamts vergleichen.");
 
 QString laenge(int n) {
-    return QStringLiteral("Nach „DE\" folgen genau 9 Ziffern — hier sind es %1. Beispiel: "
+    return QStringLiteral("Nach „DE“ folgen genau 9 Ziffern — hier sind es %1. Beispiel: "
                           "DE123456789")
         .arg(n);
 }
@@ -41,7 +41,7 @@ private slots:
                                             << "DE123456789" << fehler(PRUEFZIFFER);
         QTest::newRow("eigene kein DE")
             << "eigene"
-            << "AT123456789" << fehler("Eine deutsche USt-IdNr. beginnt mit „DE\".");
+            << "AT123456789" << fehler("Eine deutsche USt-IdNr. beginnt mit „DE“.");
         QTest::newRow("eigene acht Ziffern") << "eigene"
                                              << "DE12345678" << fehler(laenge(8));
         QTest::newRow("eigene Buchstabe zaehlt mit") << "eigene"

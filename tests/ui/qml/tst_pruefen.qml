@@ -20,6 +20,10 @@ TestCase {
         PruefSeite { width: 1000; height: 1400 }
     }
     Component {
+        id: kurzeVorlage
+        PruefSeite { width: 1000; height: 450 }
+    }
+    Component {
         id: erststartVorlage
         ErststartFrage {}
     }
@@ -118,6 +122,22 @@ TestCase {
         tryVerify(() => !rot.frage.visible)
         verify(kind("ablageText").text.startsWith("Als EB-") ||
                kind("ablageText").text.includes("bereits"), kind("ablageText").text)
+    }
+
+    // On a short window a sample's verdict scrolls into view; the findings' filter stands
+    // above the first finding rather than below the list.
+    function test_urteilImBlick() {
+        seite = createTemporaryObject(kurzeVorlage, test)
+        seite.modell.beispiel("Mit Fehlern")
+        const band = kind("bandTitel")
+        tryVerify(() => {
+            const y = band.mapToItem(seite, 0, 0).y
+            return y >= 0 && y + band.height <= seite.height
+        }, 2000, "Urteil nicht im Blick")
+        waitForRendering(seite)
+        const filterY = kind("auffaelliges").mapToItem(seite, 0, 0).y
+        verify(filterY < kind("befundZeile").mapToItem(seite, 0, 0).y)
+        verify(filterY > kind("normSatz").mapToItem(seite, 0, 0).y)
     }
 
     function test_befundFilter() {

@@ -1,0 +1,101 @@
+import QtQuick
+import QtTest
+import Kontorello.Ui
+
+// The settings sheet behind the gear: reachable from every page, each entry opens the dialog
+// that edits it, and the sheet's own button closes it.
+TestCase {
+    id: test
+    name: "Einstellungen"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 800
+
+    Component {
+        id: vorlage
+        Geruest { width: 1280; height: 800 }
+    }
+
+    property var geruest
+    property var einstellungen
+
+    function init() {
+        geruest = createTemporaryObject(vorlage, test)
+        verify(geruest)
+        // Nothing of the sheet is built before the gear is tapped.
+        compare(geruest.einstellungen, null)
+    }
+
+    // With KONTORELLO_FOTOS set, the window as the user sees it at this step.
+    function foto(name) {
+        const ordner = testDaten.fotoOrdner()
+        if (ordner !== "") {
+            wait(300)
+            grabImage(test).save(ordner + "/" + name + ".png")
+        }
+    }
+
+    function oeffneBlatt() {
+        const knopf = findChild(geruest, "einstellungenKnopf")
+        verify(knopf)
+        compare(knopf.Accessible.name, "Einstellungen")
+        waitForRendering(geruest)
+        mouseClick(knopf)
+        einstellungen = geruest.einstellungen
+        verify(einstellungen)
+        tryVerify(() => einstellungen.blatt.opened)
+    }
+
+    function eintrag(schluessel) {
+        const e = findChild(einstellungen.blatt.contentItem, "einstellung_" + schluessel)
+        verify(e, schluessel)
+        return e
+    }
+
+    function test_zahnradAufJederSeiteUndSchliessen() {
+        for (let i = 0; i < 5; ++i) {
+            geruest.modell.waehle(i)
+            oeffneBlatt()
+            if (i === 0)
+                foto("einstellungen")
+            const zu = findChild(einstellungen.blatt.contentItem, "einstellungenSchliessen")
+            verify(zu)
+            compare(zu.Accessible.name, "Schließen")
+            mouseClick(zu)
+            tryVerify(() => !einstellungen.blatt.visible)
+        }
+    }
+
+    function test_eintragOeffnetDialog_data() {
+        return [
+            { tag: "logo", dialog: () => einstellungen.logoDialog },
+            { tag: "design", dialog: () => einstellungen.designDialog },
+            { tag: "nummernkreis", dialog: () => einstellungen.nummernkreisDialog },
+            { tag: "sicherung", dialog: () => einstellungen.sicherungDialog },
+            { tag: "versand", dialog: () => einstellungen.versandDialog },
+            { tag: "postfach", dialog: () => einstellungen.postfachDialog },
+            { tag: "uebergabe", dialog: () => geruest.seite(0).uebergabeEinstellungen }
+        ]
+    }
+    function test_eintragOeffnetDialog(daten) {
+        // From a page other than the creation page, which the dialogs build but do not show.
+        geruest.modell.waehle(3)
+        oeffneBlatt()
+        mouseClick(eintrag(daten.tag))
+        tryVerify(() => !einstellungen.blatt.visible)
+        tryVerify(() => daten.dialog() && daten.dialog().opened, 3000, daten.tag)
+        compare(geruest.modell.index, 3)
+        foto("einstellungen-" + daten.tag)
+        daten.dialog().close()
+    }
+
+    // The company data are the form's seller card: the creation page with that card open.
+    function test_firmendatenFuehrenZurKarte() {
+        oeffneBlatt()
+        mouseClick(eintrag("firma"))
+        tryVerify(() => !einstellungen.blatt.visible)
+        compare(geruest.modell.index, 1)
+        verify(geruest.seite(1).modell.f.firmaOffen)
+    }
+}
