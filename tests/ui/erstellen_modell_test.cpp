@@ -144,11 +144,11 @@ private slots:
         u.kunde("Muster GmbH");
         const QVariantMap z = u.modell.zustand();
         QVERIFY(z.value("hatSumme").toBool());
-        QCOMPARE(z.value("netto").toString(), QStringLiteral("120,00 EUR"));
+        QCOMPARE(z.value("netto").toString(), QStringLiteral("120,00 €"));
         const QVariantMap gruppe = z.value("ustGruppen").toList().at(0).toMap();
         QCOMPARE(gruppe.value("label").toString(), QStringLiteral("USt 19,00 %"));
-        QCOMPARE(gruppe.value("betrag").toString(), QStringLiteral("22,80 EUR"));
-        QCOMPARE(z.value("gesamt").toString(), QStringLiteral("142,80 EUR"));
+        QCOMPARE(gruppe.value("betrag").toString(), QStringLiteral("22,80 €"));
+        QCOMPARE(z.value("gesamt").toString(), QStringLiteral("142,80 €"));
     }
 
     void regelnDerFelder() {
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(z.value("ergebnisText").toString(),
                  QStringLiteral("EN 16931 und XRechnung 3.0: keine Beanstandung"));
         QCOMPARE(z.value("ergebnisNummer").toString(), QStringLiteral("RE-2026-0001"));
-        QCOMPARE(z.value("ergebnisBetrag").toString(), QStringLiteral("142,80 EUR"));
+        QCOMPARE(z.value("ergebnisBetrag").toString(), QStringLiteral("142,80 €"));
         QCOMPARE(z.value("titel").toString(), QStringLiteral("Rechnung ausgestellt"));
         QCOMPARE(u.ablage().rechnungen().size(), 1);
         QVERIFY(QFile::exists(u.ordner.filePath("ausgang/rechnungen/RE-2026-0001.xml")));

@@ -580,7 +580,12 @@ private slots:
         RechnungenModell m;
         m.setzeUhr(u.uhr);
         m.setzeDienste(&u.dienste);
-        QVERIFY2(m.jahresText().endsWith(QStringLiteral(" · offen 119,00 EUR · 1.785,00 USD")),
+        QVERIFY2(m.jahresText().endsWith(QStringLiteral(" · offen 119,00 € · 1.785,00 USD")),
+                 qPrintable(m.jahresText()));
+        // Net and VAT add up euro invoices only; the dollar invoice is named apart.
+        QVERIFY2(m.jahresText().startsWith(QStringLiteral("2025: netto 100,00 € · USt 19,00 € · 1 "
+                                                          "Rechnung · 1 Rechnung in "
+                                                          "Fremdwährung nicht summiert")),
                  qPrintable(m.jahresText()));
     }
 

@@ -117,10 +117,10 @@ QString betragMitWaehrung(qint64 cent, const QString &waehrung) {
 QString summenText(const QMap<QString, qint64> &summen) {
     QStringList teile;
     if (summen.contains(QStringLiteral("EUR")))
-        teile << betragMitWaehrung(summen.value(QStringLiteral("EUR")), QStringLiteral("EUR"));
+        teile << betragText(summen.value(QStringLiteral("EUR")), QStringLiteral("EUR"));
     for (auto it = summen.cbegin(); it != summen.cend(); ++it)
         if (it.key() != QLatin1String("EUR"))
-            teile << betragMitWaehrung(it.value(), it.key());
+            teile << betragText(it.value(), it.key());
     return teile.join(QStringLiteral(" · "));
 }
 

@@ -46,7 +46,8 @@ QString bezeichnung(Zahlstatus status);
 
 // An amount with its currency as letters and lists write it: "1.500,00 USD".
 QString betragMitWaehrung(qint64 cent, const QString &waehrung);
-// Sums per currency, joined: "4.760,00 EUR · 1.500,00 USD", EUR first, the others by code.
+// Sums per currency as the screen writes them: "4.760,00 € · 1.500,00 USD", EUR first, the others
+// by code.
 QString summenText(const QMap<QString, qint64> &summen);
 
 } // namespace kontorello::domain

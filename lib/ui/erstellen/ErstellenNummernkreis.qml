@@ -35,7 +35,12 @@ Rectangle {
         RowLayout {
             visible: karte.nk.aenderbar === false
             Layout.fillWidth: true
-            Label { text: "🔒"; Accessible.name: "Fest" }
+            Image {
+                source: "../symbole/schloss.svg"
+                sourceSize: Qt.size(16, 16)
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Fest"
+            }
             Label { textFormat: Text.PlainText; objectName: "nkFest"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: karte.nk.fest ?? "" }
         }
         Label {

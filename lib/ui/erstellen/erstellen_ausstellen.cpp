@@ -283,8 +283,8 @@ void ErstellenModell::ergebnisBand(QVariantMap &z) const {
                 ? band.text
                 : band.text + QStringLiteral("\n• ") + band.hinweise.join(QStringLiteral("\n• "));
         z[QStringLiteral("ergebnisBetrag")] =
-            eur(gelesen ? gelesen->brutto : std::nullopt) + u' ' +
-            (gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
+            betragText(gelesen ? gelesen->brutto : std::nullopt,
+                       gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
     }
     z[QStringLiteral("hatAusgestellt")] = ausgestellt_.has_value();
 }

@@ -89,16 +89,16 @@ QVariantMap ErstellenModell::zustand() const {
     const auto r = entwurf(f_, heute());
     z[QStringLiteral("hatSumme")] = r.has_value();
     if (r) {
-        const QString w = QStringLiteral(" ") + effektiveWaehrung(f_);
-        z[QStringLiteral("netto")] = eur(r->nettoCent()) + w;
+        const QString w = effektiveWaehrung(f_);
+        z[QStringLiteral("netto")] = betragText(r->nettoCent(), w);
         QVariantList gruppen;
         for (const UstGruppe &g : r->ustGruppen())
             gruppen << QVariantMap{
                 {QStringLiteral("label"),
                  QStringLiteral("USt %1 %").arg(zweiDezimalen(g.satz).replace(u'.', u','))},
-                {QStringLiteral("betrag"), eur(g.steuerCent) + w}};
+                {QStringLiteral("betrag"), betragText(g.steuerCent, w)}};
         z[QStringLiteral("ustGruppen")] = gruppen;
-        z[QStringLiteral("gesamt")] = eur(r->bruttoCent()) + w;
+        z[QStringLiteral("gesamt")] = betragText(r->bruttoCent(), w);
     }
     z[QStringLiteral("titel")] =
         ergebnis_ ? QStringLiteral("Rechnung ausgestellt") : QStringLiteral("Rechnung erstellen");

@@ -1,5 +1,6 @@
 #include "offen/offen_modell.h"
 
+#include "domain/ausgang/zahlungsstand.h"
 #include "domain/basis/format.h"
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "plattform/teilen.h"
@@ -43,16 +44,7 @@ QPair<QString, QString> stufe(Mahnstufe s) {
 QString kopf(const QList<OffenerPosten> &posten) {
     if (posten.isEmpty())
         return QString();
-    const QMap<QString, qint64> summen = summenOffen(posten);
-    QStringList teile;
-    if (summen.contains(QStringLiteral("EUR")))
-        teile << betragText(summen.value(QStringLiteral("EUR")), QStringLiteral("EUR"));
-    for (auto it = summen.cbegin(); it != summen.cend(); ++it)
-        if (it.key() != QLatin1String("EUR"))
-            teile << betragText(it.value(), it.key());
-    return QStringLiteral("%1 offen · %2")
-        .arg(posten.size())
-        .arg(teile.join(QStringLiteral(" · ")));
+    return QStringLiteral("%1 offen · %2").arg(posten.size()).arg(summenText(summenOffen(posten)));
 }
 
 } // namespace offentexte

@@ -168,6 +168,13 @@ QList<Monatssumme> monatssummen(const QList<AbgelegteRechnung> &rechnungen, int 
         if (r.datum.year() != jahr)
             continue;
         Monatssumme &m = monate[r.datum.month() - 1];
+        const QString waehrung =
+            r.bauplan.empty() ? QStringLiteral("EUR")
+                              : r.bauplan.oberesText("waehrung").value_or(QStringLiteral("EUR"));
+        if (waehrung != QLatin1String("EUR")) {
+            ++m.fremdwaehrung;
+            continue;
+        }
         m.netto += r.netto;
         m.ust += r.ust;
         ++m.anzahl;
@@ -363,11 +370,12 @@ void RechnungenModell::baueMonate() {
                                   "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
     const auto summen = rechnungstexte::monatssummen(ablage_->rechnungen(), jahr);
     qint64 netto = 0, ust = 0, hoechster = 0;
-    int anzahl = 0;
+    int anzahl = 0, fremd = 0;
     for (const auto &m : summen) {
         netto += m.netto;
         ust += m.ust;
         anzahl += m.anzahl;
+        fremd += m.fremdwaehrung;
         hoechster = std::max(hoechster, m.netto);
     }
     for (int i = 0; i < 12; ++i) {
@@ -377,17 +385,22 @@ void RechnungenModell::baueMonate() {
             {QStringLiteral("anteil"),
              hoechster > 0 ? std::max<double>(0.0, double(m.netto) / double(hoechster)) : 0.0},
             {QStringLiteral("tipp"),
-             QStringLiteral("%1 %2: netto %3 €, USt %4 €, %5 %6")
+             QStringLiteral("%1 %2: netto %3, USt %4, %5 %6")
                  .arg(QString::fromUtf8(namen[i]))
                  .arg(jahr)
-                 .arg(eur(m.netto), eur(m.ust))
+                 .arg(betragText(m.netto), betragText(m.ust))
                  .arg(m.anzahl)
                  .arg(m.anzahl == 1 ? QStringLiteral("Rechnung") : QStringLiteral("Rechnungen"))}});
     }
-    jahresText_ = QStringLiteral("%1: netto %2 € · USt %3 € · %4 Rechnungen")
+    jahresText_ = QStringLiteral("%1: netto %2 · USt %3 · %4 %5")
                       .arg(jahr)
-                      .arg(eur(netto), eur(ust))
-                      .arg(anzahl);
+                      .arg(betragText(netto), betragText(ust))
+                      .arg(anzahl)
+                      .arg(anzahl == 1 ? QStringLiteral("Rechnung") : QStringLiteral("Rechnungen"));
+    if (fremd > 0)
+        jahresText_ += fremd == 1 ? QStringLiteral(" · 1 Rechnung in Fremdwährung nicht summiert")
+                                  : QStringLiteral(" · %1 Rechnungen in Fremdwährung nicht summiert")
+                                        .arg(fremd);
     // Each currency summed on its own: a USD amount added to EUR would be wrong by the rate.
     if (!offenJeWaehrung_.isEmpty())
         jahresText_ += QStringLiteral(" · offen ") + summenText(offenJeWaehrung_);

@@ -55,8 +55,10 @@ struct Monatssumme {
     qint64 netto = 0;
     qint64 ust = 0;
     int anzahl = 0;
+    int fremdwaehrung = 0; // invoices in another currency, left out of the sums
 };
-// The twelve months of `jahr`, every filed invoice counted (cancellations negative).
+// The twelve months of `jahr`, every filed euro invoice counted (cancellations negative);
+// invoices in another currency are only counted apart, their amounts are no euros.
 QList<Monatssumme> monatssummen(const QList<domain::AbgelegteRechnung> &rechnungen, int jahr);
 } // namespace rechnungstexte
 

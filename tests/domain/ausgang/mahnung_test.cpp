@@ -195,7 +195,7 @@ private slots:
                 QStringLiteral("RE-1"))};
         const auto liste = offenePosten(alle, QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
         QCOMPARE(liste.size(), 2);
-        QCOMPARE(summenText(summenOffen(liste)), QStringLiteral("4.760,00 EUR · 1.500,00 USD"));
+        QCOMPARE(summenText(summenOffen(liste)), QStringLiteral("4.760,00 € · 1.500,00 USD"));
         QCOMPARE(summeOffen(liste), qint64(476000));
         const auto [betreff, text] =
             mahntext(liste.at(1), QStringLiteral("Muster GmbH"), false, Mahnstufe::erinnerung,

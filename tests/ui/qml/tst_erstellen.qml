@@ -108,7 +108,7 @@ TestCase {
 
     function test_1_inlandsrechnungAusstellen() {
         firmaUndKunde("Inland GmbH")
-        compare(findChild(seite, "summeGesamt").text, "142,80 EUR")
+        compare(findChild(seite, "summeGesamt").text, "142,80 €")
         klicke("entwurfKnopf")
         compare(seite.modell.entwuerfe.anzahl, 1)
         compare(findChild(seite, "entwurfKnopf").text, "Entwurf aktualisieren")
@@ -126,7 +126,7 @@ TestCase {
         compare(band.color, Farben.gruen)
         const nummer = findChild(seite, "ergebnisNummer").text
         verify(/^RE-\d{4}-0001$/.test(nummer), nummer)
-        compare(findChild(seite, "ergebnisBetrag").text, "142,80 EUR")
+        compare(findChild(seite, "ergebnisBetrag").text, "142,80 €")
         verify(seite.modell.istAbgelegt(nummer))
         compare(seite.modell.entwuerfe.anzahl, 0)
         compare(findChild(seite, "formular").visible, false)
