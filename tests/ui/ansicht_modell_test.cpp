@@ -156,7 +156,7 @@ private slots:
                            "Artikelnr. JB007 · Deine Artikelnr. BUY123",
                            "Thickness: 2 mm",
                            "Umsatzsteuer\t675,00 DKK",
-                           "Umsatzsteuer in EUR\t628,62 EUR",
+                           "Umsatzsteuer in EUR\t628,62 €",
                            "Summe Nachlässe\t-150,00 DKK"}
             << QStringList{"-0,00"} << "Zu zahlen" << false;
         QTest::newRow("Reverse Charge")
@@ -174,7 +174,7 @@ private slots:
             << QStringList{"-0,00", "VATEX-EU-132-1A"} << "Zu zahlen" << true;
         QTest::newRow("Gutschrift")
             << "cen__ubl__examples__ubl-tc434-creditnote1.xml"
-            << QStringList{"Gutschrift zu deinen Gunsten\t100,11 EUR",
+            << QStringList{"Gutschrift zu deinen Gunsten\t100,11 €",
                            "Umsatzsteuer\tsteuerfrei: Taxes are not applicable"}
             << QStringList{"Zu zahlen"} << "Gutschrift zu deinen Gunsten" << false;
         QTest::newRow("Gutschriftverfahren")

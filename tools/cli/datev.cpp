@@ -108,7 +108,7 @@ int datev(const QStringList &argumente) {
             jetzt.toLocalTime().date()));
         const QList<Eingangsdokument> eingang =
             eingangsablage ? eingangsdokumente(*eingangsablage, einstellungen, exportjahr,
-                                                 beleg::eingangLesefassung)
+                                               beleg::eingangLesefassung)
                            : QList<Eingangsdokument>();
         const DatevPaket paket = datevExportAusAblage(
             ablage, einstellungen, jetzt,

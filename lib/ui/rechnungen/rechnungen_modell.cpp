@@ -398,9 +398,10 @@ void RechnungenModell::baueMonate() {
                       .arg(anzahl)
                       .arg(anzahl == 1 ? QStringLiteral("Rechnung") : QStringLiteral("Rechnungen"));
     if (fremd > 0)
-        jahresText_ += fremd == 1 ? QStringLiteral(" · 1 Rechnung in Fremdwährung nicht summiert")
-                                  : QStringLiteral(" · %1 Rechnungen in Fremdwährung nicht summiert")
-                                        .arg(fremd);
+        jahresText_ +=
+            fremd == 1
+                ? QStringLiteral(" · 1 Rechnung in Fremdwährung nicht summiert")
+                : QStringLiteral(" · %1 Rechnungen in Fremdwährung nicht summiert").arg(fremd);
     // Each currency summed on its own: a USD amount added to EUR would be wrong by the rate.
     if (!offenJeWaehrung_.isEmpty())
         jahresText_ += QStringLiteral(" · offen ") + summenText(offenJeWaehrung_);
@@ -833,8 +834,7 @@ void RechnungenModell::datevExport(const QString &berater, const QString &mandan
             QList<Eingangsdokument> empfangen;
             if (eingang) {
                 melder(QStringLiteral("Empfangene Rechnungen werden gepackt …"));
-                empfangen =
-                    eingangsdokumente(*eingang, e, jahr, beleg::eingangLesefassung);
+                empfangen = eingangsdokumente(*eingang, e, jahr, beleg::eingangLesefassung);
             }
             auto gezaehlt = std::make_shared<std::atomic<int>>(0);
             const auto pdf = [&](const Rechnung &r) {

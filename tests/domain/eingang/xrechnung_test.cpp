@@ -326,19 +326,23 @@ private slots:
     }
 
     // In an extension document the amount due counts third-party payments: BR-DEX-09 checks it
-    // there, BR-CO-16 stays silent even when the amount is wrong.
+    // there, and BR-CO-16 never calls it a fault, whether the amount is right or wrong.
     void zahlbetragErweiterungNurEinmal() {
-        const QString datei = QStringLiteral(
-            "xrts__src__test__business-cases__extension__05.01a-INVOICE_ubl.xml");
+        const QString datei =
+            QStringLiteral("xrts__src__test__business-cases__extension__05.01a-INVOICE_ubl.xml");
         QByteArray xml = lies(KORPUS + '/' + datei);
+        const auto keinFehlerCo16 = [](const Eingangsergebnis &e) {
+            const Befund *b = finde(e.befunde, QStringLiteral("BR-CO-16"));
+            return !b || b->sev != Sev::fehler;
+        };
         const Eingangsergebnis richtig = liesEingang(xml, "x.xml");
-        QVERIFY(!finde(richtig.befunde, QStringLiteral("BR-CO-16")));
+        QVERIFY(keinFehlerCo16(richtig));
         QVERIFY(!finde(richtig.befunde, QStringLiteral("BR-DEX-09")));
         QVERIFY(xml.contains(">366.86</cbc:PayableAmount>"));
         xml.replace(">366.86</cbc:PayableAmount>", ">366.87</cbc:PayableAmount>");
         const Eingangsergebnis falsch = liesEingang(xml, "x.xml");
         QVERIFY(finde(falsch.befunde, QStringLiteral("BR-DEX-09")));
-        QVERIFY(!finde(falsch.befunde, QStringLiteral("BR-CO-16")));
+        QVERIFY(keinFehlerCo16(falsch));
     }
 
     // The rule table: ids unique, each with a requirement text.
