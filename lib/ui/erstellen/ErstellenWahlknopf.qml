@@ -3,14 +3,15 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Kontorello.Ui
 
-// A choice among several (kind of document, a segment): the chosen one in the one green of
-// the app with white text, the others white — the same look wherever the form offers a pick.
+// A choice among several (kind of document, a segment): the chosen one in the app's one
+// colour for "selected" (as the tab bar and the list pages), the others white.
 Button {
     id: knopf
     checkable: true
     flat: false
     Material.elevation: 0
-    Material.background: checked ? Farben.gruen : "white"
-    Material.foreground: checked ? "white" : Farben.text
+    Material.background: checked ? Farben.gewaehlt : "white"
+    Material.foreground: Farben.text
+    font.bold: checked
     Accessible.name: text
 }

@@ -376,8 +376,8 @@ TestCase {
         fuzzyCompare(feld("segment_drittland").width, inland.width, 1)
         fuzzyCompare(feld("segment_zeitraum").width, feld("segment_rechnungsdatum").width, 1)
         verify(inland.checked)
-        compare(inland.Material.background, Farben.gruen)
-        compare(feld("art_standard").Material.background, Farben.gruen)
+        compare(inland.Material.background, Farben.gewaehlt)
+        compare(feld("art_standard").Material.background, Farben.gewaehlt)
         compare(feld("segment_euRc").Material.background, feld("art_angebot").Material.background)
     }
 }
