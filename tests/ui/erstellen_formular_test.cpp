@@ -247,7 +247,7 @@ private slots:
             << Aenderung([](Formular &f) { f.art = Rechnungsart::schluss; })
             << std::optional<QString>(
                    "Schlussrechnung: bitte mindestens eine Anzahlung zum Verrechnen auswählen "
-                   "(oder Rechnungsart „Rechnung\" nutzen).");
+                   "(oder Rechnungsart „Rechnung“ nutzen).");
         // The refusals the CLI gives for a blueprint, word for word.
         QTest::newRow("zahlungsziel über zehn jahre")
             << Aenderung([](Formular &f) { f.zahlungszielTage = 3651; })

@@ -355,7 +355,7 @@ private slots:
         u.modell.ausstellen();
         QCOMPARE(u.frageArt(), QStringLiteral("duplikat"));
         QCOMPARE(u.modell.frage().value("text").toString(),
-                 QStringLiteral("Es gibt bereits KD-0003 „Muster GmbH\" (10115 Berlin). Denselben "
+                 QStringLiteral("Es gibt bereits KD-0003 „Muster GmbH“ (10115 Berlin). Denselben "
                                 "Kunden verwenden oder wirklich neu anlegen?"));
         QCOMPARE(u.modell.frage().value("knoepfe").toStringList(),
                  QStringList({"Abbrechen", "Neu anlegen", "KD-0003 verwenden"}));
@@ -443,7 +443,7 @@ private slots:
         u.modell.entwurfSpeichern();
         QCOMPARE(u.letzteMeldung(),
                  QStringLiteral("Entwurf E-0001 gespeichert — ohne Nummer, jederzeit änderbar. "
-                                "Scharf wird erst „Rechnung ausstellen\"."));
+                                "Scharf wird erst „Rechnung ausstellen“."));
         QCOMPARE(u.modell.zustand().value("entwurfKnopf").toString(),
                  QStringLiteral("Entwurf aktualisieren"));
         u.modell.entwurfSpeichern();

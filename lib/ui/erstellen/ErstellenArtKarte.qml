@@ -39,7 +39,7 @@ ErstellenKarte {
     }
     ErstellenHinweis {
         visible: karte.f.steuerfall === "euRc"
-        text: "Sonstige Leistung an EU-Unternehmer: keine USt, Hinweis „Reverse Charge\" und beide USt-IdNrn. auf der Rechnung. Denk an die Zusammenfassende Meldung (ZM)."
+        text: "Sonstige Leistung an EU-Unternehmer: keine USt, Hinweis „Reverse Charge“ und beide USt-IdNrn. auf der Rechnung. Denk an die Zusammenfassende Meldung (ZM)."
     }
     ErstellenHinweis {
         visible: karte.f.steuerfall === "drittland"

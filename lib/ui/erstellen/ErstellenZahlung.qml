@@ -71,6 +71,6 @@ ErstellenKarte {
     }
     ErstellenHinweis {
         visible: karte.f.art === "standard" && karte.f.wiederkehrend
-        text: "Die erste Rechnung wird sofort ausgestellt (Leistungs-zeitraum = erste Periode). Folgeperioden erscheinen oben als „fällig\" — ein Tipp stellt aus."
+        text: "Die erste Rechnung wird sofort ausgestellt (Leistungs-zeitraum = erste Periode). Folgeperioden erscheinen oben als „fällig“ — ein Tipp stellt aus."
     }
 }

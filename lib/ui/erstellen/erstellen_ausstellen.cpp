@@ -69,7 +69,7 @@ void ErstellenModell::ausstellen() {
     if (verdacht_) {
         stelleFrage(
             QStringLiteral("duplikat"), QStringLiteral("Möglicherweise schon vorhanden"),
-            QStringLiteral("Es gibt bereits %1 „%2\" (%3 %4). Denselben Kunden verwenden "
+            QStringLiteral("Es gibt bereits %1 „%2“ (%3 %4). Denselben Kunden verwenden "
                            "oder wirklich neu anlegen?")
                 .arg(verdacht_->kundennummer, verdacht_->name, verdacht_->plz, verdacht_->ort),
             {QStringLiteral("Abbrechen"), QStringLiteral("Neu anlegen"),
@@ -115,7 +115,7 @@ void ErstellenModell::ladeNurDieseRechnung() {
 
 void ErstellenModell::frageKundeSpeichern() {
     stelleFrage(QStringLiteral("kundeSpeichern"), QStringLiteral("Kunden dauerhaft speichern?"),
-                QStringLiteral("„%1\" in den Kundenstamm aufnehmen? Dann bekommt er eine "
+                QStringLiteral("„%1“ in den Kundenstamm aufnehmen? Dann bekommt er eine "
                                "fortlaufende Kundennummer und steht künftig zur Auswahl — auch "
                                "für Dauer- und Schlussrechnungen.")
                     .arg(f_.kName.trimmed()),

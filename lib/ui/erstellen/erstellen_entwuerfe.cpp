@@ -30,7 +30,7 @@ void ErstellenModell::entwurfSpeichern() {
                                               f_.entwurfId, entwurfsTitel(f_));
         f_.entwurfId = e.id;
         melde(QStringLiteral("Entwurf %1 gespeichert — ohne Nummer, jederzeit änderbar. Scharf "
-                             "wird erst „Rechnung ausstellen\".")
+                             "wird erst „Rechnung ausstellen“.")
                   .arg(e.id));
     });
     ladeListen();

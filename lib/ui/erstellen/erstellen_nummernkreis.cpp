@@ -43,7 +43,7 @@ QVariantMap ErstellenModell::nummernkreis() const {
     m[QStringLiteral("kuerzelHinweis")] =
         !k.isEmpty() && !nkEigenes_ && nkAufbau_ == 1
             ? QStringLiteral("Der gewählte Aufbau verwendet dein Kürzel nicht. Wähle unten einen "
-                             "Aufbau mit „%1\", wenn es auf der Nummer stehen soll.")
+                             "Aufbau mit „%1“, wenn es auf der Nummer stehen soll.")
                   .arg(k)
             : QString();
     QStringList chips;

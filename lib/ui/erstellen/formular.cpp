@@ -418,7 +418,7 @@ std::optional<QString> pruefeVorAusstellen(const Formular &f, const QDate &heute
                               "wird — die Zuordnung ist Pflicht.");
     if (f.art == Rechnungsart::schluss && f.anzahlungen.isEmpty())
         return QStringLiteral("Schlussrechnung: bitte mindestens eine Anzahlung zum Verrechnen "
-                              "auswählen (oder Rechnungsart „Rechnung\" nutzen).");
+                              "auswählen (oder Rechnungsart „Rechnung“ nutzen).");
     // The same refusal the CLI gives for a blueprint.
     return ausstellungsmangel(*r);
 }
@@ -551,7 +551,7 @@ QStringList xrechnungHinweise(const Formular &f) {
     const QString referenz = f.kReferenz.trimmed();
     if (siehtAusWieBehoerde(k.name) && !siehtAusWieLeitwegId(referenz))
         h << QStringLiteral("Der Kunde sieht nach einer Behörde aus: trag seine Leitweg-ID unter "
-                            "„Leitweg-ID / Kundenreferenz\" ein (BR-DE-15).");
+                            "„Leitweg-ID / Kundenreferenz“ ein (BR-DE-15).");
     return h;
 }
 
