@@ -775,20 +775,6 @@ QString zahlungszeile(const Beleg &b) {
     return skonto ? ziel + u'\n' + *skonto : ziel;
 }
 
-// EPC069-12 lets a payment code leave out the BIC only for accounts inside the EEA.
-bool ibanImEwr(const QString &iban) {
-    static const QStringList EWR = {
-        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CY"),
-        QStringLiteral("CZ"), QStringLiteral("DE"), QStringLiteral("DK"), QStringLiteral("EE"),
-        QStringLiteral("ES"), QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("GR"),
-        QStringLiteral("HR"), QStringLiteral("HU"), QStringLiteral("IE"), QStringLiteral("IS"),
-        QStringLiteral("IT"), QStringLiteral("LI"), QStringLiteral("LT"), QStringLiteral("LU"),
-        QStringLiteral("LV"), QStringLiteral("MT"), QStringLiteral("NL"), QStringLiteral("NO"),
-        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("RO"), QStringLiteral("SE"),
-        QStringLiteral("SI"), QStringLiteral("SK")};
-    return EWR.contains(iban.trimmed().left(2).toUpper());
-}
-
 // The payment code for the page: only where the design asks for it and, for an account outside
 // the EEA, only with the design's BIC.
 std::optional<QrCode> zahlcode(const Beleg &b) {
