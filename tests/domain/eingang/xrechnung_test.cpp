@@ -320,7 +320,8 @@ private slots:
         QVERIFY(warnung->technisch);
         QCOMPARE(xr.ampel, Ampel::gruen);
         xml.replace(XR30, "urn:cen.eu:en16931:2017");
-        const Befund *en = finde(liesEingang(xml, "x.xml").befunde, QStringLiteral("BR-CL-23"));
+        const Eingangsergebnis ohneXrechnung = liesEingang(xml, "x.xml");
+        const Befund *en = finde(ohneXrechnung.befunde, QStringLiteral("BR-CL-23"));
         QVERIFY(en);
         QCOMPARE(en->sev, Sev::fehler);
     }
