@@ -62,7 +62,7 @@ ErstellenKarte {
     }
     RowLayout {
         Layout.fillWidth: true
-        Label { text: "Rechnungstexte"; Layout.preferredWidth: 120 }
+        Label { textFormat: Text.PlainText; text: "Rechnungstexte"; Layout.preferredWidth: 120 }
         ComboBox {
             Layout.fillWidth: true
             model: karte.zs.sprachen
@@ -72,7 +72,7 @@ ErstellenKarte {
             Accessible.name: "Rechnungstexte"
             onActivated: karte.modell.setze("sprache", currentValue)
         }
-        Label { text: "Währung"; leftPadding: 12; visible: karte.zs.waehrungWaehlbar }
+        Label { textFormat: Text.PlainText; text: "Währung"; leftPadding: 12; visible: karte.zs.waehrungWaehlbar }
         ComboBox {
             visible: karte.zs.waehrungWaehlbar
             model: ["EUR", "USD", "CHF", "GBP"]

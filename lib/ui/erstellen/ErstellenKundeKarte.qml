@@ -43,7 +43,7 @@ ErstellenKarte {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { text: "Land"; font.pointSize: 9; color: Farben.textGrau }
+            Label { textFormat: Text.PlainText; text: "Land"; font.pointSize: 9; color: Farben.textGrau }
             ComboBox {
                 id: landWahl
                 objectName: "feld_kLand"
@@ -62,6 +62,7 @@ ErstellenKarte {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 visible: (karte.zs.feldHinweise.kLand ?? "") !== ""
                 Layout.fillWidth: true
                 text: karte.zs.feldHinweise.kLand ?? ""
