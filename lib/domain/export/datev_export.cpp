@@ -580,9 +580,14 @@ QString datevLiesmich(const DatevEinstellungen &einstellungen, int anzahlRechnun
                       const DatevPaketinhalt &inhalt) {
     // Only what the package really holds is listed, so the adviser never looks for a file.
     QString teile;
-    if (inhalt.documentXml)
+    if (inhalt.documentXml) {
         teile += QStringLiteral(
             "document.xml              Belegverzeichnis, verknüpft die PDFs mit den Buchungen\n");
+        // Received invoices are listed there too, without a booking to link to.
+        if (inhalt.eingang)
+            teile += QStringLiteral("                          und führt die empfangenen "
+                                    "Rechnungen als Belege auf\n");
+    }
     if (inhalt.pdfs)
         teile += QStringLiteral(
             "<Rechnungsnummer>.pdf     die Rechnungen als PDF (Belegbild zur Buchung)\n");
