@@ -408,10 +408,11 @@ private slots:
         l.titel = "Rechnung EB-200";
         l.vermerk = "Lesefassung einer empfangenen E-Rechnung – maßgeblich ist die XML-Datei";
         l.quelle = "Gelesen aus gross.xml (UBL)";
-        l.parteien = {{"Verkäufer", {"Lieferant GmbH", "Industriestraße 7", "70173 Stuttgart",
-                                     "USt-IdNr. DE123456789"}},
-                      {"Käufer", {"Kunde AG", "Marktplatz 1", "80331 München"}},
-                      {"Lieferanschrift", {"Lager Nord", "Hafenweg 3", "20457 Hamburg"}}};
+        l.parteien = {
+            {"Verkäufer",
+             {"Lieferant GmbH", "Industriestraße 7", "70173 Stuttgart", "USt-IdNr. DE123456789"}},
+            {"Käufer", {"Kunde AG", "Marktplatz 1", "80331 München"}},
+            {"Lieferanschrift", {"Lager Nord", "Hafenweg 3", "20457 Hamburg"}}};
         l.angaben = {{"Rechnungsdatum", "05.03.2025"},
                      {"Fällig am", "04.04.2025"},
                      {"Bestellnummer", "B-4711"},
@@ -419,12 +420,10 @@ private slots:
         const QString einheiten[] = {"2 Stück", "1,5 Stunden", "12,345 kg", "1 pauschal"};
         const QString saetze[] = {"19 %", "7 %", "steuerfrei", "Reverse Charge"};
         for (int i = 1; i <= 200; ++i) {
-            LesePosition p{QString::number(i),
-                           QStringLiteral("Schrauben M4 verzinkt, Packung %1").arg(i),
-                           einheiten[i % 4],
-                           i % 10 == 0 ? "1.234.567,89" : "10,00",
-                           saetze[i % 4],
-                           i % 10 == 0 ? "2.469.135,78" : "20,00"};
+            LesePosition p{
+                QString::number(i), QStringLiteral("Schrauben M4 verzinkt, Packung %1").arg(i),
+                einheiten[i % 4],   i % 10 == 0 ? "1.234.567,89" : "10,00",
+                saetze[i % 4],      i % 10 == 0 ? "2.469.135,78" : "20,00"};
             if (i % 7 == 0)
                 p.details = "Artikelnr. A-" + QString::number(i) +
                             " · Herkunftsland DE\nNachlass: Mengenrabatt (10 % von 22,22): -2,22";
