@@ -1,7 +1,9 @@
 // Long input must not stall the pages: a one-megabyte description on our own invoice (laid
 // out alone and as the whole PDF, as words and as one unbroken run), and a received invoice of
-// 50,000 lines (read and composed for the window, shown in "Rechnung ansehen", and as the
-// readable PDF). Every case grows linearly with the text; the layout cases stay under a second.
+// 50,000 lines (read and composed for the window, shown in "Rechnung ansehen", as the readable
+// PDF, and that PDF straight from the XML). Every case grows linearly with the text; the layout
+// cases stay under a second.
+#include "beleg/lesefassung.h"
 #include "beleg/lesefassung_pdf.h"
 #include "beleg/schriften.h"
 #include "beleg/sicht_pdf.h"
@@ -179,6 +181,21 @@ void ansichtAlsPdf(benchmark::State &state) {
         benchmark::DoNotOptimize(beleg::baueLesefassungPdf(*modell.fassung()).constData());
 }
 
+// The readable PDF straight from the XML, as a package carries it beside the original:
+// reading, composing and the PDF together.
+void lesefassungAusXml(benchmark::State &state) {
+    const QByteArray xml = empfangen(int(state.range(0)));
+    qint64 groesse = 0;
+    for (auto _ : state) {
+        const std::optional<QByteArray> pdf =
+            beleg::eingangLesefassung(xml, QStringLiteral("gross.xml"));
+        if (!pdf)
+            state.SkipWithError("Rechnung nicht lesbar");
+        groesse = pdf ? pdf->size() : 0;
+    }
+    state.counters["bytes"] = double(groesse);
+}
+
 } // namespace
 
 BENCHMARK(beschreibungSetzen)->Apply(groessen)->Unit(benchmark::kMillisecond);
@@ -186,6 +203,7 @@ BENCHMARK(seiteMitBeschreibung)->Apply(groessen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtLaden)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtZeigen)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtAlsPdf)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(lesefassungAusXml)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

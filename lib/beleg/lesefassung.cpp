@@ -279,16 +279,17 @@ Lesefassung lesefassung(const Rechnungsansicht &a, const QString &quelle, bool e
     if (!a.steuerwaehrung.isEmpty() && a.steuerwaehrung != a.waehrung)
         angabe(QStringLiteral("Umsatzsteuer in"), a.steuerwaehrung);
 
+    l.positionen.reserve(a.positionen.size());
     for (const AnsichtPosition &p : a.positionen) {
-        QStringList text{p.bezeichnung};
+        QString text = p.bezeichnung;
         if (!p.beschreibung.isEmpty() && p.beschreibung != p.bezeichnung)
-            text << p.beschreibung;
+            text += u'\n' + p.beschreibung;
         if (!p.notiz.isEmpty())
-            text << p.notiz;
+            text += u'\n' + p.notiz;
         QString preis = betragDe(p.einzelpreis);
         if (!p.preisbasis.isEmpty() && zahlDe(p.preisbasis) != QLatin1String("1"))
             preis += QStringLiteral(" je ") + zahlDe(p.preisbasis);
-        l.positionen.append({p.nummer, text.join(u'\n'), mengeUndEinheit(p), preis,
+        l.positionen.append({p.nummer, std::move(text), mengeUndEinheit(p), preis,
                              satzMitKategorie(p.kategorie, p.satz, true), betragDe(p.netto),
                              positionsDetails(p, w), p.ebene});
     }

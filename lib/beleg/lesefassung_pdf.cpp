@@ -6,13 +6,15 @@
 #include "beleg/textsatz.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextOption>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kontorello::beleg {
@@ -38,17 +40,25 @@ public:
     Seiten(QPdfWriter &schreiber, QPainter &p, const Schriftsatz &s, const Lesefassung &l)
         : schreiber_(schreiber), p_(p), s_(s), l_(l) {}
 
-    QFont font(bool fett, qreal groesse) const {
+    // A font already resolved for the writer, made once per face and size, so every text set
+    // in it shares one font engine instead of looking it up again (the header and the foot
+    // ask for theirs on every page).
+    QFont font(bool fett, qreal groesse) {
+        for (const auto &[schluessel, f] : fonts_)
+            if (schluessel.first == fett && schluessel.second == groesse)
+                return f;
         QFont f = (fett ? s_.fett : s_.normal).font;
         f.setPointSizeF(groesse);
-        return f;
+        fonts_.push_back({{fett, groesse}, QFont(f, &schreiber_)});
+        return fonts_.back().second;
     }
     Textsatz satz(const QFont &f, qreal breite, const QString &text) const {
         return Textsatz(f, breite, text, &schreiber_);
     }
-    qreal hoehe(const Textsatz &t) const {
-        return std::max(t.hoehe(), QFontMetricsF(t.font(), &schreiber_).height());
+    std::shared_ptr<const Textsatz> zelle(const QFont &f, qreal breite, const QString &text) const {
+        return std::make_shared<const Textsatz>(f, breite, text, &schreiber_);
     }
+    static qreal hoehe(const Textsatz &t) { return std::max(t.hoehe(), t.zeilenhoehe()); }
     qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
         return hoehe(satz(f, breite, text));
     }
@@ -61,10 +71,11 @@ public:
         return hoehe(t);
     }
 
-    // One cell of a row: set text at an x position, aligned in its width.
+    // One cell of a row: set text at an x position, aligned in its width. Cells of the same
+    // text in the same column share one layout.
     struct Zelle {
         qreal x;
-        Textsatz satz;
+        std::shared_ptr<const Textsatz> satz;
         QColor farbe;
         Qt::Alignment ausrichtung = Qt::AlignLeft;
     };
@@ -77,15 +88,20 @@ public:
         qreal h = 0;
         const Zelle *hoechste = nullptr;
         for (const Zelle &z : zellen) {
-            if (!hoechste || hoehe(z.satz) > h)
+            const qreal zh = hoehe(*z.satz);
+            if (!hoechste || zh > h)
                 hoechste = &z;
-            h = std::max(h, hoehe(z.satz));
+            h = std::max(h, zh);
         }
         const auto malen = [&](qreal oben, qreal von, qreal bis) {
+            const QFont *font = nullptr;
             for (const Zelle &z : zellen) {
-                p_.setFont(z.satz.font());
+                // Cells of a row mostly share their font; setting it again costs a copy.
+                if (!font || !(*font == z.satz->font()))
+                    p_.setFont(z.satz->font());
+                font = &z.satz->font();
                 p_.setPen(z.farbe);
-                z.satz.malen(p_, QPointF(z.x, oben), z.ausrichtung, von, bis);
+                z.satz->malen(p_, QPointF(z.x, oben), z.ausrichtung, von, bis);
             }
         };
         if (h + 2 * rand <= (UNTEN - OBEN) / 2 || !hoechste) {
@@ -95,7 +111,7 @@ public:
             y += h + 2 * rand;
             return h;
         }
-        std::vector<qreal> schnitte = hoechste->satz.schnitte();
+        std::vector<qreal> schnitte = hoechste->satz->schnitte();
         schnitte.push_back(h);
         y += rand;
         qreal von = 0;
@@ -130,7 +146,7 @@ public:
     // where it is taller than the rest of this one.
     void absatz(const QFont &f, const QColor &farbe, const QString &text) {
         std::vector<Zelle> zellen;
-        zellen.push_back({LINKS, satz(f, BREITE, text), farbe});
+        zellen.push_back({LINKS, zelle(f, BREITE, text), farbe});
         reihe(zellen, 0);
     }
     void linie(qreal y, const QColor &farbe, qreal staerke) {
@@ -166,6 +182,7 @@ private:
     QPainter &p_;
     const Schriftsatz &s_;
     const Lesefassung &l_;
+    std::vector<std::pair<std::pair<bool, qreal>, QFont>> fonts_;
     int seite_ = 0;
 };
 
@@ -233,8 +250,8 @@ void zeilen(Seiten &s, const QList<LeseZeile> &liste, qreal x, qreal breite, qre
     for (const LeseZeile &z : liste) {
         const QFont f = s.font(z.fett, z.fett ? 10 : 9);
         std::vector<Seiten::Zelle> zellen;
-        zellen.push_back({x, s.satz(f, labelB - 6, z.label), z.fett ? QColor(Qt::black) : GRAU});
-        zellen.push_back({x + labelB, s.satz(f, breite - labelB, z.wert), QColor(Qt::black),
+        zellen.push_back({x, s.zelle(f, labelB - 6, z.label), z.fett ? QColor(Qt::black) : GRAU});
+        zellen.push_back({x + labelB, s.zelle(f, breite - labelB, z.wert), QColor(Qt::black),
                           labelB < breite / 2 ? Qt::AlignLeft : Qt::AlignRight});
         s.reihe(zellen, 0);
         s.y += 2;
@@ -265,14 +282,34 @@ void positionen(Seiten &s, const Lesefassung &l) {
     tabellenkopf(s);
     const QFont f = s.font(false, 8.5);
     const QFont klein = s.font(false, 7.5);
+    // Quantities, prices, rates and amounts repeat from line to line: each column sets a short
+    // text once and paints that layout wherever it appears again.
+    constexpr qsizetype WIEDERHOLT_LAENGE = 64, WIEDERHOLT_ANZAHL = 4096;
+    QHash<QString, std::shared_ptr<const Textsatz>> wiederholt[6];
+    std::vector<Seiten::Zelle> zellen;
+    zellen.reserve(6);
     for (const LesePosition &p : l.positionen) {
-        const QString t[6] = {p.nummer, p.bezeichnung, p.menge, p.einzelpreis, p.satz, p.netto};
+        const QString *t[6] = {&p.nummer,      &p.bezeichnung, &p.menge,
+                               &p.einzelpreis, &p.satz,        &p.netto};
         const qreal einzug = std::clamp(p.ebene, 0, EBENEN_HOECHSTENS) * EINZUG;
-        std::vector<Seiten::Zelle> zellen;
+        zellen.clear();
         qreal x = LINKS;
         for (int i = 0; i < 6; ++i) {
             const qreal rein = i < 2 ? einzug : 0;
-            zellen.push_back({x + 3 + rein, s.satz(f, SP[i] - 6 - rein, t[i]), QColor(Qt::black),
+            std::shared_ptr<const Textsatz> satz;
+            if (i >= 2 && t[i]->size() <= WIEDERHOLT_LAENGE) {
+                auto &bekannt = wiederholt[i];
+                if (auto it = bekannt.constFind(*t[i]); it != bekannt.cend()) {
+                    satz = *it;
+                } else {
+                    satz = s.zelle(f, SP[i] - 6, *t[i]);
+                    if (bekannt.size() < WIEDERHOLT_ANZAHL)
+                        bekannt.insert(*t[i], satz);
+                }
+            } else {
+                satz = s.zelle(f, SP[i] - 6 - rein, *t[i]);
+            }
+            zellen.push_back({x + 3 + rein, std::move(satz), QColor(Qt::black),
                               i < 2 ? Qt::AlignLeft : Qt::AlignRight});
             x += SP[i];
         }
@@ -282,7 +319,7 @@ void positionen(Seiten &s, const Lesefassung &l) {
             s.y -= 2;
             const qreal links = LINKS + SP[0] + 3 + einzug;
             std::vector<Seiten::Zelle> details;
-            details.push_back({links, s.satz(klein, RECHTS - links - 3, p.details), GRAU});
+            details.push_back({links, s.zelle(klein, RECHTS - links - 3, p.details), GRAU});
             s.reihe(details, 0, [&s] { tabellenkopf(s); });
             s.y += 3;
         }
@@ -297,7 +334,7 @@ void texte(Seiten &s, const Lesefassung &l) {
         s.y += s.text(LINKS, s.y, BREITE, s.font(true, 9), Qt::black, b.titel) + 2;
         for (const QString &z : b.zeilen) {
             std::vector<Seiten::Zelle> zellen;
-            zellen.push_back({LINKS, s.satz(s.font(false, 8.5), BREITE, z), QColor(Qt::black)});
+            zellen.push_back({LINKS, s.zelle(s.font(false, 8.5), BREITE, z), QColor(Qt::black)});
             s.reihe(zellen, 0);
             s.y += 2;
         }

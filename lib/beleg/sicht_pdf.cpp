@@ -135,7 +135,7 @@ public:
     qreal hoehe(const QFont &f, qreal breite, const QString &text) const {
         return hoehe(satz(f, breite, text));
     }
-    qreal hoehe(const Textsatz &s) const { return std::max(s.hoehe(), zeilenhoehe(s.font())); }
+    qreal hoehe(const Textsatz &s) const { return std::max(s.hoehe(), s.zeilenhoehe()); }
     // Paints wrapped text into the box, grown to the text's height, and returns that height.
     qreal text(const QRectF &box, int ausrichtung, const QFont &f, const QColor &farbe,
                const QString &text) {

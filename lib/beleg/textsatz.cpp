@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kontorello::beleg {
@@ -17,6 +18,9 @@ constexpr qsizetype FENSTER = 1000;
 
 // Line feeds become line separators and carriage returns and tabs blanks, as drawText does.
 QString vorbereitet(const QString &text) {
+    const auto anders = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), anders))
+        return text; // shared, not copied: most cells are one plain line
     QString t = text;
     for (QChar &c : t) {
         if (c == u'\n')
@@ -33,6 +37,7 @@ Textsatz::Textsatz(const QFont &font, qreal breite, const QString &text, QPaintD
     : font_(font), kastenBreite_(breite) {
     const QFont f = geraet ? QFont(font, geraet) : font;
     const QFontMetricsF fm(f);
+    zeilenhoehe_ = fm.height();
     if (text.isEmpty()) {
         hoehe_ = fm.height();
         return;

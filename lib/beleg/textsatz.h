@@ -28,6 +28,8 @@ public:
 
     // Height of all lines; at least one line, also for empty text.
     qreal hoehe() const { return hoehe_; }
+    // Height of one line of the font on the device, whatever the text.
+    qreal zeilenhoehe() const { return zeilenhoehe_; }
     // Width of the widest line.
     qreal breite() const { return breite_; }
     int zeilenzahl() const { return int(zeilen_.size()); }
@@ -58,6 +60,7 @@ private:
     qreal kastenBreite_ = 0;
     qreal breite_ = 0;
     qreal hoehe_ = 0;
+    qreal zeilenhoehe_ = 0;
 };
 
 } // namespace kontorello::beleg

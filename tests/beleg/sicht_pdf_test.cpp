@@ -399,6 +399,78 @@ private slots:
         QVERIFY2(fehlt.isEmpty(), qPrintable(fehlt.mid(0, 20).join(' ')));
     }
 
+    // The readable page of a received invoice with many lines keeps its look word for word:
+    // repeated units, rates and amounts, sub-lines, details below a line, a wrapped
+    // description, a line taller than the rest of its page, the header on every page, totals
+    // and payment. Its word boxes are compared with daten/woerter like the matrix.
+    void lesefassungWieGespeichert() {
+        Lesefassung l;
+        l.titel = "Rechnung EB-200";
+        l.vermerk = "Lesefassung einer empfangenen E-Rechnung – maßgeblich ist die XML-Datei";
+        l.quelle = "Gelesen aus gross.xml (UBL)";
+        l.parteien = {
+            {"Verkäufer",
+             {"Lieferant GmbH", "Industriestraße 7", "70173 Stuttgart", "USt-IdNr. DE123456789"}},
+            {"Käufer", {"Kunde AG", "Marktplatz 1", "80331 München"}},
+            {"Lieferanschrift", {"Lager Nord", "Hafenweg 3", "20457 Hamburg"}}};
+        l.angaben = {{"Rechnungsdatum", "05.03.2025"},
+                     {"Fällig am", "04.04.2025"},
+                     {"Bestellnummer", "B-4711"},
+                     {"Währung", "EUR"}};
+        const QString einheiten[] = {"2 Stück", "1,5 Stunden", "12,345 kg", "1 pauschal"};
+        const QString saetze[] = {"19 %", "7 %", "steuerfrei", "Reverse Charge"};
+        for (int i = 1; i <= 200; ++i) {
+            LesePosition p{
+                QString::number(i), QStringLiteral("Schrauben M4 verzinkt, Packung %1").arg(i),
+                einheiten[i % 4],   i % 10 == 0 ? "1.234.567,89" : "10,00",
+                saetze[i % 4],      i % 10 == 0 ? "2.469.135,78" : "20,00"};
+            if (i % 7 == 0)
+                p.details = "Artikelnr. A-" + QString::number(i) +
+                            " · Herkunftsland DE\nNachlass: Mengenrabatt (10 % von 22,22): -2,22";
+            if (i % 9 == 0)
+                p.ebene = 1 + i % 3;
+            if (i == 50)
+                p.bezeichnung += "\nMontage vor Ort einschließlich Anfahrt, Entsorgung der "
+                                 "Verpackung und Einweisung des Personals in die Bedienung";
+            if (i == 120)
+                p.bezeichnung = nummerierteWoerter(1300, "h").join(' ');
+            l.positionen.append(p);
+        }
+        l.summen = {{"Summe Positionen", "49.383.115,60 €"},
+                    {"USt 19 % auf 20.000,00", "3.800,00 €"},
+                    {"Gesamtbetrag", "49.386.915,60 €"},
+                    {"Zu zahlen", "49.386.915,60 €", true}};
+        l.texte = {{"Zahlungsbedingungen", {"2 % Skonto bei Zahlung innerhalb von 10 Tagen"}}};
+        l.zahlung = {{"Zahlungsart", "SEPA-Überweisung"},
+                     {"IBAN", "DE02 1203 0000 0000 2020 51"},
+                     {"Betrag", "49.386.915,60 €", true}};
+        l.girocode = QByteArray("BCD\n002\n1\nSCT\n\nLieferant GmbH\nDE02120300000000202051\n"
+                                "EUR49386915.60\n\n\nEB-200");
+
+        const QString pfad = schreibe("Lesefassung_200_Positionen.pdf", baueLesefassungPdf(l));
+        const Lauf check = starte("qpdf", {"--check", pfad});
+        QVERIFY2(check.code == 0, check.aus.constData());
+        const QString bild = wortbild(woerter(pfad));
+        QVERIFY(bild.contains(" h01300\n") && bild.contains(" 200\n"));
+        const QString golden = QStringLiteral(TESTDATEN "/woerter/Lesefassung_200_Positionen.txt");
+        if (qEnvironmentVariableIsSet("KONTORELLO_GOLDEN_NEU")) {
+            QFile f(golden);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bild.toUtf8());
+        }
+        QFile f(golden);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable("fehlt: " + golden));
+        QCOMPARE(bild, QString::fromUtf8(f.readAll()));
+
+        QDir ordner(artefaktOrdner());
+        for (const QString &alt : ordner.entryList({"Lesefassung_200_Positionen-*.png"}))
+            ordner.remove(alt);
+        QCOMPARE(starte("pdftoppm", {"-png", "-r", "60", pfad,
+                                     artefaktOrdner() + "/Lesefassung_200_Positionen"})
+                     .code,
+                 0);
+    }
+
     // Each row is one rendering of the matrix with the texts its page must and must not show.
     void matrix_data() {
         QTest::addColumn<Rechnung>("rechnung");
