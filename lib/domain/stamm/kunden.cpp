@@ -101,18 +101,31 @@ Kunde Kunde::ausJson(const Json &json) {
     return k;
 }
 
+void Uebernahme::zaehleNeu(const Kunde &kunde) {
+    if (ersteNeue.size() < MAX_ERSTE)
+        ersteNeue.append(kunde);
+    letzteNummer = kunde.kundennummer;
+    ++anzahlNeu;
+}
+
+void Uebernahme::zaehleUebersprungen(const QString &text) {
+    if (uebersprungen.size() < MAX_UEBERSPRUNGEN)
+        uebersprungen.append(text);
+    ++anzahlUebersprungen;
+}
+
 QString Uebernahme::meldung() const {
-    const qsizetype n = neu.size();
+    const qsizetype n = anzahlNeu;
     QString text = QString::number(n) + QStringLiteral(" Kunde") +
                    (n == 1 ? QString() : QStringLiteral("n")) + QStringLiteral(" übernommen");
-    if (n >= 1) {
-        text += QStringLiteral(" (") + neu.first().kundennummer;
+    if (n >= 1 && !ersteNeue.isEmpty()) {
+        text += QStringLiteral(" (") + ersteNeue.first().kundennummer;
         if (n >= 2)
-            text += QStringLiteral(" bis ") + neu.last().kundennummer;
+            text += QStringLiteral(" bis ") + letzteNummer;
         text += QLatin1Char(')');
     }
-    if (!uebersprungen.isEmpty())
-        text += QStringLiteral(", %1 übersprungen").arg(uebersprungen.size());
+    if (anzahlUebersprungen > 0)
+        text += QStringLiteral(", %1 übersprungen").arg(anzahlUebersprungen);
     return text + QLatin1Char('.');
 }
 
@@ -157,14 +170,26 @@ void Kundenstamm::speichere() const {
     js::schreibeListe(pfad(), stand_, "kunden", kunden_);
 }
 
-Kunde Kundenstamm::haengeAn(Kunde kunde) {
+const Kunde &Kundenstamm::haengeAn(Kunde kunde) {
     ++stand_;
     kunde.kundennummer = js::kennung(PRAEFIX, stand_);
     const QString norm = normalisiereName(kunde.name);
     if (!norm.isEmpty() && !normalisiert_.contains(norm))
         normalisiert_.insert(norm, kunden_.size());
-    kunden_.append(kunde);
-    return kunde;
+    kunden_.append(std::move(kunde));
+    return kunden_.constLast();
+}
+
+void Kundenstamm::nimmZurueck(int stand, qsizetype anzahl) {
+    // Only index entries that point at a dropped customer go; a name first seen among the
+    // older customers keeps its entry. Cheaper than a copy of the whole index kept beforehand.
+    for (qsizetype i = kunden_.size() - 1; i >= anzahl; --i) {
+        const auto it = normalisiert_.find(normalisiereName(kunden_.at(i).name));
+        if (it != normalisiert_.end() && *it == i)
+            normalisiert_.erase(it);
+    }
+    kunden_.resize(anzahl);
+    stand_ = stand;
 }
 
 Kunde Kundenstamm::anlegen(const std::optional<QString> &email, const QString &land,
@@ -273,30 +298,51 @@ void Kundenstamm::setzeBedingungen(const QString &kundennummer,
 }
 
 Uebernahme Kundenstamm::uebernehmen(const QList<Kunde> &kunden) {
-    // A failed save takes the whole import back, so memory never shows customers the file lacks.
-    const int altStand = stand_;
-    const qsizetype altAnzahl = kunden_.size();
-    const QHash<QString, qsizetype> altNormalisiert = normalisiert_;
-    Uebernahme ergebnis;
-    for (const Kunde &k : kunden) {
-        if (const auto vorhanden = duplikatVerdacht(k.name)) {
-            ergebnis.uebersprungen.append(QStringLiteral("%1 — steht schon als %2 im Stamm")
-                                              .arg(k.name, vorhanden->kundennummer));
-            continue;
-        }
-        ergebnis.neu.append(haengeAn(k));
+    Kundenuebernahme uebernahme(*this);
+    uebernahme.erwarte(kunden.size());
+    for (const Kunde &k : kunden)
+        uebernahme.hinzu(k);
+    return uebernahme.abschliessen();
+}
+
+Kundenuebernahme::Kundenuebernahme(Kundenstamm &stamm)
+    : stamm_(stamm), altStand_(stamm.stand_), altAnzahl_(stamm.kunden_.size()) {}
+
+Kundenuebernahme::~Kundenuebernahme() {
+    // Memory never shows customers the file lacks.
+    if (offen_)
+        stamm_.nimmZurueck(altStand_, altAnzahl_);
+}
+
+void Kundenuebernahme::erwarte(qsizetype anzahl) {
+    if (offen_ && anzahl > 0)
+        stamm_.kunden_.reserve(stamm_.kunden_.size() + anzahl);
+}
+
+void Kundenuebernahme::hinzu(Kunde kunde) {
+    if (!offen_)
+        return;
+    if (const auto vorhanden = stamm_.duplikatVerdacht(kunde.name)) {
+        ergebnis_.zaehleUebersprungen(QStringLiteral("%1 — steht schon als %2 im Stamm")
+                                          .arg(kunde.name, vorhanden->kundennummer));
+        return;
     }
-    if (!ergebnis.neu.isEmpty()) {
+    ergebnis_.zaehleNeu(stamm_.haengeAn(std::move(kunde)));
+}
+
+Uebernahme Kundenuebernahme::abschliessen() {
+    if (!offen_)
+        return ergebnis_;
+    offen_ = false;
+    if (ergebnis_.anzahlNeu > 0) {
         try {
-            speichere();
+            stamm_.speichere();
         } catch (...) {
-            stand_ = altStand;
-            kunden_.resize(altAnzahl);
-            normalisiert_ = altNormalisiert;
+            stamm_.nimmZurueck(altStand_, altAnzahl_);
             throw;
         }
     }
-    return ergebnis;
+    return ergebnis_;
 }
 
 } // namespace kontorello::domain

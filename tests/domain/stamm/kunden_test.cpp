@@ -279,9 +279,12 @@ private slots:
         const Uebernahme u =
             stamm.uebernehmen({mitNummer, kunde(QStringLiteral("ALT gmbh")),
                                kunde(QStringLiteral("Zweite")), kunde(QStringLiteral("neu-ag"))});
-        QCOMPARE(u.neu.size(), 2);
-        QCOMPARE(u.neu.at(0).kundennummer, QStringLiteral("KD-0002")); // incoming number ignored
-        QCOMPARE(u.neu.at(0).email, QStringLiteral("neu@ag.de"));
+        QCOMPARE(u.anzahlNeu, 2);
+        QCOMPARE(u.ersteNeue.size(), 2);
+        QCOMPARE(u.ersteNeue.at(0).kundennummer, QStringLiteral("KD-0002")); // incoming ignored
+        QCOMPARE(u.ersteNeue.at(0).email, QStringLiteral("neu@ag.de"));
+        QCOMPARE(u.letzteNummer, QStringLiteral("KD-0003"));
+        QCOMPARE(u.anzahlUebersprungen, 2);
         QCOMPARE(u.uebersprungen,
                  (QStringList{QStringLiteral("ALT gmbh — steht schon als KD-0001 im Stamm"),
                               QStringLiteral("neu-ag — steht schon als KD-0002 im Stamm")}));
@@ -325,10 +328,10 @@ private slots:
         QFETCH(QString, meldung);
         Uebernahme u;
         for (int i = 0; i < neu; ++i)
-            u.neu.append(kunde(QStringLiteral("K"),
-                               QStringLiteral("KD-%1").arg(7 + i, 4, 10, QLatin1Char('0'))));
+            u.zaehleNeu(kunde(QStringLiteral("K"),
+                              QStringLiteral("KD-%1").arg(7 + i, 4, 10, QLatin1Char('0'))));
         for (int i = 0; i < uebersprungen; ++i)
-            u.uebersprungen.append(QStringLiteral("x"));
+            u.zaehleUebersprungen(QStringLiteral("x"));
         QCOMPARE(u.meldung(), meldung);
     }
 
@@ -368,7 +371,7 @@ private slots:
         }
         QCOMPARE(stamm.kunden().size(), 1);
         QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("B")));
-        QCOMPARE(stamm.uebernehmen({kunde(QStringLiteral("B"))}).neu.first().kundennummer,
+        QCOMPARE(stamm.uebernehmen({kunde(QStringLiteral("B"))}).ersteNeue.first().kundennummer,
                  QStringLiteral("KD-0002"));
     }
 };
