@@ -79,7 +79,7 @@ int kundenUebernehmen(const QStringList &argumente) {
         fehler(QStringLiteral("%1: Datei nicht lesbar (%2)").arg(argumente.at(1), f.errorString()));
         return 1;
     }
-    const QByteArray bytes = f.read(MAX_IMPORT_BYTES + 1);
+    QByteArray bytes = f.read(MAX_IMPORT_BYTES + 1);
     // Two parallel runs would each write their own copy of the store and lose the other's.
     plattform::Schreibsperre sperre;
     if (!sperreDatenordner(sperre, argumente.first()))
@@ -96,6 +96,7 @@ int kundenUebernehmen(const QStringList &argumente) {
             fehler(befund.fehler.value_or(QStringLiteral("Die Datei war nicht lesbar.")));
             return 1;
         }
+        bytes = QByteArray(); // not needed while the store is written
         const Uebernahme u = uebernahme.abschliessen();
         aus(u.meldung());
         for (const QString &s : u.uebersprungen)

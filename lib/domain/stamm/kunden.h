@@ -120,9 +120,18 @@ private:
     QString ordner_;
     int stand_ = 0;
     QList<Kunde> kunden_;
-    // Normalised name to the position of its first customer: a check over thousands of
-    // customers must not normalise every name again. Rebuilt when a name is edited.
-    QHash<QString, qsizetype> normalisiert_;
+    // The position of the first customer of a normalised name, or -1.
+    qsizetype erster(const QString &norm) const;
+    void merke(const QString &norm, qsizetype position);
+    void vergiss(const QString &norm, qsizetype position);
+
+    // Hash of a normalised name to the position of its first customer: a check over thousands
+    // of customers must not normalise every name again, and a million names need not be kept
+    // a second time. A hit is confirmed against the customer's own name; a name whose hash an
+    // earlier, different name already holds goes to `gleicherHash_`. Rebuilt when a name is
+    // edited.
+    QHash<size_t, qsizetype> namenIndex_;
+    QHash<QString, qsizetype> gleicherHash_;
 };
 
 // A take-over whose customers arrive one by one, as a file is read: each is checked and added
