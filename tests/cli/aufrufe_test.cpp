@@ -242,6 +242,38 @@ private slots:
         QCOMPARE(Kundenstamm::oeffnen(dir.filePath("stamm")).kunden().size(), erwartet);
     }
 
+    // An unusable list leaves the store as it was; an import repeated lists the first rows it
+    // skipped and counts the rest.
+    void kundenUebernahmeUnbrauchbarUndWiederholt() {
+        QTemporaryDir dir;
+        QByteArray csv = "Name;Ort\n";
+        for (int i = 1; i <= 120; ++i)
+            csv += "Firma " + QByteArray::number(i) + ";Bonn\n";
+        schreibe(dir.filePath("k.csv"), csv);
+        const Lauf erst = starte({"kunden-uebernehmen", dir.path(), dir.filePath("k.csv")});
+        QCOMPARE(erst.status, 0);
+        QCOMPARE(erst.aus, QStringLiteral("120 Kunden übernommen (KD-0001 bis KD-0120).\n"));
+        const QString stammdatei = dir.filePath("stamm/kunden.json");
+        const QByteArray vorher = lies(stammdatei);
+
+        schreibe(dir.filePath("ohne_namen.csv"), "Ort;PLZ\nBonn;53111\n");
+        const Lauf unbrauchbar =
+            starte({"kunden-uebernehmen", dir.path(), dir.filePath("ohne_namen.csv")});
+        QCOMPARE(unbrauchbar.status, 1);
+        QVERIFY2(unbrauchbar.fehler.contains("keine Spalte für den Namen"),
+                 qPrintable(unbrauchbar.fehler));
+        QCOMPARE(lies(stammdatei), vorher);
+
+        const Lauf nochmal = starte({"kunden-uebernehmen", dir.path(), dir.filePath("k.csv")});
+        QCOMPARE(nochmal.status, 0);
+        const QStringList zeilen = nochmal.aus.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(zeilen.size(), 102);
+        QCOMPARE(zeilen.first(), QStringLiteral("0 Kunden übernommen, 120 übersprungen."));
+        QCOMPARE(zeilen.at(1), QStringLiteral("  Firma 1 — steht schon als KD-0001 im Stamm"));
+        QCOMPARE(zeilen.last(), QStringLiteral("  … und 20 weitere"));
+        QCOMPARE(lies(stammdatei), vorher);
+    }
+
     void hilfeNenntJedenBefehl() {
         const Lauf l = starte({QStringLiteral("--help")});
         QCOMPARE(l.status, 0);

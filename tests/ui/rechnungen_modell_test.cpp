@@ -570,6 +570,98 @@ private slots:
         QVERIFY(!paket.value(QStringLiteral("EXTF_Buchungsstapel.csv")).contains("Lieferant"));
     }
 
+    // Deleting a received invoice whose retention period is over asks first, naming it, and
+    // the answer deletes exactly the document of the row asked about: first, middle and last.
+    void eingangLoeschenFragtUndTrifftSeineZeile_data() {
+        QTest::addColumn<int>("zeile");
+        QTest::newRow("erste") << 0;
+        QTest::newRow("mittlere") << 1;
+        QTest::newRow("letzte") << 2;
+    }
+    void eingangLoeschenFragtUndTrifftSeineZeile() {
+        QFETCH(int, zeile);
+        Umgebung u;
+        auto fremd = Ablage::oeffnen(u.temp.filePath(QStringLiteral("fremd")));
+        auto eingang = Eingangsablage::oeffnen(
+            ablageorte::in(u.datenordner.datenverzeichnis(), ablageorte::eingang),
+            std::make_shared<FesteUhr>(QDateTime(QDate(2010, 6, 1), QTime(12, 0))));
+        QStringList ids;
+        QStringList nummern;
+        for (const char *lieferant : {"Lieferant Eins", "Lieferant Zwei", "Lieferant Drei"}) {
+            Rechnung r =
+                Umgebung::entwurf(5000, QDate(2010, 3, 1 + int(ids.size())), QStringLiteral("Wir"));
+            r.verkaeufer.name = QString::fromUtf8(lieferant);
+            const QByteArray xml = fremd.ausstellenUndAblegen(r);
+            ids << eingang.ablegen(liesEingang(xml, *r.nummer + QStringLiteral(".xml"))).beleg->id;
+            nummern << *r.nummer;
+        }
+        u.dienste.verwirfZwischenspeicher();
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        const auto &liste = *static_cast<Zeilenliste *>(m.eingang());
+        // Newest first.
+        const QStringList zeilen{ids.at(2), ids.at(1), ids.at(0)};
+        QCOMPARE(spalte(liste, QStringLiteral("belegId")), zeilen);
+        const QString id = zeilen.at(zeile);
+        const qsizetype i = ids.indexOf(id);
+        const QString lieferant =
+            QStringList{"Lieferant Eins", "Lieferant Zwei", "Lieferant Drei"}.at(i);
+
+        // A row that shows another document asks nothing.
+        m.eingangLoeschen((zeile + 1) % 3, id);
+        QVERIFY(!m.frageOffen());
+
+        m.eingangLoeschen(zeile, id);
+        QVERIFY(m.frageOffen());
+        QVERIFY(m.frageGefaehrlich());
+        QCOMPARE(m.frageTitel(), QStringLiteral("Eingangsrechnung endgültig löschen?"));
+        QCOMPARE(m.frageJa(), QStringLiteral("Endgültig löschen"));
+        const QString was = QStringLiteral("%1 · Rechnung %2 vom 0%3.03.2010 (%4)")
+                                .arg(lieferant, nummern.at(i))
+                                .arg(i + 1)
+                                .arg(id);
+        QVERIFY2(m.frageText().startsWith(was), qPrintable(m.frageText()));
+        QVERIFY(m.frageText().contains(QStringLiteral("endgültig aus dem Archiv entfernt")));
+        QCOMPARE(liste.count(), 3);
+
+        // No: everything stays.
+        m.antworte(false);
+        QCOMPARE(liste.count(), 3);
+        QCOMPARE(u.speicher.appEingangsablage().speicher->belege().size(), 3);
+
+        m.eingangLoeschen(zeile, id);
+        m.antworte(true);
+        QVERIFY(!m.frageOffen());
+        QStringList uebrig = zeilen;
+        uebrig.removeAt(zeile);
+        QCOMPARE(spalte(liste, QStringLiteral("belegId")), uebrig);
+        QStringList gespeichert;
+        for (const Eingangsbeleg &b : u.speicher.appEingangsablage().speicher->belege())
+            gespeichert.prepend(b.id);
+        QCOMPARE(gespeichert, uebrig);
+        QCOMPARE(m.letzterHinweis(), QStringLiteral("Gelöscht: ") + was);
+    }
+
+    // A document still within its retention period is never offered for deletion.
+    void eingangInDerFristWirdNichtGeloescht() {
+        Umgebung u;
+        auto fremd = Ablage::oeffnen(u.temp.filePath(QStringLiteral("fremd")));
+        Rechnung r = Umgebung::entwurf(5000, QDate(2024, 5, 1), QStringLiteral("Wir"));
+        const QByteArray xml = fremd.ausstellenUndAblegen(r);
+        auto eingang = Eingangsablage::oeffnen(
+            ablageorte::in(u.datenordner.datenverzeichnis(), ablageorte::eingang),
+            std::make_shared<FesteUhr>(QDateTime(QDate(2024, 6, 1), QTime(12, 0))));
+        const QString id = eingang.ablegen(liesEingang(xml, QStringLiteral("r.xml"))).beleg->id;
+        u.dienste.verwirfZwischenspeicher();
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        m.eingangLoeschen(0, id);
+        QVERIFY(!m.frageOffen());
+        QCOMPARE(u.speicher.appEingangsablage().speicher->belege().size(), 1);
+    }
+
     // Open amounts are summed per currency, never a USD amount added to EUR.
     void jahreszeileSummiertOffenJeWaehrung() {
         Umgebung u;

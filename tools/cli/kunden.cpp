@@ -74,10 +74,12 @@ int kundenUebernehmen(const QStringList &argumente) {
         fehler(QStringLiteral("Aufruf: kontorello-cli kunden-uebernehmen DATENORDNER DATEI"));
         return 2;
     }
-    // The file is read before the store is touched, so a bad file changes nothing.
-    const auto befund = liesDatei(argumente.at(1));
-    if (!befund)
+    QFile f(argumente.at(1));
+    if (!f.open(QIODevice::ReadOnly)) {
+        fehler(QStringLiteral("%1: Datei nicht lesbar (%2)").arg(argumente.at(1), f.errorString()));
         return 1;
+    }
+    QByteArray bytes = f.read(MAX_IMPORT_BYTES + 1);
     // Two parallel runs would each write their own copy of the store and lose the other's.
     plattform::Schreibsperre sperre;
     if (!sperreDatenordner(sperre, argumente.first()))
@@ -85,10 +87,23 @@ int kundenUebernehmen(const QStringList &argumente) {
     try {
         Kundenstamm stamm =
             Kundenstamm::oeffnen(ablageorte::in(argumente.first(), ablageorte::stamm));
-        const Uebernahme u = stamm.uebernehmen(befund->kunden);
+        // Rows go straight into the store as they are read; a file that turns out unusable
+        // is dropped with the take-over before anything is saved, so it changes nothing.
+        Kundenuebernahme uebernahme(stamm);
+        const Importbefund befund =
+            liesKunden(bytes, [&uebernahme](Kunde &&k) { uebernahme.hinzu(std::move(k)); });
+        if (!befund.gueltig()) {
+            fehler(befund.fehler.value_or(QStringLiteral("Die Datei war nicht lesbar.")));
+            return 1;
+        }
+        bytes = QByteArray(); // not needed while the store is written
+        const Uebernahme u = uebernahme.abschliessen();
         aus(u.meldung());
         for (const QString &s : u.uebersprungen)
             aus(QStringLiteral("  ") + s);
+        if (u.anzahlUebersprungen > u.uebersprungen.size())
+            aus(QStringLiteral("  … und %1 weitere")
+                    .arg(u.anzahlUebersprungen - u.uebersprungen.size()));
     } catch (const Fehler &e) {
         fehler(e.meldung());
         return 2;

@@ -2,6 +2,7 @@
 
 #include "domain/basis/fehler.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace kontorello::domain {
@@ -26,6 +27,24 @@ QString bereinigtesKuerzel(const QString &text) {
 std::optional<QString> ohneLeere(const std::optional<QString> &text) {
     const QString t = text.value_or(QString()).trimmed();
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+// The parsed file as json_speicher::leseJson gives it, with nlohmann's parser callback that
+// drops each value it returns false for.
+std::optional<Json> leseGefiltert(const QString &pfad, const Json::parser_callback_t &filter) {
+    QFile datei(pfad);
+    if (!datei.exists())
+        return std::nullopt;
+    if (!datei.open(QIODevice::ReadOnly))
+        throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
+                                 .arg(pfad, datei.errorString()));
+    const QByteArray inhalt = datei.readAll();
+    try {
+        return Json::parse(inhalt.constBegin(), inhalt.constEnd(), filter);
+    } catch (const Json::parse_error &e) {
+        throw SpeicherFehler(QStringLiteral("Die Datei %1 ist beschädigt (kein gültiges JSON): %2")
+                                 .arg(pfad, QString::fromUtf8(e.what())));
+    }
 }
 
 } // namespace
@@ -101,35 +120,75 @@ Kunde Kunde::ausJson(const Json &json) {
     return k;
 }
 
+void Uebernahme::zaehleNeu(const Kunde &kunde) {
+    if (ersteNeue.size() < MAX_ERSTE)
+        ersteNeue.append(kunde);
+    letzteNummer = kunde.kundennummer;
+    ++anzahlNeu;
+}
+
+void Uebernahme::zaehleUebersprungen(const QString &text) {
+    if (uebersprungen.size() < MAX_UEBERSPRUNGEN)
+        uebersprungen.append(text);
+    ++anzahlUebersprungen;
+}
+
 QString Uebernahme::meldung() const {
-    const qsizetype n = neu.size();
+    const qsizetype n = anzahlNeu;
     QString text = QString::number(n) + QStringLiteral(" Kunde") +
                    (n == 1 ? QString() : QStringLiteral("n")) + QStringLiteral(" übernommen");
-    if (n >= 1) {
-        text += QStringLiteral(" (") + neu.first().kundennummer;
+    if (n >= 1 && !ersteNeue.isEmpty()) {
+        text += QStringLiteral(" (") + ersteNeue.first().kundennummer;
         if (n >= 2)
-            text += QStringLiteral(" bis ") + neu.last().kundennummer;
+            text += QStringLiteral(" bis ") + letzteNummer;
         text += QLatin1Char(')');
     }
-    if (!uebersprungen.isEmpty())
-        text += QStringLiteral(", %1 übersprungen").arg(uebersprungen.size());
+    if (anzahlUebersprungen > 0)
+        text += QStringLiteral(", %1 übersprungen").arg(anzahlUebersprungen);
     return text + QLatin1Char('.');
 }
 
 Kundenstamm Kundenstamm::oeffnen(const QString &ordner) {
     Kundenstamm stamm(ordner);
     js::legeOrdnerAn(ordner);
-    js::leseMit(stamm.pfad(), [&](const Json *j) {
-        if (!j)
-            return;
-        js::objekt(*j, QStringLiteral("Die Datei"));
-        stamm.stand_ = js::optGanzzahl<int>(*j, "stand").value_or(0);
-        if (const Json *liste = js::optListe(*j, "kunden")) {
-            stamm.kunden_.reserve(qsizetype(liste->size()));
-            for (const Json &k : *liste)
-                stamm.kunden_.append(Kunde::ausJson(k));
+    const QString pfad = stamm.pfad();
+    // Each entry of the top-level "kunden" list becomes a customer as soon as it is parsed and
+    // leaves the tree: a store of a million customers never exists as one JSON tree.
+    QString obersterSchluessel;
+    bool inKunden = false;
+    const auto jeEintrag = [&](int tiefe, Json::parse_event_t ereignis, Json &wert) {
+        if (tiefe == 1 && ereignis == Json::parse_event_t::key) {
+            obersterSchluessel = wert.is_string() ? js::text(wert) : QString();
+        } else if (tiefe == 1 && ereignis == Json::parse_event_t::array_start) {
+            inKunden = obersterSchluessel == QLatin1String("kunden");
+        } else if (tiefe == 1 && ereignis == Json::parse_event_t::array_end) {
+            inKunden = false;
+        } else if (tiefe == 2 && inKunden &&
+                   (ereignis == Json::parse_event_t::object_end ||
+                    ereignis == Json::parse_event_t::array_end ||
+                    ereignis == Json::parse_event_t::value)) {
+            stamm.kunden_.append(Kunde::ausJson(wert));
+            return false;
         }
-    });
+        return true;
+    };
+    try {
+        const std::optional<Json> rest = leseGefiltert(pfad, jeEintrag);
+        if (rest) {
+            js::objekt(*rest, QStringLiteral("Die Datei"));
+            stamm.stand_ = js::optGanzzahl<int>(*rest, "stand").value_or(0);
+            // The parse took every entry; a list is left only in a file this program did not
+            // write, and is read as before.
+            if (const Json *liste = js::optListe(*rest, "kunden")) {
+                for (const Json &k : *liste)
+                    stamm.kunden_.append(Kunde::ausJson(k));
+            }
+        }
+    } catch (const js::Aufbaufehler &e) {
+        js::dateiFehler(pfad, e.meldung());
+    } catch (const Json::exception &e) {
+        js::dateiFehler(pfad, QString::fromUtf8(e.what()));
+    }
     QStringList nummern;
     nummern.reserve(stamm.kunden_.size());
     for (const Kunde &k : stamm.kunden_)
@@ -140,13 +199,42 @@ Kundenstamm Kundenstamm::oeffnen(const QString &ordner) {
 }
 
 void Kundenstamm::indiziere() {
-    normalisiert_.clear();
-    normalisiert_.reserve(kunden_.size());
-    for (qsizetype i = 0; i < kunden_.size(); ++i) {
-        const QString norm = normalisiereName(kunden_[i].name);
-        if (!norm.isEmpty() && !normalisiert_.contains(norm))
-            normalisiert_.insert(norm, i);
-    }
+    namenIndex_.clear();
+    gleicherHash_.clear();
+    namenIndex_.reserve(kunden_.size());
+    for (qsizetype i = 0; i < kunden_.size(); ++i)
+        merke(normalisiereName(kunden_[i].name), i);
+}
+
+qsizetype Kundenstamm::erster(const QString &norm) const {
+    if (norm.isEmpty())
+        return -1;
+    const auto it = namenIndex_.constFind(qHash(norm));
+    if (it == namenIndex_.constEnd())
+        return -1;
+    if (normalisiereName(kunden_.at(*it).name) == norm)
+        return *it;
+    return gleicherHash_.value(norm, -1);
+}
+
+void Kundenstamm::merke(const QString &norm, qsizetype position) {
+    if (norm.isEmpty() || erster(norm) >= 0)
+        return;
+    const size_t h = qHash(norm);
+    if (namenIndex_.contains(h))
+        gleicherHash_.insert(norm, position);
+    else
+        namenIndex_.insert(h, position);
+}
+
+void Kundenstamm::vergiss(const QString &norm, qsizetype position) {
+    if (norm.isEmpty())
+        return;
+    const auto it = namenIndex_.find(qHash(norm));
+    if (it != namenIndex_.end() && *it == position)
+        namenIndex_.erase(it);
+    else if (gleicherHash_.value(norm, -1) == position)
+        gleicherHash_.remove(norm);
 }
 
 QString Kundenstamm::pfad() const {
@@ -157,14 +245,22 @@ void Kundenstamm::speichere() const {
     js::schreibeListe(pfad(), stand_, "kunden", kunden_);
 }
 
-Kunde Kundenstamm::haengeAn(Kunde kunde) {
+const Kunde &Kundenstamm::haengeAn(Kunde kunde) {
     ++stand_;
     kunde.kundennummer = js::kennung(PRAEFIX, stand_);
-    const QString norm = normalisiereName(kunde.name);
-    if (!norm.isEmpty() && !normalisiert_.contains(norm))
-        normalisiert_.insert(norm, kunden_.size());
-    kunden_.append(kunde);
-    return kunde;
+    merke(normalisiereName(kunde.name), kunden_.size());
+    kunden_.append(std::move(kunde));
+    return kunden_.constLast();
+}
+
+void Kundenstamm::nimmZurueck(int stand, qsizetype anzahl) {
+    // Only index entries that point at a dropped customer go; a name first seen among the
+    // older customers keeps its entry. Cheaper than a copy of the whole index kept beforehand.
+    // Newest first, so an entry for a shared hash goes before the one it was added beside.
+    for (qsizetype i = kunden_.size() - 1; i >= anzahl; --i)
+        vergiss(normalisiereName(kunden_.at(i).name), i);
+    kunden_.resize(anzahl);
+    stand_ = stand;
 }
 
 Kunde Kundenstamm::anlegen(const std::optional<QString> &email, const QString &land,
@@ -184,13 +280,10 @@ Kunde Kundenstamm::anlegen(const std::optional<QString> &email, const QString &l
 }
 
 std::optional<Kunde> Kundenstamm::duplikatVerdacht(const QString &name) const {
-    const QString norm = normalisiereName(name);
-    if (norm.isEmpty())
+    const qsizetype position = erster(normalisiereName(name));
+    if (position < 0)
         return std::nullopt;
-    const auto it = normalisiert_.constFind(norm);
-    if (it == normalisiert_.constEnd())
-        return std::nullopt;
-    return kunden_.at(*it);
+    return kunden_.at(position);
 }
 
 void Kundenstamm::setzeKuerzel(const QString &kundennummer, const QString &text) {
@@ -273,30 +366,51 @@ void Kundenstamm::setzeBedingungen(const QString &kundennummer,
 }
 
 Uebernahme Kundenstamm::uebernehmen(const QList<Kunde> &kunden) {
-    // A failed save takes the whole import back, so memory never shows customers the file lacks.
-    const int altStand = stand_;
-    const qsizetype altAnzahl = kunden_.size();
-    const QHash<QString, qsizetype> altNormalisiert = normalisiert_;
-    Uebernahme ergebnis;
-    for (const Kunde &k : kunden) {
-        if (const auto vorhanden = duplikatVerdacht(k.name)) {
-            ergebnis.uebersprungen.append(QStringLiteral("%1 — steht schon als %2 im Stamm")
-                                              .arg(k.name, vorhanden->kundennummer));
-            continue;
-        }
-        ergebnis.neu.append(haengeAn(k));
+    Kundenuebernahme uebernahme(*this);
+    uebernahme.erwarte(kunden.size());
+    for (const Kunde &k : kunden)
+        uebernahme.hinzu(k);
+    return uebernahme.abschliessen();
+}
+
+Kundenuebernahme::Kundenuebernahme(Kundenstamm &stamm)
+    : stamm_(stamm), altStand_(stamm.stand_), altAnzahl_(stamm.kunden_.size()) {}
+
+Kundenuebernahme::~Kundenuebernahme() {
+    // Memory never shows customers the file lacks.
+    if (offen_)
+        stamm_.nimmZurueck(altStand_, altAnzahl_);
+}
+
+void Kundenuebernahme::erwarte(qsizetype anzahl) {
+    if (offen_ && anzahl > 0)
+        stamm_.kunden_.reserve(stamm_.kunden_.size() + anzahl);
+}
+
+void Kundenuebernahme::hinzu(Kunde kunde) {
+    if (!offen_)
+        return;
+    if (const auto vorhanden = stamm_.duplikatVerdacht(kunde.name)) {
+        ergebnis_.zaehleUebersprungen(QStringLiteral("%1 — steht schon als %2 im Stamm")
+                                          .arg(kunde.name, vorhanden->kundennummer));
+        return;
     }
-    if (!ergebnis.neu.isEmpty()) {
+    ergebnis_.zaehleNeu(stamm_.haengeAn(std::move(kunde)));
+}
+
+Uebernahme Kundenuebernahme::abschliessen() {
+    if (!offen_)
+        return ergebnis_;
+    offen_ = false;
+    if (ergebnis_.anzahlNeu > 0) {
         try {
-            speichere();
+            stamm_.speichere();
         } catch (...) {
-            stand_ = altStand;
-            kunden_.resize(altAnzahl);
-            normalisiert_ = altNormalisiert;
+            stamm_.nimmZurueck(altStand_, altAnzahl_);
             throw;
         }
     }
-    return ergebnis;
+    return ergebnis_;
 }
 
 } // namespace kontorello::domain

@@ -36,15 +36,36 @@ struct Kunde {
     friend bool operator==(const Kunde &, const Kunde &) = default;
 };
 
-// What a take-over did: the customers created and one text per skipped one.
+} // namespace kontorello::domain
+
+// Every member moves by its bytes alone, so a list of a million customers grows in place
+// instead of holding the old and the new block at once.
+Q_DECLARE_TYPEINFO(kontorello::domain::Kunde, Q_RELOCATABLE_TYPE);
+
+namespace kontorello::domain {
+
+// What a take-over did. Only counts and the first few entries are kept: a take-over of a
+// million rows must not hold a second copy of every customer it created.
 struct Uebernahme {
-    QList<Kunde> neu;
+    // New customers and skipped texts kept one by one, the rest only counted.
+    static constexpr qsizetype MAX_ERSTE = 10;
+    static constexpr qsizetype MAX_UEBERSPRUNGEN = 100;
+
+    // How many customers were created; the first of them as stored, and the number of the
+    // last one.
+    qsizetype anzahlNeu = 0;
+    QList<Kunde> ersteNeue;
+    QString letzteNummer;
+    // How many were skipped; one text for each of the first of them.
+    qsizetype anzahlUebersprungen = 0;
     QStringList uebersprungen;
+
+    void zaehleNeu(const Kunde &kunde);
+    void zaehleUebersprungen(const QString &text);
 
     // "3 Kunden übernommen (KD-0004 bis KD-0006), 1 übersprungen."
     QString meldung() const;
 };
-
 // Lower case, then only a–z, 0–9, ä, ö, ü and ß kept: the form in which names are compared.
 QString normalisiereName(const QString &name);
 
@@ -78,6 +99,7 @@ public:
                           const std::optional<Zahlungsbedingungen> &bedingungen);
     // Adds the incoming customers under new numbers, skipping names already in the store
     // (including those added earlier in the same call). Saves once, and only when one was added.
+    // See Kundenuebernahme for customers that arrive one by one.
     Uebernahme uebernehmen(const QList<Kunde> &kunden);
 
     const QString &ordner() const { return ordner_; }
@@ -85,18 +107,58 @@ public:
     const QList<Kunde> &kunden() const { return kunden_; }
 
 private:
+    friend class Kundenuebernahme;
+
     explicit Kundenstamm(QString ordner) : ordner_(std::move(ordner)) {}
     QString pfad() const;
     void speichere() const;
-    Kunde haengeAn(Kunde kunde);
+    const Kunde &haengeAn(Kunde kunde);
     void indiziere();
+    // Drops every customer from position `anzahl` on and sets the counter back.
+    void nimmZurueck(int stand, qsizetype anzahl);
 
     QString ordner_;
     int stand_ = 0;
     QList<Kunde> kunden_;
-    // Normalised name to the position of its first customer: a check over thousands of
-    // customers must not normalise every name again. Rebuilt when a name is edited.
-    QHash<QString, qsizetype> normalisiert_;
+    // The position of the first customer of a normalised name, or -1.
+    qsizetype erster(const QString &norm) const;
+    void merke(const QString &norm, qsizetype position);
+    void vergiss(const QString &norm, qsizetype position);
+
+    // Hash of a normalised name to the position of its first customer: a check over thousands
+    // of customers must not normalise every name again, and a million names need not be kept
+    // a second time. A hit is confirmed against the customer's own name; a name whose hash an
+    // earlier, different name already holds goes to `gleicherHash_`. Rebuilt when a name is
+    // edited.
+    QHash<size_t, qsizetype> namenIndex_;
+    QHash<QString, qsizetype> gleicherHash_;
+};
+
+// A take-over whose customers arrive one by one, as a file is read: each is checked and added
+// at once, so no list of all of them exists beside the store. Nothing reaches the disk before
+// `abschliessen`; a take-over dropped before that, or whose save fails, leaves the store as it
+// was.
+class Kundenuebernahme {
+public:
+    explicit Kundenuebernahme(Kundenstamm &stamm);
+    ~Kundenuebernahme();
+    Kundenuebernahme(const Kundenuebernahme &) = delete;
+    Kundenuebernahme &operator=(const Kundenuebernahme &) = delete;
+
+    // Room for this many more customers, taken once instead of growing step by step.
+    void erwarte(qsizetype anzahl);
+    // Adds the customer under a new number, or skips it when its name is already in the store.
+    void hinzu(Kunde kunde);
+    // Saves once when a customer was added; a failed save takes the whole take-over back and
+    // throws SpeicherFehler.
+    Uebernahme abschliessen();
+
+private:
+    Kundenstamm &stamm_;
+    const int altStand_;
+    const qsizetype altAnzahl_;
+    Uebernahme ergebnis_;
+    bool offen_ = true;
 };
 
 } // namespace kontorello::domain

@@ -422,6 +422,8 @@ QString inZeichensatz(const QByteArray &bytes, const QStringList &parameter) {
     return einByte(bytes, ausWindows1252);
 }
 
+using Kundenablage = std::function<void(Kunde &&)>;
+
 struct Kontakt {
     QString anzeigename;
     QString organisation;
@@ -469,14 +471,44 @@ QString landcode(const QString &land) {
     return tabelle.value(code, QStringLiteral("DE"));
 }
 
+namespace {
+
+Importbefund csvMit(const QByteArray &bytes, const Kundenablage &ablage);
+Importbefund vcfMit(const QByteArray &bytes, const Kundenablage &ablage);
+
+bool istVcard(const QByteArray &bytes) {
+    return QString::fromUtf8(bytes.left(200)).toUpper().contains(QLatin1String("BEGIN:VCARD"));
+}
+
+Importbefund gesammelt(const QByteArray &bytes,
+                       Importbefund (*leser)(const QByteArray &, const Kundenablage &)) {
+    QList<Kunde> kunden;
+    Importbefund befund = leser(bytes, [&kunden](Kunde &&k) { kunden.append(std::move(k)); });
+    befund.kunden = std::move(kunden);
+    return befund;
+}
+
+} // namespace
+
 Importbefund liesKunden(const QByteArray &bytes) {
-    const QString anfang = QString::fromUtf8(bytes.left(200)).toUpper();
-    if (anfang.contains(QLatin1String("BEGIN:VCARD")))
-        return liesKundenVcf(bytes);
-    return liesKundenCsv(bytes);
+    return gesammelt(bytes, istVcard(bytes) ? vcfMit : csvMit);
+}
+
+Importbefund liesKunden(const QByteArray &bytes, const std::function<void(Kunde &&)> &jeKunde) {
+    return istVcard(bytes) ? vcfMit(bytes, jeKunde) : csvMit(bytes, jeKunde);
 }
 
 Importbefund liesKundenCsv(const QByteArray &bytes) {
+    return gesammelt(bytes, csvMit);
+}
+
+Importbefund liesKundenVcf(const QByteArray &bytes) {
+    return gesammelt(bytes, vcfMit);
+}
+
+namespace {
+
+Importbefund csvMit(const QByteArray &bytes, const Kundenablage &ablage) {
     Importbefund befund;
     if (bytes.size() > MAX_IMPORT_BYTES) {
         befund.fehler = ZU_GROSS;
@@ -535,7 +567,8 @@ Importbefund liesKundenCsv(const QByteArray &bytes) {
         k.land = landcode(wert("land"));
         k.ustId = nichtLeer(wert("ustId"));
         k.email = nichtLeer(wert("email"));
-        befund.kunden.append(std::move(k));
+        ++befund.anzahl;
+        ablage(std::move(k));
     });
     if (nummer < 2) {
         befund.fehler = QStringLiteral("Die Datei enthält keine Datenzeilen — erwartet werden "
@@ -558,12 +591,12 @@ Importbefund liesKundenCsv(const QByteArray &bytes) {
     if (ohneNamen > MAX_PROBLEME)
         befund.probleme.append(
             QStringLiteral("… und %1 weitere Zeilen ohne Namen").arg(ohneNamen - MAX_PROBLEME));
-    if (befund.kunden.isEmpty())
+    if (befund.anzahl == 0)
         befund.fehler = QStringLiteral("Keine verwertbare Zeile gefunden.");
     return befund;
 }
 
-Importbefund liesKundenVcf(const QByteArray &bytes) {
+Importbefund vcfMit(const QByteArray &bytes, const Kundenablage &ablage) {
     Importbefund befund;
     if (bytes.size() > MAX_IMPORT_BYTES) {
         befund.fehler = ZU_GROSS;
@@ -605,7 +638,8 @@ Importbefund liesKundenVcf(const QByteArray &bytes) {
             kunde.ort = k.ort;
             kunde.land = landcode(k.land);
             kunde.email = nichtLeer(k.email);
-            befund.kunden.append(kunde);
+            ++befund.anzahl;
+            ablage(std::move(kunde));
         }
         offen.reset();
     };
@@ -664,7 +698,7 @@ Importbefund liesKundenVcf(const QByteArray &bytes) {
     if (offen)
         abschliessen(zeilen.size());
 
-    if (!befund.kunden.isEmpty()) {
+    if (befund.anzahl > 0) {
         befund.erkannt = {{QStringLiteral("name"), QStringLiteral("ORG / FN")},
                           {QStringLiteral("strasse"), QStringLiteral("ADR")},
                           {QStringLiteral("email"), QStringLiteral("EMAIL")}};
@@ -675,5 +709,7 @@ Importbefund liesKundenVcf(const QByteArray &bytes) {
     }
     return befund;
 }
+
+} // namespace
 
 } // namespace kontorello::domain

@@ -115,6 +115,15 @@ QString eingangFrist(const Eingangsbeleg &b, const QDateTime &jetzt) {
         .arg(restzeit(jetzt.date(), b.aufbewahrenBis()));
 }
 
+QString eingangBezeichnung(const Eingangsbeleg &b) {
+    const QString nummer = b.rechnungsnummer ? QStringLiteral("Rechnung %1").arg(*b.rechnungsnummer)
+                                             : QStringLiteral("ohne Rechnungsnummer");
+    const QString datum = b.rechnungsdatum
+                              ? QStringLiteral("vom %1").arg(datumDe(*b.rechnungsdatum))
+                              : QStringLiteral("empfangen am %1").arg(datumDe(b.empfangenAm));
+    return QStringLiteral("%1 · %2 %3 (%4)").arg(b.absender, nummer, datum, b.id);
+}
+
 QPair<QString, QString> zahlstatus(const AbgelegteRechnung &r, const OffenerPosten *posten) {
     if (r.bezahltAm)
         return {QStringLiteral("bezahlt am %1").arg(datumKurzOhneNull(*r.bezahltAm)),
@@ -738,14 +747,38 @@ void RechnungenModell::eingangLoeschen(int zeile, const QString &id) {
     if (!eingangsablage_ || beschaeftigt() || !zeileZeigt(eingang_, zeile, "belegId", id))
         return;
     // Only a document whose retention period is over may go; the check is made again here.
+    std::optional<Eingangsbeleg> beleg;
     for (const Eingangsbeleg &b : eingangsablage_->belege()) {
-        if (b.id == id && b.fristAbgelaufen(uhr().jetzt())) {
-            versuche([&] { eingangsablage_->loeschen(id); },
-                     QStringLiteral("%1 ließ sich nicht löschen").arg(id));
-            break;
-        }
+        if (b.id == id && b.fristAbgelaufen(uhr().jetzt()))
+            beleg = b;
     }
-    auffrischen();
+    if (!beleg)
+        return;
+    const QString was = rechnungstexte::eingangBezeichnung(*beleg);
+    frage(
+        QStringLiteral("Eingangsrechnung endgültig löschen?"),
+        was + QStringLiteral("\n\nDer Beleg wird mit seiner Datei endgültig aus dem Archiv "
+                             "entfernt. Das lässt sich nicht rückgängig machen."),
+        QStringLiteral("Endgültig löschen"), true,
+        [this, id, was] {
+            if (!eingangsablage_)
+                return;
+            // The answer may come later than the question: the period is checked once more,
+            // and only the document asked about goes.
+            bool geloescht = false;
+            for (const Eingangsbeleg &b : eingangsablage_->belege()) {
+                if (b.id == id && b.fristAbgelaufen(uhr().jetzt())) {
+                    geloescht = versuche([&] { eingangsablage_->loeschen(id); },
+                                         QStringLiteral("%1 ließ sich nicht löschen").arg(was));
+                    break;
+                }
+            }
+            auffrischen();
+            if (geloescht)
+                melde(QStringLiteral("Gelöscht: %1").arg(was));
+        },
+        QStringLiteral("Lösche nur, wenn keine Steuerfestsetzung mehr offen ist, für die der "
+                       "Beleg zählt — so lange gilt die Aufbewahrungspflicht weiter."));
 }
 
 bool RechnungenModell::eingangAnsehen(int zeile, const QString &id) {

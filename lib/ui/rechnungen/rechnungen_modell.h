@@ -37,6 +37,9 @@ QString eingangBanner(const QList<domain::Eingangsbeleg> &belege, const QDateTim
 // "noch 11 Monate", "noch 5 Jahre".
 QString restzeit(const QDate &heute, const QDate &bis);
 QString eingangFrist(const domain::Eingangsbeleg &b, const QDateTime &jetzt);
+// Sender, number and date of a received document, as a question about it names it:
+// "Lieferant GmbH · Rechnung R-17 vom 01.03.2010 (EB-0003)".
+QString eingangBezeichnung(const domain::Eingangsbeleg &b);
 // Whether an issued invoice is paid, open or overdue, and its colour name ("gruen", "grau",
 // "rot"); empty for invoices nothing is owed on (cancelled, cancellations, settled down
 // payments). `posten` is the invoice's open item when it has one. The one place that decides
@@ -160,6 +163,7 @@ public:
     Q_INVOKABLE void angebotLoeschen(int zeile, const QString &nummer);
 
     // Received documents whose retention period is over; `id` is the document's filing id.
+    // Asks first, naming the document; only the answer deletes it.
     Q_INVOKABLE void eingangLoeschen(int zeile, const QString &id);
     // Fills the readable view with the received document of the row, read again from the
     // stored file; false (and a notice) when it holds no readable invoice.

@@ -96,14 +96,42 @@ private slots:
         QTest::newRow("Name ist Zahl")
             << QByteArray(R"({"stand":1,"kunden":[{"kundennummer":"KD-0001","name":5}]})");
         QTest::newRow("kunden ist Objekt") << QByteArray(R"({"kunden":{}})");
+        QTest::newRow("kunden ist Zahl") << QByteArray(R"({"kunden":3})");
+        QTest::newRow("Datei ist Liste")
+            << QByteArray(R"([{"kundennummer":"KD-0001","name":"A"}])");
+        QTest::newRow("Eintrag ist Text") << QByteArray(R"({"kunden":["A"]})");
+        QTest::newRow("Eintrag ist Liste") << QByteArray(R"({"kunden":[["KD-0001","A"]]})");
+        QTest::newRow("zweiter Eintrag ohne Namen")
+            << QByteArray(R"({"kunden":[{"kundennummer":"KD-0001","name":"A"},)"
+                          R"({"kundennummer":"KD-0002"}],"stand":2})");
     }
 
     void beschaedigteDatei() {
         QFETCH(QByteArray, datei);
         QTemporaryDir dir;
-        schreibe(dir.filePath(QStringLiteral("kunden.json")), datei);
-        QVERIFY_THROWS_EXCEPTION(SpeicherFehler, Kundenstamm::oeffnen(dir.path()));
-        QCOMPARE(lies(dir.filePath(QStringLiteral("kunden.json"))), datei); // nothing repaired
+        const QString pfad = dir.filePath(QStringLiteral("kunden.json"));
+        schreibe(pfad, datei);
+        try {
+            Kundenstamm::oeffnen(dir.path());
+            QFAIL("opened a damaged store");
+        } catch (const SpeicherFehler &e) {
+            QVERIFY2(e.meldung().contains(pfad), qPrintable(e.meldung()));
+        }
+        QCOMPARE(lies(pfad), datei); // nothing repaired
+    }
+
+    // Only the top-level list holds customers; a list of that name deeper down is data of
+    // another kind and stays unread.
+    void nurDieObersteListeZaehlt() {
+        QTemporaryDir dir;
+        schreibe(dir.filePath(QStringLiteral("kunden.json")),
+                 R"({"extra":{"kunden":[1,[2]]},"stand":3,)"
+                 R"("kunden":[{"kundennummer":"KD-0001","name":"A","x":{"kunden":[5]}},)"
+                 R"({"kundennummer":"KD-0003","name":"B"}],"mehr":[[1]]})");
+        const Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        QCOMPARE(stamm.kunden().size(), 2);
+        QCOMPARE(stamm.kunden().at(1).name, QStringLiteral("B"));
+        QCOMPARE(stamm.stand(), 3);
     }
 
     void duplikatVerdacht_data() {
@@ -279,15 +307,68 @@ private slots:
         const Uebernahme u =
             stamm.uebernehmen({mitNummer, kunde(QStringLiteral("ALT gmbh")),
                                kunde(QStringLiteral("Zweite")), kunde(QStringLiteral("neu-ag"))});
-        QCOMPARE(u.neu.size(), 2);
-        QCOMPARE(u.neu.at(0).kundennummer, QStringLiteral("KD-0002")); // incoming number ignored
-        QCOMPARE(u.neu.at(0).email, QStringLiteral("neu@ag.de"));
+        QCOMPARE(u.anzahlNeu, 2);
+        QCOMPARE(u.ersteNeue.size(), 2);
+        QCOMPARE(u.ersteNeue.at(0).kundennummer, QStringLiteral("KD-0002")); // incoming ignored
+        QCOMPARE(u.ersteNeue.at(0).email, QStringLiteral("neu@ag.de"));
+        QCOMPARE(u.letzteNummer, QStringLiteral("KD-0003"));
+        QCOMPARE(u.anzahlUebersprungen, 2);
         QCOMPARE(u.uebersprungen,
                  (QStringList{QStringLiteral("ALT gmbh — steht schon als KD-0001 im Stamm"),
                               QStringLiteral("neu-ag — steht schon als KD-0002 im Stamm")}));
         QCOMPARE(u.meldung(),
                  QStringLiteral("2 Kunden übernommen (KD-0002 bis KD-0003), 2 übersprungen."));
         QCOMPARE(Kundenstamm::oeffnen(dir.path()).kunden().size(), 3);
+    }
+
+    // A take-over dropped before it is finished leaves memory and file as they were: the
+    // index forgets the dropped names but keeps the older ones, numbers are not used up.
+    void abgebrocheneUebernahmeLaesstAllesWieEsWar() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        lege(stamm, QStringLiteral("Alt GmbH"));
+        const QByteArray vorher = lies(dir.filePath(QStringLiteral("kunden.json")));
+        {
+            Kundenuebernahme uebernahme(stamm);
+            uebernahme.hinzu(kunde(QStringLiteral("Neu AG")));
+            uebernahme.hinzu(kunde(QStringLiteral("alt gmbh")));
+            uebernahme.hinzu(kunde(QStringLiteral("Zweite KG")));
+            QCOMPARE(stamm.kunden().size(), 3);
+        }
+        QCOMPARE(stamm.kunden().size(), 1);
+        QCOMPARE(stamm.stand(), 1);
+        QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("Neu AG")));
+        QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("Zweite KG")));
+        QCOMPARE(stamm.duplikatVerdacht(QStringLiteral("ALT GMBH"))->kundennummer,
+                 QStringLiteral("KD-0001"));
+        QCOMPARE(lies(dir.filePath(QStringLiteral("kunden.json"))), vorher);
+        QCOMPARE(lege(stamm, QStringLiteral("Neu AG")).kundennummer, QStringLiteral("KD-0002"));
+    }
+
+    // A large take-over keeps counts and the first few entries, not a copy of every customer;
+    // the message still names the first and the last number.
+    void grosseUebernahmeZaehlt() {
+        QTemporaryDir dir;
+        Kundenstamm stamm = Kundenstamm::oeffnen(dir.path());
+        QList<Kunde> liste;
+        for (int i = 1; i <= 150; ++i)
+            liste.append(kunde(QStringLiteral("Kunde %1").arg(i)));
+        const Uebernahme u = stamm.uebernehmen(liste);
+        QCOMPARE(u.anzahlNeu, 150);
+        QCOMPARE(u.ersteNeue.size(), Uebernahme::MAX_ERSTE);
+        QCOMPARE(u.ersteNeue.last().name, QStringLiteral("Kunde 10"));
+        QCOMPARE(u.letzteNummer, QStringLiteral("KD-0150"));
+        QCOMPARE(u.meldung(), QStringLiteral("150 Kunden übernommen (KD-0001 bis KD-0150)."));
+        QCOMPARE(Kundenstamm::oeffnen(dir.path()).kunden(), stamm.kunden());
+
+        const Uebernahme nochmal = stamm.uebernehmen(liste);
+        QCOMPARE(nochmal.anzahlNeu, 0);
+        QCOMPARE(nochmal.anzahlUebersprungen, 150);
+        QCOMPARE(nochmal.uebersprungen.size(), Uebernahme::MAX_UEBERSPRUNGEN);
+        QCOMPARE(nochmal.uebersprungen.last(),
+                 QStringLiteral("Kunde 100 — steht schon als KD-0100 im Stamm"));
+        QCOMPARE(nochmal.meldung(), QStringLiteral("0 Kunden übernommen, 150 übersprungen."));
+        QCOMPARE(stamm.kunden().size(), 150);
     }
 
     void uebernehmenOhneNeueSchreibtNicht() {
@@ -325,10 +406,10 @@ private slots:
         QFETCH(QString, meldung);
         Uebernahme u;
         for (int i = 0; i < neu; ++i)
-            u.neu.append(kunde(QStringLiteral("K"),
-                               QStringLiteral("KD-%1").arg(7 + i, 4, 10, QLatin1Char('0'))));
+            u.zaehleNeu(kunde(QStringLiteral("K"),
+                              QStringLiteral("KD-%1").arg(7 + i, 4, 10, QLatin1Char('0'))));
         for (int i = 0; i < uebersprungen; ++i)
-            u.uebersprungen.append(QStringLiteral("x"));
+            u.zaehleUebersprungen(QStringLiteral("x"));
         QCOMPARE(u.meldung(), meldung);
     }
 
@@ -368,7 +449,7 @@ private slots:
         }
         QCOMPARE(stamm.kunden().size(), 1);
         QVERIFY(!stamm.duplikatVerdacht(QStringLiteral("B")));
-        QCOMPARE(stamm.uebernehmen({kunde(QStringLiteral("B"))}).neu.first().kundennummer,
+        QCOMPARE(stamm.uebernehmen({kunde(QStringLiteral("B"))}).ersteNeue.first().kundennummer,
                  QStringLiteral("KD-0002"));
     }
 };

@@ -366,6 +366,35 @@ private slots:
         QVERIFY(csv.erkanntAls(QStringLiteral("name")).has_value());
     }
 
+    // Handed on one by one, the same customers arrive in the same order with the same
+    // findings, and none is kept in the result; an unusable file hands on nothing.
+    void einzelnWeitergereichtWieGesammelt_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::newRow("CSV") << lies(QStringLiteral("kunden_win1252.csv"));
+        QTest::newRow("mehrzeilige Felder") << lies(QStringLiteral("kunden_mehrzeilig.csv"));
+        QTest::newRow("vCard") << lies(QStringLiteral("kontakte.vcf"));
+        QTest::newRow("Zeilen ohne Namen") << QByteArray("Name;Ort\n;Bonn\nA;Kiel\n;Ulm\n");
+        QTest::newRow("ohne Namensspalte") << QByteArray("Ort;PLZ\nBonn;53111\n");
+        QTest::newRow("nur Kopfzeile") << QByteArray("Name;Ort\n");
+        QTest::newRow("vCard ohne Namen") << QByteArray("BEGIN:VCARD\nEMAIL:a@b.de\nEND:VCARD\n");
+    }
+    void einzelnWeitergereichtWieGesammelt() {
+        QFETCH(QByteArray, datei);
+        const Importbefund gesammelt = liesKunden(datei);
+        QList<Kunde> weitergereicht;
+        const Importbefund einzeln =
+            liesKunden(datei, [&](Kunde &&k) { weitergereicht.append(std::move(k)); });
+        QCOMPARE(weitergereicht, gesammelt.kunden);
+        QVERIFY(einzeln.kunden.isEmpty());
+        QCOMPARE(einzeln.anzahl, gesammelt.kunden.size());
+        QCOMPARE(gesammelt.anzahl, gesammelt.kunden.size());
+        QCOMPARE(einzeln.gueltig(), gesammelt.gueltig());
+        QCOMPARE(einzeln.fehler, gesammelt.fehler);
+        QCOMPARE(einzeln.probleme, gesammelt.probleme);
+        QCOMPARE(einzeln.erkannt, gesammelt.erkannt);
+        QCOMPARE(einzeln.nichtZugeordnet, gesammelt.nichtZugeordnet);
+    }
+
     void zuGrosseDateiWirdAbgewiesen() {
         const QByteArray riesig = QByteArray("Name\n") + QByteArray(MAX_IMPORT_BYTES, 'a');
         const Importbefund b = liesKunden(riesig);
