@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kontorello::cli {
 
@@ -128,6 +131,13 @@ std::unique_ptr<QCoreApplication> anwendungFuer(int &argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef __GLIBC__
+    // A batch reads file after file of up to megabytes each. Memory a file freed stays with the
+    // process for the next one instead of going back to the system and being faulted in anew,
+    // which cost a large part of a batch's time.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     if (qEnvironmentVariableIsEmpty(QT_MELDUNGEN))
         qInstallMessageHandler(qtMeldung);
     const std::unique_ptr<QCoreApplication> app = anwendungFuer(argc, argv);
