@@ -25,9 +25,11 @@ QByteArray lies(const char *name) {
 const char *const UBL = "xrts__src__test__business-cases__standard__01.02a-INVOICE_ubl.xml";
 const char *const CII = "xrts__src__test__business-cases__standard__01.02a-INVOICE_uncefact.xml";
 
-void schemataKompilieren(benchmark::State &state) {
+// Each syntax's schema compiles on first use; invoice and credit note share the UBL compile, so
+// the credit note after the invoice costs nothing.
+void schemaKompilieren(benchmark::State &state, std::initializer_list<Schemaart> arten) {
     for (auto _ : state) {
-        for (Schemaart art : {Schemaart::ublRechnung, Schemaart::ublGutschrift, Schemaart::cii})
+        for (Schemaart art : arten)
             if (!schemaBereit(art))
                 state.SkipWithError("schema not compiled");
     }
@@ -90,7 +92,13 @@ void nurWarnungen(benchmark::State &state, const char *name, norm::Syntax syntax
 
 } // namespace
 
-BENCHMARK(schemataKompilieren)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(schemaKompilieren, ublRechnungUndGutschrift,
+                  {Schemaart::ublRechnung, Schemaart::ublGutschrift})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(schemaKompilieren, cii, {Schemaart::cii})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ganzePruefung, xrechnungUbl, UBL, Quelle::xmlUbl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ganzePruefung, xrechnungCii, CII, Quelle::xmlCii)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(nurSchema, ubl, UBL)->Unit(benchmark::kMicrosecond);

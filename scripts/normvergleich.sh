@@ -1,15 +1,36 @@
 #!/bin/sh
 # Measures, not tests (not part of scripts/testen.sh): the whole-process check of every XML file
-# of the shared corpus with kontorello-cli (own rules, official schema, EN 16931 rules) against
-# the official EN 16931 Schematron run through Debian's Saxon on the same files, one JVM per
-# syntax with all its files in one run (the fastest way to run the official rules).
-# Needs libsaxonhe-java and a JRE. Argument: the kontorello-cli to measure.
+# of the shared corpus with kontorello-cli against the official EN 16931 Schematron run through
+# Debian's Saxon on the same files.
+#
+# How the two compare: both sides run as whole programs over the whole batch, each the fastest
+# way it can be run. kontorello-cli is one process for all files ("pruefen --json" takes many
+# files), paying its start and its schema compile once, like a user's batch. Saxon is one JVM per
+# syntax with all files of that syntax in one run, paying JVM start and the compile of the rules
+# once per syntax; one process per file would cost Saxon seconds per file. kontorello does more
+# work per file than Saxon: its own rules, the official XML schema and the XRechnung rules on top
+# of EN 16931; Saxon runs the EN 16931 Schematron alone.
+#
+# kontorello-cli runs $KONTORELLO_LAEUFE times (default 5), Saxon $SAXON_LAEUFE times (default 1,
+# it takes long); the medians are compared. Wall-clock time depends on the others' load on a
+# shared machine, processor time (user + system) much less; both are reported.
+# Needs libsaxonhe-java and a JRE. Argument: the kontorello-cli to measure (default: the release
+# build if there is one, else the development build).
 set -eu
 cd "$(dirname "$0")/.."
-cli=$(realpath "${1:-build/dev/tools/kontorello-cli}")
+if [ $# -gt 0 ]; then
+    cli=$(realpath "$1")
+elif [ -x build/release/tools/kontorello-cli ]; then
+    cli=$(realpath build/release/tools/kontorello-cli)
+else
+    cli=$(realpath build/dev/tools/kontorello-cli)
+fi
 shared=$(realpath "${KONTORELLO_SHARED:-../shared}")
+laeufe=${KONTORELLO_LAEUFE:-5}
+saxonlaeufe=${SAXON_LAEUFE:-1}
 saxon=/usr/share/java/Saxon-HE.jar
 [ -f "$saxon" ] || { echo "Saxon fehlt: apt-get install libsaxonhe-java default-jre-headless" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time fehlt: apt-get install time" >&2; exit 2; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/ubl" "$tmp/cii" "$tmp/svrl-ubl" "$tmp/svrl-cii"
@@ -20,42 +41,44 @@ awk -F'\t' 'NR > 1 && $2 ~ /^UBL/ { print "ubl", $1 } NR > 1 && $2 == "CII" { pr
 done
 anzahl=$(find "$tmp/ubl" "$tmp/cii" -name '*.xml' | wc -l)
 
-jetzt() { date +%s.%N; }
-dauer() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-# Processor time (user + system) of a command, added to the file $1: on a shared machine the
-# wall-clock time depends on the others' load, the processor time much less.
-rechenzeit() {
+# One run of a command: a line "wall user system" added to the file $1.
+lauf() {
     ziel=$1
     shift
-    if [ -x /usr/bin/time ]; then
-        /usr/bin/time -a -o "$ziel" -f "%U %S" "$@"
-    else
-        "$@"
-    fi
+    /usr/bin/time -q -a -o "$ziel" -f "%e %U %S" "$@"
 }
-summe() { awk '{ s += $1 + $2 } END { printf "%.3f", s }' "$1" 2>/dev/null; }
+# The median of a column of numbers.
+median() { sort -n | awk '{ a[NR] = $1 } END { printf "%.3f", a[int((NR + 1) / 2)] }'; }
+# Wall-clock and processor time of each run in $1 (one line per run), as medians.
+wand() { awk '{ print $1 }' "$1" | median; }
+rechen() { awk '{ print $2 + $3 }' "$1" | median; }
+# Saxon's two JVM runs are one measurement: their lines are added up in pairs.
+paare() { awk 'NR % 2 { w = $1; u = $2; s = $3; next } { print w + $1, u + $2, s + $3 }' "$1"; }
 
-a=$(jetzt)
-rechenzeit "$tmp/cpu-k" "$cli" pruefen --json "$tmp"/ubl/*.xml "$tmp"/cii/*.xml \
-    >"$tmp/kontorello.json" || true
-b=$(jetzt)
-kontorello=$(dauer "$a" "$b")
+i=0
+while [ "$i" -lt "$laeufe" ]; do
+    lauf "$tmp/k" "$cli" pruefen --json "$tmp"/ubl/*.xml "$tmp"/cii/*.xml \
+        >"$tmp/kontorello.json" || true
+    i=$((i + 1))
+done
+i=0
+while [ "$i" -lt "$saxonlaeufe" ]; do
+    lauf "$tmp/s2" java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/ubl" -o:"$tmp/svrl-ubl" \
+        -xsl:"$shared/normen/cen/ubl/xslt/EN16931-UBL-validation.xslt" >/dev/null
+    lauf "$tmp/s2" java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/cii" -o:"$tmp/svrl-cii" \
+        -xsl:"$shared/normen/cen/cii/xslt/EN16931-CII-validation.xslt" >/dev/null
+    i=$((i + 1))
+done
+paare "$tmp/s2" >"$tmp/s"
 
-a=$(jetzt)
-rechenzeit "$tmp/cpu-s" java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/ubl" \
-    -o:"$tmp/svrl-ubl" -xsl:"$shared/normen/cen/ubl/xslt/EN16931-UBL-validation.xslt" >/dev/null
-rechenzeit "$tmp/cpu-s" java -cp "$saxon" net.sf.saxon.Transform -s:"$tmp/cii" \
-    -o:"$tmp/svrl-cii" -xsl:"$shared/normen/cen/cii/xslt/EN16931-CII-validation.xslt" >/dev/null
-b=$(jetzt)
-amtlich=$(dauer "$a" "$b")
-
+kw=$(wand "$tmp/k")
+kr=$(rechen "$tmp/k")
+sw=$(wand "$tmp/s")
+sr=$(rechen "$tmp/s")
 echo "Dateien:                        $anzahl"
-echo "kontorello-cli pruefen --json:  $kontorello s (ein Prozess, Schema und Regeln)"
-echo "amtliche Regeln (Saxon):        $amtlich s (zwei JVM-Läufe, nur Schematron)"
-awk -v k="$kontorello" -v s="$amtlich" 'BEGIN { printf "Faktor:                         %.0f\n", s / k }'
-if [ -s "$tmp/cpu-k" ] && [ -s "$tmp/cpu-s" ]; then
-    k=$(summe "$tmp/cpu-k")
-    s=$(summe "$tmp/cpu-s")
-    echo "Rechenzeit kontorello / Saxon:  $k s / $s s (Nutzer + System)"
-    awk -v k="$k" -v s="$s" 'BEGIN { printf "Faktor Rechenzeit:              %.0f\n", s / k }'
-fi
+echo "kontorello-cli pruefen --json:  $kw s Uhrzeit, $kr s Rechenzeit (Median aus $laeufe Läufen;"
+echo "                                ein Prozess für alle Dateien: eigene Regeln, Schema, EN 16931, XRechnung)"
+echo "amtliche Regeln (Saxon):        $sw s Uhrzeit, $sr s Rechenzeit (Median aus $saxonlaeufe Läufen;"
+echo "                                eine JVM je Syntax für all ihre Dateien: nur EN-16931-Schematron)"
+awk -v k="$kw" -v s="$sw" 'BEGIN { printf "Faktor Uhrzeit:                 %.0f\n", s / k }'
+awk -v k="$kr" -v s="$sr" 'BEGIN { printf "Faktor Rechenzeit:              %.0f\n", s / k }'

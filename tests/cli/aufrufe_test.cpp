@@ -94,7 +94,8 @@ class AufrufeTest : public QObject {
     QTemporaryDir heim_;
 
     // A headless session: no XDG_RUNTIME_DIR, settings in a scratch home.
-    Lauf starte(const QStringList &argumente, bool qtMeldungen = false) {
+    Lauf starte(const QStringList &argumente, bool qtMeldungen = false,
+                const QList<std::pair<QString, QString>> &zusatz = {}) {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         umgebung.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         umgebung.remove(QStringLiteral("KONTORELLO_QT_MELDUNGEN"));
@@ -103,6 +104,8 @@ class AufrufeTest : public QObject {
         umgebung.insert(QStringLiteral("XDG_DATA_HOME"), heim_.filePath("data"));
         if (qtMeldungen)
             umgebung.insert(QStringLiteral("KONTORELLO_QT_MELDUNGEN"), QStringLiteral("1"));
+        for (const auto &[name, wert] : zusatz)
+            umgebung.insert(name, wert);
         QProcess p;
         p.setProcessEnvironment(umgebung);
         p.start(QStringLiteral(KONTORELLO_CLI), argumente);
@@ -294,15 +297,55 @@ private slots:
                                      "pruefen", "sichern", "ubl", "version", "zugferd"}));
     }
 
-    // Without a desktop session Qt has things to say; the user sees them only on request.
+    // Without a desktop session Qt has things to say while it prepares drawing a page; the user
+    // sees them only on request.
     void ohneDesktopNurEigeneAusgabe() {
-        const Lauf still = starte({QStringLiteral("version")});
+        QTemporaryDir dir;
+        const QStringList pdf{QStringLiteral("pdf"), BAUPLAN, dir.filePath("r.pdf")};
+        const Lauf still = starte(pdf);
         QCOMPARE(still.status, 0);
-        QCOMPARE(still.aus, QStringLiteral("kontorello-cli 0.1.0\n"));
+        QCOMPARE(still.aus, QString());
         QCOMPARE(still.fehler, QString());
-        const Lauf gespraechig = starte({QStringLiteral("version")}, true);
+        QVERIFY(lies(dir.filePath("r.pdf")).startsWith("%PDF-"));
+        const Lauf gespraechig = starte(pdf, true);
         QVERIFY2(gespraechig.fehler.contains(QStringLiteral("XDG_RUNTIME_DIR")),
                  qPrintable(gespraechig.fehler));
+    }
+
+    // Commands that draw nothing load no platform plugin: with none to be had (no display, a
+    // platform that does not exist) they still work and Qt has nothing to say. The page
+    // commands need one and fail there, which shows the setting takes effect.
+    void ohneGrafikKeinPlattformModul_data() {
+        const QString gruen = QStringLiteral(
+            KONTORELLO_SHARED
+            "/corpus/xrts__src__test__business-cases__standard__01.02a-INVOICE_ubl.xml");
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("ausgabe");
+        QTest::newRow("pruefen xml")
+            << QStringList{"pruefen", gruen} << 0 << "1 Datei(en) geprüft: 1 grün";
+        QTest::newRow("pruefen pdf mehrfach")
+            << QStringList{"pruefen", "--json", EMPFANGEN, gruen} << 0 << "\"ampel\":\"gruen\"";
+        QTest::newRow("version") << QStringList{"version"} << 0 << "kontorello-cli 0.1.0";
+        QTest::newRow("hilfe") << QStringList{"--help"} << 0 << "Aufruf: kontorello-cli";
+        QTest::newRow("ubl") << QStringList{"ubl", BAUPLAN} << 0 << "<Invoice";
+        QTest::newRow("pdf braucht eine") << QStringList{"pdf", BAUPLAN, "r.pdf"} << -1 << "";
+    }
+    void ohneGrafikKeinPlattformModul() {
+        QFETCH(QStringList, argumente);
+        QFETCH(int, status);
+        QFETCH(QString, ausgabe);
+        QTemporaryDir dir;
+        if (argumente.first() == QLatin1String("pdf"))
+            argumente.last() = dir.filePath(argumente.last());
+        const Lauf l = starte(
+            argumente, true,
+            {{"QT_QPA_PLATFORM", "gibt-es-nicht"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        QVERIFY2(status == 0 ? l.status == 0 : l.status != 0, qPrintable(l.fehler));
+        if (status != 0)
+            return;
+        QVERIFY2(l.aus.contains(ausgabe), qPrintable(l.aus));
+        QCOMPARE(l.fehler, QString());
     }
 
     // Every command that turns a blueprint into an invoice refuses the same nonsense with the

@@ -52,7 +52,7 @@ int ablegen(const QStringList &argumente) {
 
 const Befehl befehl("ablegen", "ablegen DATENORDNER DATEI …",
                     "Empfangene Rechnungen prüfen und unverändert in der Eingangsablage ablegen",
-                    ablegen);
+                    ablegen, Laufzeit::ohneGrafik);
 
 } // namespace
 } // namespace kontorello::cli

@@ -58,7 +58,7 @@ int ausstellen(const QStringList &argumente) {
 
 const Befehl befehl("ausstellen", "ausstellen DATENORDNER BAUPLAN.json",
                     "Eine Rechnung aus einem Bauplan ausstellen und in der Ablage festschreiben",
-                    ausstellen);
+                    ausstellen, Laufzeit::ohneGrafik);
 
 } // namespace
 } // namespace kontorello::cli

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kontorello::cli {
 
@@ -19,8 +23,8 @@ std::vector<const Befehl *> &register_() {
 }
 } // namespace
 
-Befehl::Befehl(const char *n, const char *a, const char *b, Ausfuehrung f)
-    : name(n), aufruf(a), beschreibung(b), ausfuehrung(std::move(f)) {
+Befehl::Befehl(const char *n, const char *a, const char *b, Ausfuehrung f, Laufzeit l)
+    : name(n), aufruf(a), beschreibung(b), ausfuehrung(std::move(f)), laufzeit(l) {
     register_().push_back(this);
 }
 
@@ -103,17 +107,42 @@ void hilfe() {
             .arg(QString::fromLatin1(QT_MELDUNGEN)));
 }
 
+// The application object the call needs, chosen by its first argument before Qt sees it: the
+// help and the commands that draw nothing get the core application, which loads no platform
+// plugin and no fonts. Anything else (a command that draws, an unknown word, a Qt option) gets
+// the GUI application as always; it never opens a window.
+std::unique_ptr<QCoreApplication> anwendungFuer(int &argc, char **argv) {
+    using namespace kontorello::cli;
+    bool grafik = true;
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        grafik = false;
+    } else {
+        for (const Befehl *b : alleBefehle())
+            if (std::strcmp(argv[1], b->name) == 0)
+                grafik = b->laufzeit == Laufzeit::mitGrafik;
+    }
+    if (!grafik)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef __GLIBC__
+    // A batch reads file after file of up to megabytes each. Memory a file freed stays with the
+    // process for the next one instead of going back to the system and being faulted in anew,
+    // which cost a large part of a batch's time.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     if (qEnvironmentVariableIsEmpty(QT_MELDUNGEN))
         qInstallMessageHandler(qtMeldung);
-    // Fonts for PDF pages need the GUI application object; it never opens a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = anwendungFuer(argc, argv);
     using namespace kontorello::cli;
-    QStringList argumente = app.arguments().mid(1);
+    QStringList argumente = QCoreApplication::arguments().mid(1);
     if (argumente.isEmpty() || argumente.first() == QLatin1String("--help") ||
         argumente.first() == QLatin1String("-h")) {
         hilfe();

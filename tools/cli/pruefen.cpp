@@ -152,7 +152,7 @@ int pruefen(const QStringList &argumente) {
 const Befehl befehl("pruefen", "pruefen [--json] [--als-aussteller] DATEI …",
                     "E-Rechnungen prüfen und das Ergebnis je Datei zeigen (empfangene, mit "
                     "--als-aussteller eigene)",
-                    pruefen);
+                    pruefen, Laufzeit::ohneGrafik);
 
 } // namespace
 } // namespace kontorello::cli

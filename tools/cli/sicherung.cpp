@@ -106,10 +106,11 @@ int einlesen(QStringList args) {
 }
 
 const Befehl befehlSichern("sichern", "sichern DATENORDNER ZIELORDNER",
-                           "Den Datenordner als ZIP-Sicherung in den Zielordner schreiben",
-                           sichern);
+                           "Den Datenordner als ZIP-Sicherung in den Zielordner schreiben", sichern,
+                           Laufzeit::ohneGrafik);
 const Befehl befehlEinlesen("einlesen", "einlesen SICHERUNG.zip DATENORDNER [--ersetzen]",
-                            "Eine Sicherung in einen Datenordner zurückholen", einlesen);
+                            "Eine Sicherung in einen Datenordner zurückholen", einlesen,
+                            Laufzeit::ohneGrafik);
 
 } // namespace
 } // namespace kontorello::cli

@@ -89,14 +89,16 @@ int erzeuge(const QStringList &argumente, const char *befehl,
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const Befehl
-    ubl("ubl", "ubl BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
-        "Die XRechnung (UBL-XML) eines Bauplans auf die Standardausgabe schreiben",
-        [](const QStringList &argumente) { return erzeuge(argumente, "ubl", erzeugeUbl); });
-const Befehl
-    cii("cii", "cii BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
-        "Die CII-XML (ZUGFeRD/Factur-X) eines Bauplans auf die Standardausgabe schreiben",
-        [](const QStringList &argumente) { return erzeuge(argumente, "cii", erzeugeCii); });
+const Befehl ubl(
+    "ubl", "ubl BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
+    "Die XRechnung (UBL-XML) eines Bauplans auf die Standardausgabe schreiben",
+    [](const QStringList &argumente) { return erzeuge(argumente, "ubl", erzeugeUbl); },
+    Laufzeit::ohneGrafik);
+const Befehl cii(
+    "cii", "cii BAUPLAN.json [--nummer N] [--typ T] [--referenz R] [--datum JJJJ-MM-TT]",
+    "Die CII-XML (ZUGFeRD/Factur-X) eines Bauplans auf die Standardausgabe schreiben",
+    [](const QStringList &argumente) { return erzeuge(argumente, "cii", erzeugeCii); },
+    Laufzeit::ohneGrafik);
 
 } // namespace
 } // namespace kontorello::cli

@@ -102,12 +102,18 @@ std::optional<XmlDokument> XmlDokument::lies(const QByteArray &bytes, XmlFehler 
             ++erstes;
         if (erstes >= bytes.size() || bytes[erstes] != '<')
             return std::nullopt;
-        // Round trip through QString: malformed UTF-8 becomes U+FFFD instead of failing the
-        // parse.
-        QString text = QString::fromUtf8(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        eingabe = text.toUtf8();
+        if (QByteArrayView(bytes).isValidUtf8()) {
+            // The usual case needs no copy: without a BOM the bytes are what a round trip
+            // would give.
+            eingabe = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+        } else {
+            // Round trip through QString: malformed UTF-8 becomes U+FFFD instead of failing
+            // the parse.
+            QString text = QString::fromUtf8(bytes);
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            eingabe = text.toUtf8();
+        }
     } else {
         // libxml2 decodes from the raw bytes as the byte order mark or declaration says.
         eingabe = bytes;

@@ -567,6 +567,8 @@ private slots:
         };
         QTest::newRow("utf-8 erklärt") << dokument(" encoding=\"UTF-8\"").toUtf8() << text << "";
         QTest::newRow("ohne erklärung") << dokument("").toUtf8() << text << "";
+        QTest::newRow("utf-8 mit bom")
+            << "\xEF\xBB\xBF" + dokument(" encoding=\"UTF-8\"").toUtf8() << text << "";
         QTest::newRow("iso-8859-15")
             << dokument(" encoding='ISO-8859-15'").replace(QChar(0x20AC), QChar(0xA4)).toLatin1()
             << text << "ISO-8859-15";

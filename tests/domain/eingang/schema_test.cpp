@@ -126,6 +126,18 @@ private slots:
             << ersetze("xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"",
                        "xmlns=\"urn:beispiel:rechnung\"")
             << QStringList{"Das Wurzelelement „Invoice“ kommt im Schema nicht vor."};
+        // Invoice and credit note are compiled together; neither root counts in the other's
+        // namespace.
+        QTest::newRow("rechnung im namensraum der gutschrift")
+            << ersetze("xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"",
+                       "xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2\"")
+            << QStringList{"Das Wurzelelement „Invoice“ kommt im Schema nicht vor."};
+        QByteArray gutschriftAlsRechnung = gut;
+        gutschriftAlsRechnung.replace("<Invoice ", "<CreditNote ")
+            .replace("</Invoice>", "</CreditNote>");
+        QTest::newRow("gutschrift im namensraum der rechnung")
+            << gutschriftAlsRechnung
+            << QStringList{"Das Wurzelelement „CreditNote“ kommt im Schema nicht vor."};
         QByteArray ohneWaehrung = gut;
         ohneWaehrung.replace(" currencyID=\"EUR\"", "");
         QTest::newRow("viele stellen: drei genannt, der rest gezählt")

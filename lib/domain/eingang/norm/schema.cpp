@@ -79,44 +79,63 @@ void ressourcenAnmelden() {
 
 void schweigen(void *, const char *, ...) {}
 
+// Invoice and CreditNote share every component but their root; one schema that imports both
+// document schemas compiles those components once, at the cost of either document alone.
+constexpr const char UBL_BEIDE[] =
+    R"(<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
+    R"(<xsd:import namespace="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2")"
+    R"( schemaLocation="UBL-Invoice-2.1.xsd"/>)"
+    R"(<xsd:import namespace="urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2")"
+    R"( schemaLocation="UBL-CreditNote-2.1.xsd"/>)"
+    R"(</xsd:schema>)";
+
 // One compiled schema, kept for the life of the process.
 class Kompiliert {
 public:
+    // The schema file at `datei` below the schema resources.
     explicit Kompiliert(const char *datei) {
         ressourcenAnmelden();
         const QByteArray uri = QByteArray(SCHEMA_URI) + datei;
-        xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(uri.constData());
-        if (!ctxt)
-            return;
-        xmlSchemaSetParserErrors(ctxt, schweigen, schweigen, nullptr);
-        schema_ = xmlSchemaParse(ctxt);
-        xmlSchemaFreeParserCtxt(ctxt);
+        uebersetze(xmlSchemaNewParserCtxt(uri.constData()));
+    }
+    // A schema given as text, its imports resolved against `ort` below the schema resources.
+    Kompiliert(const char *text, const char *ort) {
+        ressourcenAnmelden();
+        const QByteArray uri = QByteArray(SCHEMA_URI) + ort;
+        huelle_ =
+            xmlReadMemory(text, int(std::strlen(text)), uri.constData(), nullptr, XML_PARSE_NONET);
+        if (huelle_)
+            uebersetze(xmlSchemaNewDocParserCtxt(huelle_));
     }
     ~Kompiliert() {
         if (schema_)
             xmlSchemaFree(schema_);
+        if (huelle_)
+            xmlFreeDoc(huelle_);
     }
     Kompiliert(const Kompiliert &) = delete;
     Kompiliert &operator=(const Kompiliert &) = delete;
     xmlSchemaPtr schema() const { return schema_; }
 
 private:
+    void uebersetze(xmlSchemaParserCtxtPtr ctxt) {
+        if (!ctxt)
+            return;
+        xmlSchemaSetParserErrors(ctxt, schweigen, schweigen, nullptr);
+        schema_ = xmlSchemaParse(ctxt);
+        xmlSchemaFreeParserCtxt(ctxt);
+    }
+
+    xmlDocPtr huelle_ = nullptr; // the text's document, kept as long as the schema
     xmlSchemaPtr schema_ = nullptr;
 };
 
-// Function-local statics: the first caller compiles, concurrent callers wait for it.
+// Function-local statics: the first caller compiles, concurrent callers wait for it. Each
+// syntax is compiled only when a document of it comes along.
 const Kompiliert &kompiliert(Schemaart art) {
-    switch (art) {
-    case Schemaart::ublRechnung: {
-        static const Kompiliert k("ubl-2.1/maindoc/UBL-Invoice-2.1.xsd");
-        return k;
-    }
-    case Schemaart::ublGutschrift: {
-        static const Kompiliert k("ubl-2.1/maindoc/UBL-CreditNote-2.1.xsd");
-        return k;
-    }
-    case Schemaart::cii:
-        break;
+    if (art != Schemaart::cii) {
+        static const Kompiliert ubl(UBL_BEIDE, "ubl-2.1/maindoc/");
+        return ubl;
     }
     static const Kompiliert k("cii-d16b/uncefact/data/standard/CrossIndustryInvoice_100pD16B.xsd");
     return k;
@@ -325,7 +344,7 @@ bool schemaBereit(Schemaart art) {
 
 void schemataImHintergrundVorbereiten() {
     QThreadPool::globalInstance()->start([] {
-        for (Schemaart art : {Schemaart::ublRechnung, Schemaart::cii, Schemaart::ublGutschrift})
+        for (Schemaart art : {Schemaart::ublRechnung, Schemaart::cii})
             schemaBereit(art);
     });
 }

@@ -15,13 +15,14 @@ enum class Schemaart { ublRechnung, ublGutschrift, cii };
 // The schema for the document's root element by its local name; none for any other root.
 std::optional<Schemaart> schemaartFuer(const XmlDokument &dokument);
 
-// Compiles the schema of that kind once per process; later and concurrent callers wait for the
-// first compile and then share its result. False when the schema could not be compiled (a
-// damaged build); the check then reports nothing rather than a fault of the invoice.
+// Compiles the schema of that kind once per process, only when asked; later and concurrent
+// callers wait for the first compile and then share its result. The two UBL kinds share one
+// compile. False when the schema could not be compiled (a damaged build); the check then
+// reports nothing rather than a fault of the invoice.
 bool schemaBereit(Schemaart art);
 
-// Starts compiling all three schemas on a worker thread and returns at once, so that the first
-// check of a window does not wait for them.
+// Starts compiling the UBL and the CII schema on a worker thread and returns at once, so that
+// the first check of a window does not wait for them.
 void schemataImHintergrundVorbereiten();
 
 // The schema check: one `fehler` finding (code "SCHEMA") naming the first violations with their
