@@ -34,6 +34,24 @@ public:
         dienste_.speicher().appAblage().speicher->ausstellenUndAblegen(r);
         return *r.nummer;
     }
+    // Files a 19 % invoice with every party detail an XRechnung asks for and returns its number.
+    Q_INVOKABLE QString vollstaendigeRechnung(const QString &kunde, qint64 nettoCent,
+                                              const QString &datum) {
+        domain::Rechnung r = entwurf(kunde, nettoCent, datum);
+        r.verkaeufer.strasse = QStringLiteral("Lindenstraße 12");
+        r.verkaeufer.plz = QStringLiteral("10115");
+        r.verkaeufer.ort = QStringLiteral("Berlin");
+        r.verkaeufer.email = QStringLiteral("rechnung@muster.example");
+        r.verkaeufer.telefon = QStringLiteral("+49 30 1234567");
+        r.kaeufer.strasse = QStringLiteral("Hauptstraße 3");
+        r.kaeufer.plz = QStringLiteral("80331");
+        r.kaeufer.ort = QStringLiteral("München");
+        r.kaeufer.email = QStringLiteral("buchhaltung@kunde.example");
+        r.kaeuferReferenz = QStringLiteral("Bestellung 4711");
+        r.iban = QStringLiteral("DE02120300000000202051");
+        dienste_.speicher().appAblage().speicher->ausstellenUndAblegen(r);
+        return *r.nummer;
+    }
     Q_INVOKABLE QString angebot(const QString &kunde, qint64 nettoCent, const QString &datum) {
         const domain::Rechnung r = entwurf(kunde, nettoCent, datum);
         return dienste_.speicher().appAngebote().speicher->anlegen(r, domain::bauplanVon(r)).nummer;

@@ -229,6 +229,42 @@ TestCase {
         frage.reject()
     }
 
+    // The view of an own invoice shows its filed XML checked as its issuer: grey while the
+    // check runs, then green; an invoice without the party details an XRechnung needs is red
+    // with its findings and rule ids, and the band belongs to the invoice shown.
+    function test_ansichtZeigtEigenePruefung() {
+        const gruen = testDaten.vollstaendigeRechnung("Kunde AG", 10000, "2025-03-01")
+        const rot = testDaten.rechnung("Zweite AG", 20000, "2025-03-02")
+        const s = neueSeite()
+        tryCompare(s.modell.ausgang, "count", 2)
+        const ansicht = findChild(s, "eigeneAnsicht")
+        const band = findChild(ansicht.contentItem, "pruefBand")
+
+        mouseClick(findChild(zeileVon(s, "ausgangListe", 1), "meta"))
+        tryVerify(() => ansicht.opened)
+        verify(ansicht.title.endsWith(gruen), ansicht.title)
+        verify(band.visible)
+        tryCompare(band, "zustand", "gruen", 120000)
+        compare(findChild(band, "pruefText").text, "EN 16931 und XRechnung 3.0: keine Beanstandung")
+        compare(band.color, Farben.gruen)
+        verify(!findChild(band, "pruefAufklappen").visible)
+        foto("rechnungen-ansicht-eigene-gruen")
+        mouseClick(findChild(ansicht.footer, "ansichtSchliessen"))
+        tryVerify(() => !ansicht.visible)
+
+        mouseClick(findChild(zeileVon(s, "ausgangListe", 0), "meta"))
+        tryVerify(() => ansicht.opened)
+        verify(ansicht.title.endsWith(rot), ansicht.title)
+        tryCompare(band, "zustand", "rot", 120000)
+        compare(band.color, Farben.rot)
+        verify(findChild(band, "pruefText").text.indexOf("Festgeschrieben — aber die Prüfung") === 0)
+        const referenz = findChild(band, "pruefReferenz")
+        verify(referenz !== null && referenz.visible)
+        verify(/^[A-Z]+-/.test(referenz.text), referenz.text)
+        foto("rechnungen-ansicht-eigene-rot")
+        mouseClick(findChild(ansicht.footer, "ansichtSchliessen"))
+    }
+
     function test_angeboteKnoepfeTreffenIhreZeile() {
         const nummern = [testDaten.angebot("Erste AG", 10000, "2025-03-01"),
                          testDaten.angebot("Zweite AG", 20000, "2025-03-02"),
