@@ -377,9 +377,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m.pruefung() != "laeuft", 120000);
         QStringList zeilen;
         for (const QVariant &v : m.pruefBefunde())
-            zeilen << v.toMap()["referenz"].toString() + ": " + v.toMap()["text"].toString();
+            zeilen << v.toMap()["text"].toString();
         QVERIFY2(m.pruefung() == "amber", qPrintable(m.pruefung() + "\n" + zeilen.join('\n')));
-        QCOMPARE(m.pruefText(), ausstellerBand(pruefeAlsAussteller(latin1, "a.xml")).text);
+        // Word for word the band after issuing.
+        const Ausstellerband band = ausstellerBand(pruefeAlsAussteller(latin1, "a.xml"));
+        QCOMPARE(m.pruefText(), band.text);
+        QCOMPARE(zeilen, band.hinweise);
         QCOMPARE(zeilen.size(), 1);
         QVERIFY2(zeilen.first().contains("UTF-8"), qPrintable(zeilen.first()));
         QCOMPARE(m.pruefListeTitel(), QStringLiteral("1 Hinweis"));

@@ -33,6 +33,11 @@ Dialog {
     Material.accent: Farben.gruen
     padding: 0
 
+    onAboutToShow: {
+        liste.obenHalten = true
+        liste.positionViewAtBeginning()
+    }
+
     Speicherdialog {
         id: speichern
         onGewaehlt: pfad => dialog.modell.speichereAls(pfad)
@@ -49,10 +54,16 @@ Dialog {
         boundsBehavior: Flickable.StopAtBounds
         model: dialog.modell.positionenModell
         ScrollBar.vertical: ScrollBar {}
+        // The head grows when the check of an own invoice comes back; the list keeps its lines
+        // in place then, which would push the head's top out of sight. A reader still at the
+        // top keeps seeing the head from its first line.
+        property bool obenHalten: true
+        onMovementEnded: obenHalten = atYBeginning
 
         header: Item {
             width: liste.width
             height: kopf.implicitHeight + 12
+            onHeightChanged: if (liste.obenHalten) Qt.callLater(liste.positionViewAtBeginning)
             ColumnLayout {
                 id: kopf
                 x: 20

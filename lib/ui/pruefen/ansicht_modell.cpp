@@ -173,9 +173,11 @@ void AnsichtModell::zeigePruefung(const std::optional<Eingangsergebnis> &ergebni
         setzePruefung(QStringLiteral("gruen"), band.text);
         return;
     case Ampel::amber:
-        for (const Befund &b : ergebnis->befunde)
-            if (b.sev == Sev::hinweis && !b.technisch)
-                zeile(b);
+        // The hints exactly as the band after issuing lists them.
+        for (const QString &hinweis : band.hinweise)
+            zeilen << QVariantMap{{QStringLiteral("text"), hinweis},
+                                  {QStringLiteral("referenz"), QString()},
+                                  {QStringLiteral("fehler"), false}};
         setzePruefung(QStringLiteral("amber"), band.text, zeilen);
         return;
     case Ampel::rot:

@@ -63,7 +63,8 @@ class AnsichtModell : public QObject {
     Q_PROPERTY(QString pruefung READ pruefung NOTIFY pruefungGeaendert)
     Q_PROPERTY(QString pruefText READ pruefText NOTIFY pruefungGeaendert)
     Q_PROPERTY(QString pruefListeTitel READ pruefListeTitel NOTIFY pruefungGeaendert)
-    // Rows {text, referenz, fehler}: amber its hints, red its faults first, then its hints.
+    // Rows {text, referenz, fehler}: amber its hints, red its faults first, then its hints,
+    // each with its rule id and norm in `referenz`.
     Q_PROPERTY(QVariantList pruefBefunde READ pruefBefunde NOTIFY pruefungGeaendert)
 
 public:
