@@ -87,8 +87,7 @@ QHash<int, QByteArray> AnsichtPositionen::roleNames() const {
 }
 
 bool AnsichtModell::lade(const Eingangsergebnis &e) {
-    ++ladung_;
-    setzePruefung({}, {});
+    neueLadung();
     meldung_.clear();
     status_.clear();
     fassung_.reset();
@@ -106,8 +105,7 @@ bool AnsichtModell::lade(const Eingangsergebnis &e) {
 
 bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
                                const QString &status) {
-    ++ladung_;
-    setzePruefung({}, {});
+    neueLadung();
     meldung_.clear();
     fassung_.reset();
     status_ = status;
@@ -126,13 +124,21 @@ bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
 }
 
 void AnsichtModell::leeren() {
-    ++ladung_;
-    setzePruefung({}, {});
+    neueLadung();
     fassung_.reset();
     meldung_.clear();
     status_.clear();
     positionenModell_.setze({});
     emit geaendert();
+}
+
+// Whatever was loaded before goes with its check: one not started yet is cancelled, one under
+// way finishes unseen.
+void AnsichtModell::neueLadung() {
+    ++ladung_;
+    if (laufend_)
+        laufend_->cancel();
+    setzePruefung({}, {});
 }
 
 // The check may wait for the official schemas to compile, which takes seconds on a first run:
@@ -141,6 +147,7 @@ void AnsichtModell::pruefeImHintergrund(const QByteArray &xml) {
     setzePruefung(QStringLiteral("laeuft"), QStringLiteral("Wird geprüft …"));
     using Ausgang = std::optional<Eingangsergebnis>;
     auto *waechter = new QFutureWatcher<Ausgang>(this);
+    laufend_ = waechter;
     connect(waechter, &QFutureWatcher<Ausgang>::finished, this, [this, waechter, ladung = ladung_] {
         waechter->deleteLater();
         if (ladung == ladung_)

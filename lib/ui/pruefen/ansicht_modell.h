@@ -5,7 +5,9 @@
 #include "domain/eingang/rechnungsansicht.h"
 
 #include <QAbstractListModel>
+#include <QFutureWatcherBase>
 #include <QObject>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -108,6 +110,7 @@ signals:
     void pruefungGeaendert();
 
 private:
+    void neueLadung();
     void pruefeImHintergrund(const QByteArray &xml);
     void zeigePruefung(const std::optional<domain::Eingangsergebnis> &ergebnis);
     void setzePruefung(const QString &zustand, const QString &text, QVariantList befunde = {});
@@ -117,6 +120,7 @@ private:
     QString status_;
     // Counts the loads: a check that finishes for an earlier one is no longer wanted.
     quint64 ladung_ = 0;
+    QPointer<QFutureWatcherBase> laufend_;
     QString pruefung_;
     QString pruefText_;
     QVariantList pruefBefunde_;
