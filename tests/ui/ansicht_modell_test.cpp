@@ -4,6 +4,8 @@
 #include "pruefen/ansicht_modell.h"
 #include "pruefen/pruef_modell.h"
 
+#include "domain/eingang/ausstellersicht.h"
+
 #include "hilfen/dateien.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace kontorello;
 using namespace kontorello::domain;
@@ -53,6 +56,18 @@ QString alles(const AnsichtModell &m) {
     for (const QVariant &v : m.positionen())
         l << v.toMap()["satz"].toString() + u'\t' + v.toMap()["details"].toString();
     return l.join(u'\n');
+}
+
+QByteArray golden(const QString &name) {
+    return testhilfen::lies(QStringLiteral(QUELLORDNER "/tests/domain/daten/golden/") + name);
+}
+
+// Lets every check still running come back and deliver what it delivers.
+void hintergrundAbwarten() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 QString letztesLabel(const AnsichtModell &m) {
@@ -296,6 +311,81 @@ private slots:
                             ordner.filePath("seite.png")});
         QVERIFY(z.waitForFinished());
         QCOMPARE(z.readAllStandardOutput(), m.girocode().toUtf8());
+    }
+
+    // An own invoice's view checks its filed XML as its issuer while the view is already
+    // shown; the check of an invoice left before it came back never shows: not over the next
+    // own invoice, not over a received one (which has the recipient's check page instead), not
+    // over an emptied view.
+    void eigenePruefungGehoertZurLadung_data() {
+        QTest::addColumn<QString>("danach");
+        QTest::addColumn<QString>("ampel");
+        QTest::newRow("nächste eigene") << "eigene"
+                                        << "gruen";
+        QTest::newRow("empfangene") << "empfangen"
+                                    << "";
+        QTest::newRow("geleert") << "leeren"
+                                 << "";
+    }
+    void eigenePruefungGehoertZurLadung() {
+        QFETCH(QString, danach);
+        QFETCH(QString, ampel);
+        // A filed XML whose VAT total was changed after issuing: red for BR-CO-14 and more.
+        QByteArray kaputt = golden("inland_19_7.ubl.xml");
+        kaputt.replace("<cbc:TaxAmount currencyID=\"EUR\">58.35</cbc:TaxAmount>",
+                       "<cbc:TaxAmount currencyID=\"EUR\">99.99</cbc:TaxAmount>");
+        QVERIFY(kaputt != golden("inland_19_7.ubl.xml"));
+
+        AnsichtModell m;
+        QStringList gesehen;
+        connect(&m, &AnsichtModell::pruefungGeaendert, this, [&] { gesehen << m.pruefung(); });
+        QVERIFY(m.ladeEigene(kaputt, "Gelesen aus der Ablage", "Versendet"));
+        QCOMPARE(m.pruefung(), QStringLiteral("laeuft"));
+        QCOMPARE(m.pruefText(), QStringLiteral("Wird geprüft …"));
+        if (danach == "eigene")
+            QVERIFY(m.ladeEigene(golden("eu_reverse_charge.ubl.xml"), "Gelesen aus der Ablage",
+                                 "Bezahlt"));
+        else if (danach == "empfangen")
+            QVERIFY(
+                m.lade(lese("xrts__src__test__business-cases__standard__01.01a-INVOICE_ubl.xml")));
+        else
+            m.leeren();
+        hintergrundAbwarten();
+        QCOMPARE(m.pruefung(), ampel);
+        QVERIFY2(!gesehen.contains("rot"), qPrintable(gesehen.join(", ")));
+
+        // Alone, the broken one is red, its faults first and with their rule ids.
+        m.ladeEigene(kaputt, "Gelesen aus der Ablage", "Storniert");
+        QTRY_VERIFY_WITH_TIMEOUT(m.pruefung() != "laeuft", 120000);
+        QCOMPARE(m.pruefung(), QStringLiteral("rot"));
+        QStringList regeln;
+        for (const QVariant &v : m.pruefBefunde())
+            regeln << v.toMap()["referenz"].toString();
+        QVERIFY2(regeln.join(',').contains("BR-CO-14"), qPrintable(regeln.join(',')));
+        QVERIFY(m.pruefBefunde().first().toMap()["fehler"].toBool());
+        QCOMPARE(m.pruefListeTitel(), QStringLiteral("%1 Befunde").arg(regeln.size()));
+    }
+
+    // Hints only make the band amber with the hints to unfold; the filed XML here is ours but
+    // re-encoded in Latin-1, which XRechnung does not allow.
+    void eigenePruefungNurHinweise() {
+        QByteArray latin1 = QString::fromUtf8(golden("inland_19_7.ubl.xml")).toLatin1();
+        latin1.replace("encoding='UTF-8'", "encoding='ISO-8859-1'");
+        QVERIFY(latin1.contains("ISO-8859-1"));
+        AnsichtModell m;
+        QVERIFY(m.ladeEigene(latin1, "Gelesen aus der Ablage", "Versendet"));
+        QTRY_VERIFY_WITH_TIMEOUT(m.pruefung() != "laeuft", 120000);
+        QStringList zeilen;
+        for (const QVariant &v : m.pruefBefunde())
+            zeilen << v.toMap()["text"].toString();
+        QVERIFY2(m.pruefung() == "amber", qPrintable(m.pruefung() + "\n" + zeilen.join('\n')));
+        // Word for word the band after issuing.
+        const Ausstellerband band = ausstellerBand(pruefeAlsAussteller(latin1, "a.xml"));
+        QCOMPARE(m.pruefText(), band.text);
+        QCOMPARE(zeilen, band.hinweise);
+        QCOMPARE(zeilen.size(), 1);
+        QVERIFY2(zeilen.first().contains("UTF-8"), qPrintable(zeilen.first()));
+        QCOMPARE(m.pruefListeTitel(), QStringLiteral("1 Hinweis"));
     }
 
     // The page offers the view only for a result read as an invoice.

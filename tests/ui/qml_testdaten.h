@@ -12,6 +12,7 @@
 #include "plattform/datenordner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -33,6 +34,41 @@ public:
         domain::Rechnung r = entwurf(kunde, nettoCent, datum);
         dienste_.speicher().appAblage().speicher->ausstellenUndAblegen(r);
         return *r.nummer;
+    }
+    // Files a 19 % invoice with every party detail an XRechnung asks for and returns its number.
+    Q_INVOKABLE QString vollstaendigeRechnung(const QString &kunde, qint64 nettoCent,
+                                              const QString &datum) {
+        domain::Rechnung r = entwurf(kunde, nettoCent, datum);
+        r.verkaeufer.strasse = QStringLiteral("Lindenstraße 12");
+        r.verkaeufer.plz = QStringLiteral("10115");
+        r.verkaeufer.ort = QStringLiteral("Berlin");
+        r.verkaeufer.email = QStringLiteral("rechnung@muster.example");
+        r.verkaeufer.telefon = QStringLiteral("+49 30 1234567");
+        r.kaeufer.strasse = QStringLiteral("Hauptstraße 3");
+        r.kaeufer.plz = QStringLiteral("80331");
+        r.kaeufer.ort = QStringLiteral("München");
+        r.kaeufer.email = QStringLiteral("buchhaltung@kunde.example");
+        r.kaeuferReferenz = QStringLiteral("Bestellung 4711");
+        r.iban = QStringLiteral("DE02120300000000202051");
+        dienste_.speicher().appAblage().speicher->ausstellenUndAblegen(r);
+        return *r.nummer;
+    }
+    // The same, but its filed XML afterwards re-encoded in Latin-1: a hint, not a fault.
+    Q_INVOKABLE QString rechnungInLatin1(const QString &kunde, qint64 nettoCent,
+                                         const QString &datum) {
+        const QString nummer = vollstaendigeRechnung(kunde, nettoCent, datum);
+        const auto ablage = dienste_.speicher().appAblage().speicher;
+        QFile datei(ablage->ordner() + QStringLiteral("/rechnungen/") +
+                    ablage->finde(nummer)->datei);
+        if (!datei.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray xml = QString::fromUtf8(datei.readAll()).toLatin1();
+        datei.close();
+        xml.replace("encoding='UTF-8'", "encoding='ISO-8859-1'");
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            datei.write(xml) != xml.size())
+            return {};
+        return nummer;
     }
     Q_INVOKABLE QString angebot(const QString &kunde, qint64 nettoCent, const QString &datum) {
         const domain::Rechnung r = entwurf(kunde, nettoCent, datum);

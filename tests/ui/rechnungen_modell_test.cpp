@@ -7,12 +7,15 @@
 #include "domain/export/sicherung.h"
 #include "domain/rechnung/bauplan.h"
 #include "domain/rechnung/verkaeuferprofil.h"
+#include "hilfen/rechnungen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 using namespace kontorello;
@@ -47,6 +50,45 @@ Eingangsbeleg belegVon(int jahr) {
     b.rechnungsdatum = QDate(jahr, 6, 1);
     b.empfangenAm = QDate(jahr, 6, 2);
     return b;
+}
+
+// A complete invoice of ours as the form issues it: domestic at 19 %, or EU reverse charge.
+Rechnung vollstaendig(QDate datum, bool reverseCharge = false) {
+    Rechnung r;
+    r.verkaeufer = testhilfen::verkaeufer();
+    r.kaeufer = testhilfen::kaeufer();
+    r.datum = datum;
+    r.kaeuferReferenz = QStringLiteral("Bestellung 4711");
+    r.iban = QStringLiteral("DE02120300000000202051");
+    r.setzePositionen({testhilfen::pos(QStringLiteral("Webseite"), 1000, 250000, 1900)});
+    if (reverseCharge) {
+        r.steuerfall = Steuerfall::euRc;
+        r.kaeufer.land = QStringLiteral("FR");
+        r.kaeufer.plz = QStringLiteral("75002");
+        r.kaeufer.ort = QStringLiteral("Paris");
+        r.kaeufer.strasse = QStringLiteral("12 Rue de la Paix");
+        r.kaeufer.ustId = QStringLiteral("FR40303265045");
+        r.setzePositionen(
+            {testhilfen::pos(QStringLiteral("Webseite"), 1000, 250000, 0, QStringLiteral("AE"))});
+    }
+    return r;
+}
+
+// Waits until the view's own check has come back, and until no check of an earlier load is
+// left running whose result could still arrive.
+bool pruefungDa(const AnsichtModell &a) {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return a.pruefung() != QLatin1String("laeuft");
+}
+
+QStringList referenzen(const AnsichtModell &a) {
+    QStringList l;
+    for (const QVariant &v : a.pruefBefunde())
+        l << v.toMap().value(QStringLiteral("referenz")).toString();
+    return l;
 }
 
 QStringList spalte(const Zeilenliste &liste, const QString &rolle) {
@@ -317,6 +359,106 @@ private slots:
         QVERIFY(m.ansehen(0, nummer));
         QCOMPARE(a->status(), QStringLiteral("Ausgestellt am 05.03.2025 · bezahlt am 20.03.2025"));
         QVERIFY(!m.ansehen(0, QStringLiteral("RE-anders")));
+    }
+
+    // The view of an own invoice carries its filed XML checked as its issuer, in the band of the
+    // result view after issuing: green for a domestic and an EU reverse-charge invoice (no hint
+    // for the recipient), red with the rule for a filed XML whose totals do not add up. Each row
+    // opens its own invoice's band, also when another was opened just before; paid and
+    // cancelled invoices are checked alike.
+    void eigeneRechnungGeprueft() {
+        Umgebung u;
+        RechnungenModell m;
+        m.setzeUhr(u.uhr);
+        m.setzeDienste(&u.dienste);
+        const auto ablage = u.speicher.appAblage().speicher;
+        Rechnung rc = vollstaendig(QDate(2025, 3, 3), true);
+        Rechnung kaputt = vollstaendig(QDate(2025, 3, 4));
+        Rechnung inland = vollstaendig(QDate(2025, 3, 5));
+        for (Rechnung *r : {&rc, &kaputt, &inland})
+            ablage->ausstellenUndAblegen(*r);
+        QFile datei(ablage->ordner() + QStringLiteral("/rechnungen/") +
+                    ablage->finde(*kaputt.nummer)->datei);
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(datei.readAll());
+        datei.close();
+        // The gross total no longer equals net plus VAT.
+        const QRegularExpression brutto(QStringLiteral("<cbc:TaxInclusiveAmount([^>]*)>[^<]*"));
+        QVERIFY(xml.contains(brutto));
+        xml.replace(brutto, QStringLiteral("<cbc:TaxInclusiveAmount\\1>9999.99"));
+        QVERIFY(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(xml.toUtf8());
+        datei.close();
+
+        m.auffrischen();
+        QCOMPARE(m.zeileVon(*inland.nummer), 0);
+        QCOMPARE(m.zeileVon(*kaputt.nummer), 1);
+        QCOMPARE(m.zeileVon(*rc.nummer), 2);
+        auto *a = static_cast<AnsichtModell *>(m.ansicht());
+        QStringList gesehen;
+        connect(a, &AnsichtModell::pruefungGeaendert, this,
+                [&] { gesehen << a->titel().section(u' ', -1) + u' ' + a->pruefung(); });
+
+        // The red one opened, then at once the green one: only the green band ever shows.
+        QVERIFY(m.ansehen(1, *kaputt.nummer));
+        QCOMPARE(a->pruefung(), QStringLiteral("laeuft"));
+        QCOMPARE(a->pruefText(), QStringLiteral("Wird geprüft …"));
+        QVERIFY(m.ansehen(0, *inland.nummer));
+        QTRY_VERIFY_WITH_TIMEOUT(pruefungDa(*a), 120000);
+        QCOMPARE(a->pruefung(), QStringLiteral("gruen"));
+        for (const QString &g : gesehen)
+            QVERIFY2(!g.endsWith(QLatin1String(" rot")), qPrintable(gesehen.join(" | ")));
+
+        const auto pruefeZeilen = [&](const QString &wann) {
+            struct Fall {
+                int zeile;
+                QString nummer, ampel, regel;
+            };
+            for (const Fall &f :
+                 {Fall{0, *inland.nummer, "gruen", {}}, Fall{1, *kaputt.nummer, "rot", "BR-CO-15"},
+                  Fall{2, *rc.nummer, "gruen", {}}}) {
+                const QString fall = wann + u' ' + f.nummer;
+                QVERIFY2(m.ansehen(f.zeile, f.nummer), qPrintable(fall));
+                QVERIFY2(a->titel().endsWith(f.nummer), qPrintable(fall));
+                QTRY_VERIFY_WITH_TIMEOUT(pruefungDa(*a), 120000);
+                QVERIFY2(a->pruefung() == f.ampel, qPrintable(fall + u' ' + a->pruefText() + u' ' +
+                                                              referenzen(*a).join(',')));
+                if (f.ampel == QLatin1String("gruen")) {
+                    QCOMPARE(a->pruefText(),
+                             QStringLiteral("EN 16931 und XRechnung 3.0: keine Beanstandung"));
+                    QVERIFY2(a->pruefBefunde().isEmpty(), qPrintable(fall));
+                } else {
+                    QVERIFY2(a->pruefText().startsWith(
+                                 QStringLiteral("Festgeschrieben — aber die Prüfung meldet")),
+                             qPrintable(a->pruefText()));
+                    QVERIFY2(referenzen(*a).join(',').contains(f.regel),
+                             qPrintable(referenzen(*a).join(',')));
+                    QVERIFY(a->pruefBefunde().first().toMap().value("fehler").toBool());
+                }
+            }
+        };
+        pruefeZeilen(QStringLiteral("ausgestellt"));
+        if (QTest::currentTestFailed())
+            return;
+
+        ablage->markiereBezahlt(*inland.nummer, QDate(2025, 3, 20));
+        m.auffrischen();
+        m.stornieren(m.zeileVon(*rc.nummer), *rc.nummer);
+        QVERIFY(m.frageOffen());
+        m.antworte(true);
+        QVERIFY(ablage->finde(*rc.nummer)->storniertDurch);
+        // The cancellation stands on top now; the three keep their order below it.
+        m.auffrischen();
+        QCOMPARE(m.zeileVon(*inland.nummer), 1);
+        QVERIFY(m.ansehen(1, *inland.nummer));
+        QVERIFY2(a->status().contains(QStringLiteral("bezahlt")), qPrintable(a->status()));
+        QTRY_VERIFY_WITH_TIMEOUT(pruefungDa(*a), 120000);
+        QCOMPARE(a->pruefung(), QStringLiteral("gruen"));
+        QVERIFY(m.ansehen(3, *rc.nummer));
+        QVERIFY2(a->status().contains(QStringLiteral("storniert")), qPrintable(a->status()));
+        QTRY_VERIFY_WITH_TIMEOUT(pruefungDa(*a), 120000);
+        QCOMPARE(a->pruefung(), QStringLiteral("gruen"));
+        QVERIFY(a->pruefBefunde().isEmpty());
     }
 
     void angebotUmwandelnSchaltetAufAusgang() {

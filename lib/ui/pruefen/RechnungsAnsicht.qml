@@ -33,6 +33,11 @@ Dialog {
     Material.accent: Farben.gruen
     padding: 0
 
+    onAboutToShow: {
+        liste.obenHalten = true
+        liste.positionViewAtBeginning()
+    }
+
     Speicherdialog {
         id: speichern
         onGewaehlt: pfad => dialog.modell.speichereAls(pfad)
@@ -49,10 +54,16 @@ Dialog {
         boundsBehavior: Flickable.StopAtBounds
         model: dialog.modell.positionenModell
         ScrollBar.vertical: ScrollBar {}
+        // The head grows when the check of an own invoice comes back; the list keeps its lines
+        // in place then, which would push the head's top out of sight. A reader still at the
+        // top keeps seeing the head from its first line.
+        property bool obenHalten: true
+        onMovementEnded: obenHalten = atYBeginning
 
         header: Item {
             width: liste.width
             height: kopf.implicitHeight + 12
+            onHeightChanged: if (liste.obenHalten) Qt.callLater(liste.positionViewAtBeginning)
             ColumnLayout {
                 id: kopf
                 x: 20
@@ -86,6 +97,92 @@ Dialog {
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
+                }
+                // An own invoice: its filed XML checked as its issuer, in the colours of the
+                // result view after issuing; grey while the check runs.
+                Rectangle {
+                    id: pruefBand
+                    objectName: "pruefBand"
+                    property bool aufgeklappt: false
+                    readonly property string zustand: dialog.modell.pruefung
+                    visible: zustand !== ""
+                    onZustandChanged: aufgeklappt = false
+                    Layout.fillWidth: true
+                    implicitHeight: pruefInhalt.implicitHeight + 24
+                    radius: 8
+                    color: zustand === "gruen" ? Farben.gruen
+                         : zustand === "amber" ? Farben.amber
+                         : zustand === "rot" ? Farben.rot : "#E7E5E4"
+                    readonly property color schrift: zustand === "laeuft" ? Farben.text : "white"
+                    ColumnLayout {
+                        id: pruefInhalt
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 6
+                        RowLayout {
+                            spacing: 8
+                            Layout.fillWidth: true
+                            BusyIndicator {
+                                visible: pruefBand.zustand === "laeuft"
+                                running: visible
+                                Layout.preferredWidth: 24
+                                Layout.preferredHeight: 24
+                            }
+                            Label {
+                                objectName: "pruefText"
+                                text: dialog.modell.pruefText
+                                textFormat: Text.PlainText
+                                color: pruefBand.schrift
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                        }
+                        // Hints fold away behind their count; faults are always listed.
+                        Button {
+                            objectName: "pruefAufklappen"
+                            visible: pruefBand.zustand === "amber" && dialog.modell.pruefBefunde.length > 0
+                            text: (pruefBand.aufgeklappt ? "▾ " : "▸ ") + dialog.modell.pruefListeTitel
+                            flat: true
+                            Accessible.name: text
+                            Material.foreground: "white"
+                            leftPadding: 0
+                            topInset: 0
+                            bottomInset: 0
+                            implicitHeight: 32
+                            onClicked: pruefBand.aufgeklappt = !pruefBand.aufgeklappt
+                        }
+                        Repeater {
+                            objectName: "pruefBefunde"
+                            model: pruefBand.zustand === "rot" || pruefBand.aufgeklappt
+                                   ? dialog.modell.pruefBefunde : []
+                            delegate: ColumnLayout {
+                                required property var modelData
+                                objectName: "pruefBefund"
+                                spacing: 0
+                                Layout.fillWidth: true
+                                Label {
+                                    text: "• " + modelData.text
+                                    textFormat: Text.PlainText
+                                    color: "white"
+                                    wrapMode: Text.Wrap
+                                    Layout.fillWidth: true
+                                }
+                                Label {
+                                    objectName: "pruefReferenz"
+                                    visible: modelData.referenz !== ""
+                                    text: modelData.referenz
+                                    textFormat: Text.PlainText
+                                    color: "white"
+                                    opacity: 0.85
+                                    font.pointSize: 9
+                                    leftPadding: 12
+                                    Layout.fillWidth: true
+                                }
+                            }
+                        }
+                    }
                 }
                 Flow {
                     visible: dialog.aktionen.length > 0

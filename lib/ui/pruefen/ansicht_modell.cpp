@@ -2,17 +2,21 @@
 
 #include "beleg/qrcode.h"
 #include "domain/basis/format.h"
+#include "domain/eingang/ausstellersicht.h"
 #include "domain/eingang/rechnungsansicht_codes.h"
 #include "domain/eingang/rechnungsansicht_einheit.h"
 #include "domain/rechnung/modell.h"
+#include "pruefen/pruef_modell.h"
 
 #include <QDate>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace kontorello::ui {
@@ -83,6 +87,7 @@ QHash<int, QByteArray> AnsichtPositionen::roleNames() const {
 }
 
 bool AnsichtModell::lade(const Eingangsergebnis &e) {
+    neueLadung();
     meldung_.clear();
     status_.clear();
     fassung_.reset();
@@ -100,6 +105,7 @@ bool AnsichtModell::lade(const Eingangsergebnis &e) {
 
 bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
                                const QString &status) {
+    neueLadung();
     meldung_.clear();
     fassung_.reset();
     status_ = status;
@@ -107,6 +113,8 @@ bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
         fassung_ = lesefassung(*a, quelle + QStringLiteral(" (%1)").arg(a->syntax), true);
         fassung_->vermerk = QStringLiteral(
             "Lesefassung deiner ausgestellten E-Rechnung – maßgeblich ist die abgelegte XML-Datei");
+        // Whether it is paid or cancelled does not matter here: the check is about the XML.
+        pruefeImHintergrund(xml);
     } else {
         status_.clear();
     }
@@ -116,11 +124,96 @@ bool AnsichtModell::ladeEigene(const QByteArray &xml, const QString &quelle,
 }
 
 void AnsichtModell::leeren() {
+    neueLadung();
     fassung_.reset();
     meldung_.clear();
     status_.clear();
     positionenModell_.setze({});
     emit geaendert();
+}
+
+// Whatever was loaded before goes with its check: one not started yet is cancelled, one under
+// way finishes unseen.
+void AnsichtModell::neueLadung() {
+    ++ladung_;
+    if (laufend_)
+        laufend_->cancel();
+    setzePruefung({}, {});
+}
+
+// The check may wait for the official schemas to compile, which takes seconds on a first run:
+// it runs on the thread pool, and only the load that asked for it shows its result.
+void AnsichtModell::pruefeImHintergrund(const QByteArray &xml) {
+    setzePruefung(QStringLiteral("laeuft"), QStringLiteral("Wird geprüft …"));
+    using Ausgang = std::optional<Eingangsergebnis>;
+    auto *waechter = new QFutureWatcher<Ausgang>(this);
+    laufend_ = waechter;
+    connect(waechter, &QFutureWatcher<Ausgang>::finished, this, [this, waechter, ladung = ladung_] {
+        waechter->deleteLater();
+        if (ladung == ladung_)
+            zeigePruefung(waechter->result());
+    });
+    waechter->setFuture(QtConcurrent::run([xml]() -> Ausgang {
+        try {
+            return pruefeAlsAussteller(xml, QStringLiteral("ablage.xml"));
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    }));
+}
+
+void AnsichtModell::zeigePruefung(const std::optional<Eingangsergebnis> &ergebnis) {
+    if (!ergebnis) {
+        setzePruefung(QStringLiteral("rot"),
+                      QStringLiteral("Die Prüfung der abgelegten XML-Datei ist gescheitert."));
+        return;
+    }
+    const Ausstellerband band = ausstellerBand(*ergebnis);
+    QVariantList zeilen;
+    const auto zeile = [&](const Befund &b) {
+        zeilen << QVariantMap{{QStringLiteral("text"), b.text},
+                              {QStringLiteral("referenz"), referenzText(b.code, b.norm)},
+                              {QStringLiteral("fehler"), b.sev == Sev::fehler}};
+    };
+    switch (band.ampel) {
+    case Ampel::gruen:
+        setzePruefung(QStringLiteral("gruen"), band.text);
+        return;
+    case Ampel::amber:
+        // The hints exactly as the band after issuing lists them.
+        for (const QString &hinweis : band.hinweise)
+            zeilen << QVariantMap{{QStringLiteral("text"), hinweis},
+                                  {QStringLiteral("referenz"), QString()},
+                                  {QStringLiteral("fehler"), false}};
+        setzePruefung(QStringLiteral("amber"), band.text, zeilen);
+        return;
+    case Ampel::rot:
+        for (const Sev sev : {Sev::fehler, Sev::hinweis})
+            for (const Befund &b : ergebnis->befunde)
+                if (b.sev == sev && !b.technisch)
+                    zeile(b);
+        setzePruefung(QStringLiteral("rot"), band.text, zeilen);
+        return;
+    }
+}
+
+void AnsichtModell::setzePruefung(const QString &zustand, const QString &text,
+                                  QVariantList befunde) {
+    if (zustand == pruefung_ && text == pruefText_ && befunde == pruefBefunde_)
+        return;
+    pruefung_ = zustand;
+    pruefText_ = text;
+    pruefBefunde_ = std::move(befunde);
+    emit pruefungGeaendert();
+}
+
+QString AnsichtModell::pruefListeTitel() const {
+    const auto n = pruefBefunde_.size();
+    if (n == 0)
+        return {};
+    if (pruefung_ == QLatin1String("amber"))
+        return n == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(n);
+    return n == 1 ? QStringLiteral("1 Befund") : QStringLiteral("%1 Befunde").arg(n);
 }
 
 QVariantList AnsichtModell::parteien() const {

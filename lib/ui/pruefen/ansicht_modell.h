@@ -5,7 +5,9 @@
 #include "domain/eingang/rechnungsansicht.h"
 
 #include <QAbstractListModel>
+#include <QFutureWatcherBase>
 #include <QObject>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +59,15 @@ class AnsichtModell : public QObject {
     Q_PROPERTY(QString meldung READ meldung NOTIFY geaendert)
     // Own invoices only: where the invoice stands (sent, paid, open, cancelled …).
     Q_PROPERTY(QString status READ status NOTIFY geaendert)
+    // Own invoices only: the filed XML checked as its issuer, in the band of the result view
+    // after issuing. `pruefung` is "" (no check: a received invoice), "laeuft", "gruen",
+    // "amber" or "rot"; amber lists the hints, red the findings with their rule ids.
+    Q_PROPERTY(QString pruefung READ pruefung NOTIFY pruefungGeaendert)
+    Q_PROPERTY(QString pruefText READ pruefText NOTIFY pruefungGeaendert)
+    Q_PROPERTY(QString pruefListeTitel READ pruefListeTitel NOTIFY pruefungGeaendert)
+    // Rows {text, referenz, fehler}: amber its hints, red its faults first, then its hints,
+    // each with its rule id and norm in `referenz`.
+    Q_PROPERTY(QVariantList pruefBefunde READ pruefBefunde NOTIFY pruefungGeaendert)
 
 public:
     using QObject::QObject;
@@ -64,7 +75,8 @@ public:
     // Reads the invoice XML of a checked file; false (and nothing shown) when it holds none.
     bool lade(const domain::Eingangsergebnis &e);
     // Reads an invoice this program issued, from its filed XML, with its status line; false
-    // (and nothing shown) when the XML is not readable.
+    // (and nothing shown) when the XML is not readable. The issuer's check of the XML runs in
+    // the background; a later load or leeren() drops its result unseen.
     bool ladeEigene(const QByteArray &xml, const QString &quelle, const QString &status);
     void leeren();
 
@@ -84,6 +96,10 @@ public:
     QString pdfName() const;
     QString meldung() const { return meldung_; }
     QString status() const { return status_; }
+    QString pruefung() const { return pruefung_; }
+    QString pruefText() const { return pruefText_; }
+    QString pruefListeTitel() const;
+    QVariantList pruefBefunde() const { return pruefBefunde_; }
     const std::optional<beleg::Lesefassung> &fassung() const { return fassung_; }
 
     // Writes the readable form as PDF to a path or file URL (".pdf" added when missing).
@@ -91,11 +107,23 @@ public:
 
 signals:
     void geaendert();
+    void pruefungGeaendert();
 
 private:
+    void neueLadung();
+    void pruefeImHintergrund(const QByteArray &xml);
+    void zeigePruefung(const std::optional<domain::Eingangsergebnis> &ergebnis);
+    void setzePruefung(const QString &zustand, const QString &text, QVariantList befunde = {});
+
     std::optional<beleg::Lesefassung> fassung_;
     QString meldung_;
     QString status_;
+    // Counts the loads: a check that finishes for an earlier one is no longer wanted.
+    quint64 ladung_ = 0;
+    QPointer<QFutureWatcherBase> laufend_;
+    QString pruefung_;
+    QString pruefText_;
+    QVariantList pruefBefunde_;
     AnsichtPositionen positionenModell_;
 };
 

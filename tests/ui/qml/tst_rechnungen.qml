@@ -229,6 +229,67 @@ TestCase {
         frage.reject()
     }
 
+    // The view of an own invoice shows its filed XML checked as its issuer: grey while the
+    // check runs, then green; an invoice without the party details an XRechnung needs is red
+    // with its findings and rule ids, and the band belongs to the invoice shown.
+    function test_ansichtZeigtEigenePruefung() {
+        const gruen = testDaten.vollstaendigeRechnung("Kunde AG", 10000, "2025-03-01")
+        const rot = testDaten.rechnung("Zweite AG", 20000, "2025-03-02")
+        const amber = testDaten.rechnungInLatin1("Dritte AG", 30000, "2025-03-03")
+        verify(amber !== "")
+        const s = neueSeite()
+        tryCompare(s.modell.ausgang, "count", 3)
+        const ansicht = findChild(s, "eigeneAnsicht")
+        const band = findChild(ansicht.contentItem, "pruefBand")
+
+        mouseClick(findChild(zeileVon(s, "ausgangListe", 2), "meta"))
+        tryVerify(() => ansicht.opened)
+        verify(ansicht.title.endsWith(gruen), ansicht.title)
+        verify(band.visible)
+        tryCompare(band, "zustand", "gruen", 120000)
+        compare(findChild(band, "pruefText").text, "EN 16931 und XRechnung 3.0: keine Beanstandung")
+        compare(band.color, Farben.gruen)
+        // The grown head still shows from its top.
+        const liste = findChild(ansicht.contentItem, "ansichtListe")
+        tryVerify(() => liste.atYBeginning)
+        verify(findChild(ansicht.contentItem, "vermerk").visible)
+        verify(!findChild(band, "pruefAufklappen").visible)
+        foto("rechnungen-ansicht-eigene-gruen")
+        mouseClick(findChild(ansicht.footer, "ansichtSchliessen"))
+        tryVerify(() => !ansicht.visible)
+
+        mouseClick(findChild(zeileVon(s, "ausgangListe", 1), "meta"))
+        tryVerify(() => ansicht.opened)
+        verify(ansicht.title.endsWith(rot), ansicht.title)
+        tryCompare(band, "zustand", "rot", 120000)
+        compare(band.color, Farben.rot)
+        tryVerify(() => liste.atYBeginning)
+        verify(findChild(band, "pruefText").text.indexOf("Festgeschrieben — aber die Prüfung") === 0)
+        const referenz = findChild(band, "pruefReferenz")
+        verify(referenz !== null && referenz.visible)
+        verify(/^[A-Z]+-/.test(referenz.text), referenz.text)
+        foto("rechnungen-ansicht-eigene-rot")
+        mouseClick(findChild(ansicht.footer, "ansichtSchliessen"))
+        tryVerify(() => !ansicht.visible)
+
+        // Hints only: amber, the hint folded away behind its count until clicked.
+        mouseClick(findChild(zeileVon(s, "ausgangListe", 0), "meta"))
+        tryVerify(() => ansicht.opened)
+        verify(ansicht.title.endsWith(amber), ansicht.title)
+        tryCompare(band, "zustand", "amber", 120000)
+        compare(band.color, Farben.amber)
+        const aufklappen = findChild(band, "pruefAufklappen")
+        verify(aufklappen.visible)
+        compare(aufklappen.text, "▸ 1 Hinweis")
+        compare(findChild(band, "pruefBefund"), null)
+        mouseClick(aufklappen)
+        compare(aufklappen.text, "▾ 1 Hinweis")
+        tryVerify(() => findChild(band, "pruefBefund") !== null)
+        verify(findChild(band, "pruefBefund").children[0].text.indexOf("UTF-8") >= 0)
+        foto("rechnungen-ansicht-eigene-amber")
+        mouseClick(findChild(ansicht.footer, "ansichtSchliessen"))
+    }
+
     function test_angeboteKnoepfeTreffenIhreZeile() {
         const nummern = [testDaten.angebot("Erste AG", 10000, "2025-03-01"),
                          testDaten.angebot("Zweite AG", 20000, "2025-03-02"),
