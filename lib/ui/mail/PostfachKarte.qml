@@ -11,7 +11,8 @@ Pane {
     objectName: "postfachKarte"
     signal geoeffnet(var ergebnis)
     property alias modell: modell
-    property alias einrichtung: einrichtung
+    // The set-up dialog, loaded from its file on the first tap; null before.
+    readonly property var einrichtung: einrichtungLader.item
     padding: 16
     background: Rectangle { color: "white"; radius: 12; border.color: "#E7E5E4" }
 
@@ -19,9 +20,14 @@ Pane {
         id: modell
         onFundGeoeffnet: (ergebnis) => karte.geoeffnet(ergebnis)
     }
-    PostfachEinrichtungDialog {
-        id: einrichtung
-        onFertig: (gespeichert) => modell.dialogFertig(gespeichert)
+    Loader {
+        id: einrichtungLader
+        onLoaded: item.fertig.connect(gespeichert => modell.dialogFertig(gespeichert))
+    }
+    function einrichten() {
+        if (!einrichtungLader.item)
+            einrichtungLader.setSource(Qt.resolvedUrl("PostfachEinrichtungDialog.qml"))
+        einrichtungLader.item.oeffnen()
     }
 
     ColumnLayout {
@@ -43,7 +49,7 @@ Pane {
                 ToolTip.text: "Postfach ändern"
                 ToolTip.visible: hovered
                 Accessible.name: "Postfach ändern"
-                onClicked: einrichtung.oeffnen()
+                onClicked: karte.einrichten()
             }
         }
         Label {
@@ -57,7 +63,7 @@ Pane {
             objectName: "postfachVerbinden"
             visible: !modell.hatZugang
             text: "Postfach verbinden"
-            onClicked: einrichtung.oeffnen()
+            onClicked: karte.einrichten()
         }
         Label {
             textFormat: Text.PlainText

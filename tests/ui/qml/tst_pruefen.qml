@@ -105,8 +105,9 @@ TestCase {
     // Filing a red invoice asks once; the complaint to the sender is offered from there.
     function test_rotesAufbewahrenFragt() {
         mouseClick(kind("beispiel_Mit Fehlern"))
-        const rot = kind("rotAblage")
         mouseClick(kind("aufbewahren"))
+        // The question is built when it is first asked.
+        const rot = kind("rotAblage")
         tryVerify(() => rot.frage.opened)
         compare(rot.frage.title, "Trotz Fehlern aufbewahren?")
         foto("pruefen-rot-frage")
