@@ -485,11 +485,20 @@ Page {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
-                        UebergabeLeiste {
-                            visible: modell.zeigeUebergabe
+                        // Built with the first verdict that can be handed on.
+                        Loader {
+                            id: uebergabeLader
+                            // Once built it stays, so a running upload keeps its bar.
+                            property bool gebraucht: false
+                            readonly property bool gezeigt: modell.zeigeUebergabe
+                            onGezeigtChanged: gebraucht = gebraucht || gezeigt
+                            Component.onCompleted: gebraucht = gezeigt
+                            active: gebraucht
+                            visible: gezeigt
+                            source: Qt.resolvedUrl("../uebergabe/UebergabeLeiste.qml")
                             Layout.fillWidth: true
                             Layout.topMargin: 8
-                            ergebnis: modell.aktuellesErgebnis
+                            onLoaded: item.ergebnis = Qt.binding(() => modell.aktuellesErgebnis)
                         }
                     }
                 }
