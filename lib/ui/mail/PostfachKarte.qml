@@ -11,8 +11,10 @@ Pane {
     objectName: "postfachKarte"
     signal geoeffnet(var ergebnis)
     property alias modell: modell
-    // The set-up dialog, loaded from its file on the first tap; null before.
-    readonly property var einrichtung: einrichtungLader.item
+    // The set-up dialog, loaded from its file on the first tap; null before. Made with
+    // createObject rather than a Loader: a second visual child would cost the card its
+    // implicit height.
+    property var einrichtung: null
     padding: 16
     background: Rectangle { color: "white"; radius: 12; border.color: "#E7E5E4" }
 
@@ -20,14 +22,13 @@ Pane {
         id: modell
         onFundGeoeffnet: (ergebnis) => karte.geoeffnet(ergebnis)
     }
-    Loader {
-        id: einrichtungLader
-        onLoaded: item.fertig.connect(gespeichert => modell.dialogFertig(gespeichert))
-    }
     function einrichten() {
-        if (!einrichtungLader.item)
-            einrichtungLader.setSource(Qt.resolvedUrl("PostfachEinrichtungDialog.qml"))
-        einrichtungLader.item.oeffnen()
+        if (!einrichtung) {
+            einrichtung = Qt.createComponent(Qt.resolvedUrl("PostfachEinrichtungDialog.qml"))
+                .createObject(karte)
+            einrichtung.fertig.connect(gespeichert => modell.dialogFertig(gespeichert))
+        }
+        einrichtung.oeffnen()
     }
 
     ColumnLayout {
