@@ -1,6 +1,7 @@
 // "Ausstellen" confirmed on the creation screen's model: from the answer to the confirmation
-// until the model holds the issued invoice and its result (numbered, PDF and XML built, filed,
-// read back). The form is filled again between runs, outside the measured time.
+// until the result view can stand (numbered, XML built and filed), and until the read-back that
+// fills in its band has arrived from the worker thread. The form is filled again between runs,
+// outside the measured time.
 
 #include "app_speicher.h"
 #include "domain/basis/einstellungen.h"
@@ -8,6 +9,7 @@
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "erstellen/erstellen_modell.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -66,7 +68,20 @@ struct Umgebung {
     }
 };
 
-void bestaetigtBisErgebnis(benchmark::State &state) {
+// True once the result band holds the read-back verdict; false after ten seconds.
+bool wartetAufGegenlesen(ui::ErstellenModell &modell) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (modell.zustand().value(QStringLiteral("liestZurueck")).toBool()) {
+        if (uhr.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return modell.ergebnis().has_value();
+}
+
+// Confirm → result view: the answer returns with the invoice filed and the view's data ready.
+void bestaetigtBisErgebnisansicht(benchmark::State &state) {
     Umgebung u;
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,13 +92,40 @@ void bestaetigtBisErgebnis(benchmark::State &state) {
         const auto vorher = u.modell.ausgestellt() ? u.modell.ausgestellt()->nummer : std::nullopt;
         state.ResumeTiming();
         u.modell.antworte(1);
+        state.PauseTiming();
         if (!u.modell.ausgestellt() || u.modell.ausgestellt()->nummer == vorher) {
             state.SkipWithError("Rechnung wurde nicht ausgestellt");
             return;
         }
+        // The read-back of this run ends outside the measured time, so it does not share the
+        // processor with the next run.
+        if (!wartetAufGegenlesen(u.modell)) {
+            state.SkipWithError("Gegenlesen kam nicht an");
+            return;
+        }
+        state.ResumeTiming();
     }
 }
-BENCHMARK(bestaetigtBisErgebnis)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(bestaetigtBisErgebnisansicht)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Confirm → band filled in: up to the read-back verdict arriving on the UI thread.
+void bestaetigtBisGegengelesen(benchmark::State &state) {
+    Umgebung u;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!u.bisZurBestaetigung()) {
+            state.SkipWithError("Formular kam nicht bis zur Bestätigung");
+            return;
+        }
+        state.ResumeTiming();
+        u.modell.antworte(1);
+        if (!wartetAufGegenlesen(u.modell)) {
+            state.SkipWithError("Gegenlesen kam nicht an");
+            return;
+        }
+    }
+}
+BENCHMARK(bestaetigtBisGegengelesen)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

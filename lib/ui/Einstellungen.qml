@@ -65,7 +65,7 @@ Item {
             postfachDialog.oeffnen()
             return
         case "uebergabe":
-            rahmen.seite(0).uebergabeEinstellungen.oeffnen()
+            rahmen.seite(0).uebergabeEinstellungenOeffnen()
             return
         }
     }

@@ -36,11 +36,34 @@ Page {
         Repeater {
             id: seitenRepeater
             model: 5
+            // Each page is loaded from its file on its first visit: naming the page types here
+            // would compile every page and its dialogs before the window's first frame.
             delegate: Loader {
+                id: lader
                 required property int index
-                active: modell.gebaut[index]
-                sourceComponent: [pruefSeite, erstellenSeite, rechnungenSeite,
-                                  offenePostenSeite, kundenSeite][index]
+                readonly property bool gewuenscht: modell.gebaut[index]
+                onGewuenschtChanged: richten()
+                Component.onCompleted: richten()
+                function richten() {
+                    if (!gewuenscht)
+                        source = ""
+                    else if (!item)
+                        setSource(geruest.seitenDateien[index], { melder: geruest.modell })
+                }
+                onLoaded: {
+                    if (index !== 1)
+                        return
+                    // The restore flow lives on the invoices page, where the restored data
+                    // show.
+                    item.sicherungEinlesenGewuenscht.connect(() => {
+                        modell.waehle(2)
+                        Qt.callLater(() => geruest.seite(2).sicherungEinlesen())
+                    })
+                    item.rechnungAnsehenGewuenscht.connect(nummer => {
+                        modell.waehle(2)
+                        Qt.callLater(() => geruest.seite(2).ansehenNummer(nummer))
+                    })
+                }
             }
         }
     }
@@ -58,39 +81,24 @@ Page {
         ToolTip.text: "Einstellungen"
         Accessible.name: "Einstellungen"
         onClicked: {
-            einstellungenLader.active = true
+            if (!einstellungenLader.item)
+                einstellungenLader.setSource(Qt.resolvedUrl("Einstellungen.qml"),
+                                             { rahmen: geruest })
             einstellungenLader.item.oeffnen()
         }
     }
 
-    // The sheet and its dialogs stay out of the first frame.
+    // The sheet and its dialogs stay out of the first frame; loaded from its file on the
+    // first tap, so not even its type is compiled before.
     Loader {
         id: einstellungenLader
-        active: false
-        sourceComponent: Component {
-            Einstellungen { rahmen: geruest }
-        }
     }
 
-    Component { id: pruefSeite; PruefSeite {} }
-    Component {
-        id: erstellenSeite
-        ErstellenSeite {
-            melder: geruest.modell
-            // The restore flow lives on the invoices page, where the restored data show.
-            onSicherungEinlesenGewuenscht: {
-                modell.waehle(2)
-                Qt.callLater(() => geruest.seite(2).sicherungEinlesen())
-            }
-            onRechnungAnsehenGewuenscht: nummer => {
-                modell.waehle(2)
-                Qt.callLater(() => geruest.seite(2).ansehenNummer(nummer))
-            }
-        }
-    }
-    Component { id: rechnungenSeite; RechnungenSeite { melder: geruest.modell } }
-    Component { id: offenePostenSeite; OffenePostenSeite { melder: geruest.modell } }
-    Component { id: kundenSeite; KundenSeite { melder: geruest.modell } }
+    readonly property var seitenDateien: [
+        Qt.resolvedUrl("pruefen/PruefSeite.qml"), Qt.resolvedUrl("erstellen/ErstellenSeite.qml"),
+        Qt.resolvedUrl("rechnungen/RechnungenSeite.qml"), Qt.resolvedUrl("offen/OffenePostenSeite.qml"),
+        Qt.resolvedUrl("kunden/KundenSeite.qml")
+    ]
 
     // Bottom navigation bar: the selected destination carries a pill behind its icon.
     footer: TabBar {

@@ -27,17 +27,35 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    TeilenDialog {
-        teilen: App.teilen
+    // Dialogs are loaded from their files when first needed, so their types are not even
+    // compiled before the first frame.
+    Loader {
+        id: teilenLader
+        function bauen() {
+            if (!item && App.teilen && App.teilen.offen)
+                setSource(Qt.resolvedUrl("TeilenDialog.qml"), { teilen: App.teilen })
+        }
+        Connections {
+            target: App.teilen
+            function onAnfrageGeaendert() { teilenLader.bauen() }
+        }
     }
 
-    Sperrdialog {
-        meldung: App.sperrMeldung
+    // Another running instance owns the data folder: known before the window is built.
+    Loader {
+        active: App.sperrMeldung !== ""
+        source: active ? Qt.resolvedUrl("Sperrdialog.qml") : ""
+        onLoaded: item.meldung = Qt.binding(() => App.sperrMeldung)
     }
 
     // Asks where the data go, once the first picture is on screen and until answered.
-    ErststartFrage {
+    Loader {
         id: erststart
+        function pruefen() {
+            if (!item)
+                source = Qt.resolvedUrl("uebergabe/ErststartFrage.qml")
+            item.pruefen()
+        }
     }
     Connections {
         target: App

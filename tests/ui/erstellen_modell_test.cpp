@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtTest>
 
@@ -73,13 +74,18 @@ struct Umgebung {
     }
     Ablage &ablage() { return *speicher.appAblage().speicher; }
 
-    // Runs the issuing flow, answering "Speichern" and "Ausstellen".
-    void stelleAusMitNeuemKunden() {
+    // Runs the issuing flow, answering "Speichern" and "Ausstellen", up to the result view.
+    void bisZurErgebnisansicht() {
         modell.ausstellen();
         QCOMPARE(frageArt(), QStringLiteral("kundeSpeichern"));
         modell.antworte(1);
         QCOMPARE(frageArt(), QStringLiteral("bestaetigung"));
         modell.antworte(1);
+    }
+    // The same, and waits for the read-back that fills in the result band.
+    void stelleAusMitNeuemKunden() {
+        bisZurErgebnisansicht();
+        QTRY_VERIFY(!modell.zustand().value("liestZurueck").toBool());
     }
 };
 
@@ -193,15 +199,25 @@ private slots:
                  QStringLiteral("121 Zeichen — sehr lang für eine Artikelbezeichnung"));
     }
 
-    // The main path: new customer kept, confirmed, filed, read back green, under 100 ms.
+    // The main path: new customer kept, confirmed, filed, read back green. The result view
+    // stands at once with number and amount as issued; the band fills in with the read-back.
     void stelltInlandsrechnungAus() {
         Umgebung u;
         u.kunde("Muster GmbH");
         QElapsedTimer zeit;
         zeit.start();
-        u.stelleAusMitNeuemKunden();
+        u.bisZurErgebnisansicht();
         qInfo("Ausstellen im UI-Thread: %lld ms", zeit.elapsed());
         QCOMPARE(u.letzteMeldung(), QString());
+        const QVariantMap sofort = u.modell.zustand();
+        QVERIFY(sofort.value("ergebnisDa").toBool());
+        QVERIFY(sofort.value("liestZurueck").toBool());
+        QVERIFY(!sofort.value("ergebnisGruen").toBool());
+        QCOMPARE(sofort.value("ergebnisNummer").toString(), QStringLiteral("RE-2026-0001"));
+        QCOMPARE(sofort.value("ergebnisBetrag").toString(), QStringLiteral("142,80 €"));
+        QCOMPARE(sofort.value("titel").toString(), QStringLiteral("Rechnung ausgestellt"));
+        QVERIFY(!u.modell.rueckgelesen().isValid());
+        QTRY_VERIFY(!u.modell.zustand().value("liestZurueck").toBool());
         const QVariantMap z = u.modell.zustand();
         QVERIFY(z.value("ergebnisDa").toBool());
         QVERIFY(z.value("ergebnisGruen").toBool());
@@ -263,6 +279,22 @@ private slots:
         QVERIFY(u.speicher.appKundenstamm().speicher->kunden().isEmpty());
         QVERIFY(!u.modell.zustand().value("ergebnisDa").toBool());
         QVERIFY(!u.modell.beschaeftigt());
+    }
+
+    // A read-back still running when the next invoice begins does not paint the new form's
+    // result band.
+    void spaetesGegenlesenBleibtBeimAltenBeleg() {
+        Umgebung u;
+        u.kunde("Muster GmbH");
+        u.bisZurErgebnisansicht();
+        u.modell.neueRechnungBeginnen();
+        QTest::qWait(50);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!u.modell.ergebnis());
+        QVERIFY(!u.modell.zustand().value("ergebnisDa").toBool());
+        QCOMPARE(u.modell.zustand().value("titel").toString(),
+                 QStringLiteral("Rechnung erstellen"));
     }
 
     // A refused issue marks every gap with its reason and names the first for the screen; the

@@ -221,8 +221,8 @@ private slots:
                   (QVariantList{b + "beispiel_xrechnung.xml", b + "beispiel_fehlerhaft.xml",
                                 b + "beispiel_zugferd.pdf", b + "fehlt.xml"})));
         foto(QStringLiteral("pruefen_stapel"));
+        QMetaObject::invokeMethod(seite, "uebergabeEinstellungenOeffnen");
         QObject *einstellungen = seite->property("uebergabeEinstellungen").value<QObject *>();
-        QMetaObject::invokeMethod(einstellungen, "oeffnen");
         foto(QStringLiteral("uebergabe_einstellungen"));
         QMetaObject::invokeMethod(einstellungen, "close");
         delete seite;

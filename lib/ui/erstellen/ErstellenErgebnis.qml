@@ -26,7 +26,10 @@ ScrollView {
             Layout.fillWidth: true
             implicitHeight: band.implicitHeight + 40
             radius: 12
-            color: ansicht.zs.ergebnisGruen ? Farben.gruen : ansicht.zs.ergebnisAmber ? Farben.amber : Farben.rot
+            // Grey while the invoice is read back; then the verdict's colour.
+            color: ansicht.zs.liestZurueck ? Farben.textGrau
+                   : ansicht.zs.ergebnisGruen ? Farben.gruen
+                   : ansicht.zs.ergebnisAmber ? Farben.amber : Farben.rot
             ColumnLayout {
                 id: band
                 anchors.fill: parent
@@ -54,6 +57,17 @@ ScrollView {
                     color: "white"
                     font.pointSize: 16
                 }
+            }
+            BusyIndicator {
+                objectName: "ergebnisLiestZurueck"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 12
+                width: 40
+                height: 40
+                visible: ansicht.zs.liestZurueck === true
+                running: visible
+                Material.accent: "white"
             }
         }
         // The hand-over bar for the invoice as read back, in a white bordered box.

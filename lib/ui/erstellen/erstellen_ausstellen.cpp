@@ -5,6 +5,9 @@
 #include "domain/eingang/ausstellersicht.h"
 #include "domain/rechnung/girocode.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 namespace kontorello::ui {
 
 using namespace kontorello::domain;
@@ -215,8 +218,8 @@ void ErstellenModell::stelleAus(Rechnung r) {
                     versuche([&] { e.speicher->loeschen(*f_.entwurfId); });
                 f_.entwurfId.reset();
             }
-            ergebnis_ = pruefeAlsAussteller(xml, QStringLiteral("ausgang.xml"));
             ausgestellt_ = ausgestellt;
+            liesZurueck(xml, QStringLiteral("ausgang.xml"));
             // The page leaves the payment code off without a word; the user hears why here.
             if (design_.girocode)
                 if (const QString grund = girocodeFehlgrund(ausgestellt); !grund.isEmpty())
@@ -239,7 +242,7 @@ void ErstellenModell::stelleDauerAus(const QString &vorlageId) {
         [&] {
             const QByteArray xml = dauer->stelleFaelligeAus(vorlageId, *ablage);
             ausgestellt_ = rechnungAusBauplan(ablage->rechnungen().constLast());
-            ergebnis_ = pruefeAlsAussteller(xml, QStringLiteral("dauer.xml"));
+            liesZurueck(xml, QStringLiteral("dauer.xml"));
         },
         QStringLiteral("Ausstellen hat nicht geklappt: %1"));
     ladeListen();
@@ -247,8 +250,36 @@ void ErstellenModell::stelleDauerAus(const QString &vorlageId) {
     emit nummernkreisChanged();
 }
 
-void ErstellenModell::neueRechnungBeginnen() {
+void ErstellenModell::liesZurueck(QByteArray xml, const QString &dateiname) {
     ergebnis_.reset();
+    ruecklesenFehler_.clear();
+    const int lauf = ++ruecklesung_;
+    QPointer<ErstellenModell> selbst(this);
+    QThreadPool::globalInstance()->start([selbst, lauf, xml = std::move(xml), dateiname] {
+        std::optional<Eingangsergebnis> gelesen;
+        QString fehler;
+        try {
+            gelesen = pruefeAlsAussteller(xml, dateiname);
+        } catch (const std::exception &e) {
+            fehler = fehlerText(e);
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [selbst, lauf, gelesen = std::move(gelesen), fehler]() mutable {
+                if (!selbst || selbst->ruecklesung_ != lauf)
+                    return;
+                selbst->ergebnis_ = std::move(gelesen);
+                selbst->ruecklesenFehler_ = fehler;
+                selbst->aenderung();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ErstellenModell::neueRechnungBeginnen() {
+    ++ruecklesung_;
+    ergebnis_.reset();
+    ruecklesenFehler_.clear();
     ausgestellt_.reset();
     f_ = neueRechnung(f_);
     f_ = mitBedingungen(f_, startbedingungen(f_, standardBedingungen_));
@@ -260,7 +291,7 @@ void ErstellenModell::neueRechnungBeginnen() {
 }
 
 void ErstellenModell::reiterGewechselt(int index) {
-    if (index != 1 && ergebnis_)
+    if (index != 1 && ausgestellt_)
         neueRechnungBeginnen();
     else if (index == 1) {
         ladeListen();
@@ -268,25 +299,43 @@ void ErstellenModell::reiterGewechselt(int index) {
     }
 }
 
-// The band over the result view: the issued invoice read back as its issuer sees it.
+// The band over the result view: the issued invoice read back as its issuer sees it. The
+// view stands as soon as the invoice is filed; until the read-back arrives the band says so
+// and shows number and amount as issued.
 void ErstellenModell::ergebnisBand(QVariantMap &z) const {
-    z[QStringLiteral("ergebnisDa")] = ergebnis_.has_value();
-    if (ergebnis_) {
-        const Ausstellerband band = ausstellerBand(*ergebnis_);
-        z[QStringLiteral("ergebnisGruen")] = band.ampel == Ampel::gruen;
-        z[QStringLiteral("ergebnisAmber")] = band.ampel == Ampel::amber;
-        const auto &gelesen = ergebnis_->rechnung;
-        z[QStringLiteral("ergebnisNummer")] =
-            gelesen && gelesen->nummer ? *gelesen->nummer : QString();
-        z[QStringLiteral("ergebnisText")] =
-            band.hinweise.isEmpty()
-                ? band.text
-                : band.text + QStringLiteral("\n• ") + band.hinweise.join(QStringLiteral("\n• "));
-        z[QStringLiteral("ergebnisBetrag")] =
-            betragText(gelesen ? gelesen->brutto : std::nullopt,
-                       gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
-    }
+    z[QStringLiteral("ergebnisDa")] = ausgestellt_.has_value();
     z[QStringLiteral("hatAusgestellt")] = ausgestellt_.has_value();
+    z[QStringLiteral("liestZurueck")] =
+        ausgestellt_.has_value() && !ergebnis_ && ruecklesenFehler_.isEmpty();
+    if (!ausgestellt_)
+        return;
+    z[QStringLiteral("titel")] = QStringLiteral("Rechnung ausgestellt");
+    if (!ergebnis_) {
+        const Rechnung &r = *ausgestellt_;
+        z[QStringLiteral("ergebnisGruen")] = false;
+        z[QStringLiteral("ergebnisAmber")] = false;
+        z[QStringLiteral("ergebnisNummer")] = r.nummer.value_or(QString());
+        z[QStringLiteral("ergebnisText")] =
+            ruecklesenFehler_.isEmpty()
+                ? QStringLiteral("Ausgestellt und abgelegt. Die Rechnung wird gegengelesen …")
+                : QStringLiteral("Ausgestellt und abgelegt, aber das Gegenlesen hat nicht "
+                                 "geklappt: %1")
+                      .arg(ruecklesenFehler_);
+        z[QStringLiteral("ergebnisBetrag")] = betragText(r.bruttoCent(), r.waehrung);
+        return;
+    }
+    const Ausstellerband band = ausstellerBand(*ergebnis_);
+    z[QStringLiteral("ergebnisGruen")] = band.ampel == Ampel::gruen;
+    z[QStringLiteral("ergebnisAmber")] = band.ampel == Ampel::amber;
+    const auto &gelesen = ergebnis_->rechnung;
+    z[QStringLiteral("ergebnisNummer")] = gelesen && gelesen->nummer ? *gelesen->nummer : QString();
+    z[QStringLiteral("ergebnisText")] =
+        band.hinweise.isEmpty()
+            ? band.text
+            : band.text + QStringLiteral("\n• ") + band.hinweise.join(QStringLiteral("\n• "));
+    z[QStringLiteral("ergebnisBetrag")] =
+        betragText(gelesen ? gelesen->brutto : std::nullopt,
+                   gelesen && gelesen->waehrung ? *gelesen->waehrung : QStringLiteral("EUR"));
 }
 
 } // namespace kontorello::ui

@@ -181,6 +181,9 @@ private:
     void mitKunde(const domain::Kunde &kunde);
     void bestaetige(domain::Rechnung r);
     void stelleAus(domain::Rechnung r);
+    // Reads the issued XML back as its issuer sees it on a worker thread; the result view
+    // stands meanwhile and its band fills in when the verdict arrives.
+    void liesZurueck(QByteArray xml, const QString &dateiname);
     void ladeListen();
     void aenderung();
     QDate heute() const { return uhr_->heute(); }
@@ -214,6 +217,10 @@ private:
     QVariantMap designDialog_;
     std::optional<domain::Eingangsergebnis> ergebnis_;
     std::optional<domain::Rechnung> ausgestellt_;
+    // Counts issues and new starts, so a read-back that arrives late for an earlier invoice
+    // is dropped.
+    int ruecklesung_ = 0;
+    QString ruecklesenFehler_;
 
     QVariantMap frage_;
     std::optional<domain::Kunde> verdacht_;

@@ -11,7 +11,10 @@ Pane {
     objectName: "postfachKarte"
     signal geoeffnet(var ergebnis)
     property alias modell: modell
-    property alias einrichtung: einrichtung
+    // The set-up dialog, loaded from its file on the first tap; null before. Made with
+    // createObject rather than a Loader: a second visual child would cost the card its
+    // implicit height.
+    property var einrichtung: null
     padding: 16
     background: Rectangle { color: "white"; radius: 12; border.color: "#E7E5E4" }
 
@@ -19,9 +22,13 @@ Pane {
         id: modell
         onFundGeoeffnet: (ergebnis) => karte.geoeffnet(ergebnis)
     }
-    PostfachEinrichtungDialog {
-        id: einrichtung
-        onFertig: (gespeichert) => modell.dialogFertig(gespeichert)
+    function einrichten() {
+        if (!einrichtung) {
+            einrichtung = Qt.createComponent(Qt.resolvedUrl("PostfachEinrichtungDialog.qml"))
+                .createObject(karte)
+            einrichtung.fertig.connect(gespeichert => modell.dialogFertig(gespeichert))
+        }
+        einrichtung.oeffnen()
     }
 
     ColumnLayout {
@@ -43,7 +50,7 @@ Pane {
                 ToolTip.text: "Postfach ändern"
                 ToolTip.visible: hovered
                 Accessible.name: "Postfach ändern"
-                onClicked: einrichtung.oeffnen()
+                onClicked: karte.einrichten()
             }
         }
         Label {
@@ -57,7 +64,7 @@ Pane {
             objectName: "postfachVerbinden"
             visible: !modell.hatZugang
             text: "Postfach verbinden"
-            onClicked: einrichtung.oeffnen()
+            onClicked: karte.einrichten()
         }
         Label {
             textFormat: Text.PlainText

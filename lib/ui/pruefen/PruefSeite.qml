@@ -11,8 +11,9 @@ Page {
     id: seite
     objectName: "pruefSeite"
     property alias modell: modell
-    property alias uebergabeEinstellungen: einstellungen
-    property alias ansicht: ansicht
+    // The hand-over sheet and the readable view, built on first use; null before.
+    readonly property var uebergabeEinstellungen: einstellungenLader.item
+    readonly property var ansicht: ansichtLader.item
     property var melder: null
     background: Rectangle { color: Farben.hintergrund }
 
@@ -54,24 +55,40 @@ Page {
         onRejected: modell.auswahlAbgebrochen()
     }
 
-    UebergabeEinstellungen {
-        id: einstellungen
-        parent: Overlay.overlay
+    // The sheet, the readable view and the red-filing question are loaded from their files
+    // when first wanted, so the start page's first frame carries none of them.
+    Loader {
+        id: einstellungenLader
+    }
+    function uebergabeEinstellungenOeffnen() {
+        if (!einstellungenLader.item)
+            einstellungenLader.setSource(Qt.resolvedUrl("../uebergabe/UebergabeEinstellungen.qml"),
+                                         { parent: Overlay.overlay })
+        einstellungenLader.item.oeffnen()
     }
 
-    RotAblage {
-        objectName: "rotAblage"
-        modell: seite.modell
+    Loader {
+        id: rotLader
+        function bauen() {
+            if (!item && modell.rotFrageOffen)
+                setSource(Qt.resolvedUrl("RotAblage.qml"), { modell: seite.modell })
+        }
+        Connections {
+            target: modell
+            function onGeaendert() { rotLader.bauen() }
+        }
     }
 
-    RechnungsAnsicht {
-        id: ansicht
-        parent: Overlay.overlay
-        modell: seite.modell.ansicht
+    Loader {
+        id: ansichtLader
     }
     function rechnungAnsehen() {
-        if (modell.ansehen())
-            ansicht.open()
+        if (!modell.ansehen())
+            return
+        if (!ansichtLader.item)
+            ansichtLader.setSource(Qt.resolvedUrl("RechnungsAnsicht.qml"),
+                                   { parent: Overlay.overlay, modell: seite.modell.ansicht })
+        ansichtLader.item.open()
     }
 
     // The hand-over settings open from the frame's settings sheet.
@@ -468,11 +485,20 @@ Page {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
-                        UebergabeLeiste {
-                            visible: modell.zeigeUebergabe
+                        // Built with the first verdict that can be handed on.
+                        Loader {
+                            id: uebergabeLader
+                            // Once built it stays, so a running upload keeps its bar.
+                            property bool gebraucht: false
+                            readonly property bool gezeigt: modell.zeigeUebergabe
+                            onGezeigtChanged: gebraucht = gebraucht || gezeigt
+                            Component.onCompleted: gebraucht = gezeigt
+                            active: gebraucht
+                            visible: gezeigt
+                            source: Qt.resolvedUrl("../uebergabe/UebergabeLeiste.qml")
                             Layout.fillWidth: true
                             Layout.topMargin: 8
-                            ergebnis: modell.aktuellesErgebnis
+                            onLoaded: item.ergebnis = Qt.binding(() => modell.aktuellesErgebnis)
                         }
                     }
                 }

@@ -8,18 +8,22 @@ import Kontorello.Ui
 // as a ready mail or text to copy.
 Item {
     id: rot
+    objectName: "rotAblage"
     required property var modell
     readonly property alias frage: frage
     readonly property alias reklamation: reklamation
 
     Connections {
         target: rot.modell
-        function onGeaendert() {
-            if (rot.modell.rotFrageOffen && !frage.visible)
-                frage.open()
-            else if (!rot.modell.rotFrageOffen && frage.visible)
-                frage.close()
-        }
+        function onGeaendert() { rot.folgen() }
+    }
+    // Built on the first question: the state that asked it is already there.
+    Component.onCompleted: folgen()
+    function folgen() {
+        if (rot.modell.rotFrageOffen && !frage.visible)
+            frage.open()
+        else if (!rot.modell.rotFrageOffen && frage.visible)
+            frage.close()
     }
 
     Dialog {

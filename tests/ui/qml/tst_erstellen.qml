@@ -123,14 +123,15 @@ TestCase {
 
         const band = findChild(seite, "ergebnisBand")
         tryCompare(band, "visible", true)
-        compare(band.color, Farben.gruen)
+        // The band takes its colour once the invoice is read back.
+        tryCompare(band, "color", Farben.gruen)
         const nummer = findChild(seite, "ergebnisNummer").text
         verify(/^RE-\d{4}-0001$/.test(nummer), nummer)
         compare(findChild(seite, "ergebnisBetrag").text, "142,80 €")
         verify(seite.modell.istAbgelegt(nummer))
         compare(seite.modell.entwuerfe.anzahl, 0)
         compare(findChild(seite, "formular").visible, false)
-        compare(findChild(seite, "ergebnisUebergabe").visible, true)
+        tryCompare(findChild(seite, "ergebnisUebergabe"), "visible", true)
         foto("erstellen-ergebnis")
 
         // Without a mail account the send dialog asks for one first.

@@ -50,6 +50,22 @@ TestCase {
         return k
     }
 
+    // The mailbox card holds its own content: its dialog, made on first use, is no second
+    // visual child that would cost the card its height.
+    function test_postfachKarteUmfasstInhalt() {
+        const karte = kind("postfachKarte")
+        const knopf = findChild(karte, "postfachVerbinden")
+        verify(knopf.visible)
+        const umfasst = () => knopf.mapToItem(karte, 0, knopf.height).y <= karte.height
+        waitForRendering(seite)
+        verify(umfasst(), knopf.mapToItem(karte, 0, knopf.height).y + " > " + karte.height)
+        mouseClick(knopf)
+        tryVerify(() => karte.einrichtung && karte.einrichtung.opened)
+        karte.einrichtung.close()
+        waitForRendering(seite)
+        verify(umfasst())
+    }
+
     function test_eineDateiZeigtKarte() {
         seite.dateienGewaehlt([beispiele + "beispiel_xrechnung.xml"])
         verify(kind("ergebnisKarte").visible)
@@ -105,8 +121,9 @@ TestCase {
     // Filing a red invoice asks once; the complaint to the sender is offered from there.
     function test_rotesAufbewahrenFragt() {
         mouseClick(kind("beispiel_Mit Fehlern"))
-        const rot = kind("rotAblage")
         mouseClick(kind("aufbewahren"))
+        // The question is built when it is first asked.
+        const rot = kind("rotAblage")
         tryVerify(() => rot.frage.opened)
         compare(rot.frage.title, "Trotz Fehlern aufbewahren?")
         foto("pruefen-rot-frage")
