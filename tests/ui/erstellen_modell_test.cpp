@@ -236,8 +236,18 @@ private slots:
     void vollstaendigeDatenErfuellenXRechnung() {
         Umgebung u;
         u.kunde("Muster GmbH");
+        // The hints follow the form once typing pauses: a missing town is named, then gone.
+        u.modell.setze("kOrt", " ");
+        QTRY_VERIFY(u.modell.hinweiseAktuell());
+        const QStringList ohneOrt = u.modell.zustand().value("hinweise").toStringList();
+        QVERIFY2(ohneOrt.join(u'\n').contains("BR-DE-8"), qPrintable(ohneOrt.join(u'\n')));
+        QCOMPARE(u.modell.zustand().value("feldHinweise").toMap().value("kOrt").toString(),
+                 QStringLiteral("Pflicht für XRechnung (BR-DE-8)"));
+        u.modell.setze("kOrt", "Musterhausen");
         u.modell.setze("kReferenz", "Bestellung 42");
+        QTRY_VERIFY(u.modell.hinweiseAktuell());
         QCOMPARE(u.modell.zustand().value("hinweise").toStringList(), QStringList());
+        QVERIFY(u.modell.zustand().value("feldHinweise").toMap().isEmpty());
         u.stelleAusMitNeuemKunden();
         const QByteArray xml = u.ablage().gespeicherteXml(u.ablage().rechnungen().constFirst());
         for (const char *teil :

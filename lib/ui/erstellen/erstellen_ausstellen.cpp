@@ -181,10 +181,12 @@ void ErstellenModell::mitKunde(const Kunde &kunde) {
 
 void ErstellenModell::bestaetige(Rechnung r) {
     const QString text = bestaetigungsText(r);
+    // The rules run on exactly this invoice, down payments included. They stay hints here too:
+    // the invoice may still be issued.
+    const QStringList hinweise = hinweisTexte(regelhinweise(r));
     offen_ = std::move(r);
-    // The XRechnung hints stay hints here too: the invoice may still be issued.
     stelleFrage(QStringLiteral("bestaetigung"), QStringLiteral("Rechnung ausstellen?"), text,
-                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")}, xrechnungHinweise(f_));
+                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")}, hinweise);
 }
 
 void ErstellenModell::stelleAus(Rechnung r) {

@@ -7,8 +7,10 @@
 #include "erstellen/erstellen_listen.h"
 #include "erstellen/formular.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +59,8 @@ public:
     void setzeOeffner(std::function<bool(const QString &)> oeffner) {
         oeffner_ = std::move(oeffner);
     }
+    // True once the XRechnung hints in `z` belong to the form as it is now (none pending).
+    bool hinweiseAktuell() const;
 
     QObject *dienste() const { return dienste_; }
     void setzeDienste(QObject *dienste);
@@ -183,6 +187,7 @@ private:
     void stelleAus(domain::Rechnung r);
     void ladeListen();
     void aenderung();
+    void pruefeRegeln();
     QDate heute() const { return uhr_->heute(); }
     QString datenordner() const;
     std::optional<domain::Rechnung> fuerVorschau();
@@ -214,6 +219,12 @@ private:
     QVariantMap designDialog_;
     std::optional<domain::Eingangsergebnis> ergebnis_;
     std::optional<domain::Rechnung> ausgestellt_;
+    // The XRechnung hints: the rules run on the invoice the form would issue, off the screen's
+    // thread and only once typing pauses, since one run costs about as much as a frame.
+    QList<Regelhinweis> regelhinweise_;
+    QTimer regelTakt_;
+    QFutureWatcher<QList<Regelhinweis>> regelLauf_;
+    bool regelnVeraltet_ = false;
 
     QVariantMap frage_;
     std::optional<domain::Kunde> verdacht_;

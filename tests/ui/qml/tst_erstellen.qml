@@ -282,7 +282,7 @@ TestCase {
         land.accepted()
         tryVerify(() => seite.f.kLand === "AT")
         compare(land.currentText, "AT · Österreich")
-        verify(seite.zs.hinweise.some(h => h.includes("BR-DE-8")))
+        tryVerify(() => seite.zs.hinweise.some(h => h.includes("BR-DE-8")))
         compare(findChild(seite, "xrechnungCheck").visible, true)
 
         seite.modell.setze("steuerfall", "euRc")
