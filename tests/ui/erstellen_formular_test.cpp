@@ -522,6 +522,10 @@ private slots:
         f.positionen = {PositionsEingabe{}, PositionsEingabe{QStringLiteral("Beratung")}};
         QVERIFY(!ui::luecken(f).isEmpty());
         QCOMPARE(ui::xrechnungHinweise(f, heute), QStringList());
+        // Abroad outside the EU the missing tax id is still only the marked gap.
+        f.steuerfall = Steuerfall::drittland;
+        QCOMPARE(ui::xrechnungHinweise(f, heute), QStringList());
+        f.steuerfall = Steuerfall::inland;
         f.kOrt.clear();
         const QStringList h = ui::xrechnungHinweise(f, heute);
         QCOMPARE(h.size(), 1);

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace kontorello::ui {
 
@@ -155,8 +156,14 @@ Formular mitPlatzhaltern(Formular f) {
     fuelle(f.fStrasse, QStringLiteral("Straße 1"));
     fuelle(f.fPlz, QStringLiteral("10115"));
     fuelle(f.fOrt, QStringLiteral("Berlin"));
-    if ((f.fUstId + f.fSteuernummer).trimmed().isEmpty())
-        f.fUstId = QStringLiteral("DE123456788");
+    // The stand-in is the id the tax case puts on the invoice: abroad outside the EU only the
+    // tax number may stand there.
+    if ((f.fUstId + f.fSteuernummer).trimmed().isEmpty()) {
+        if (f.steuerfall == Steuerfall::drittland)
+            f.fSteuernummer = QStringLiteral("2212345678901");
+        else
+            f.fUstId = QStringLiteral("DE123456788");
+    }
     if (!f.kunde)
         fuelle(f.kName, QStringLiteral("Kunde"));
     if (f.steuerfall == Steuerfall::euRc && !f.kunde)
