@@ -275,6 +275,27 @@ private slots:
         QVERIFY(!u.modell.beschaeftigt());
     }
 
+    // "Firmendaten" from the settings open the seller card and go to its first empty field;
+    // with the profile complete to its first field.
+    void firmendatenZeigenGehtZumErstenLeerenFeld() {
+        Umgebung u;
+        QSignalSpy ziel(&u.modell, &ErstellenModell::lueckeZeigen);
+        u.modell.firmendatenZeigen();
+        QCOMPARE(u.modell.felder().value("firmaOffen").toBool(), true);
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fName"));
+        u.modell.setze("fEmail", " ");
+        u.modell.setze("fTelefon", "");
+        u.modell.firmendatenZeigen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fEmail"));
+        u.modell.setze("fUstId", "");
+        u.modell.firmendatenZeigen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fUstId"));
+        u.modell.setze("fSteuernummer", "2212345678901");
+        u.modell.firmendatenZeigen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fEmail"));
+        QVERIFY(u.modell.zustand().value("luecken").toMap().isEmpty());
+    }
+
     // A refused issue marks every gap with its reason and names the first for the screen; the
     // folded seller card opens when it holds one; a filled field loses its mark at once.
     void lueckenWerdenMarkiert() {

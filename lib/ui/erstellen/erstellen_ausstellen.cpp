@@ -261,6 +261,26 @@ void ErstellenModell::neueRechnungBeginnen() {
     emit neuBegonnen();
 }
 
+void ErstellenModell::firmendatenZeigen() {
+    // The result view hides the form; the seller card lives in the next one.
+    if (ergebnis_)
+        neueRechnungBeginnen();
+    firmaOffen_ = true;
+    aenderung();
+    // The VAT id and the tax number stand for each other: one of both is enough.
+    const QString steuer = f_.fUstId + f_.fSteuernummer;
+    const std::pair<const QString *, const char *> felder[] = {
+        {&f_.fName, "fName"},   {&f_.fStrasse, "fStrasse"}, {&f_.fPlz, "fPlz"},
+        {&f_.fOrt, "fOrt"},     {&steuer, "fUstId"},        {&f_.fIban, "fIban"},
+        {&f_.fEmail, "fEmail"}, {&f_.fTelefon, "fTelefon"}};
+    for (const auto &[wert, name] : felder)
+        if (wert->trimmed().isEmpty()) {
+            emit lueckeZeigen(QString::fromLatin1(name));
+            return;
+        }
+    emit lueckeZeigen(QStringLiteral("fName"));
+}
+
 void ErstellenModell::reiterGewechselt(int index) {
     if (index != 1 && ergebnis_)
         neueRechnungBeginnen();

@@ -102,6 +102,9 @@ public:
     Q_INVOKABLE void stelleDauerAus(const QString &vorlageId);
     Q_INVOKABLE void vorschau();
     Q_INVOKABLE void neueRechnungBeginnen();
+    // "Firmendaten" from the settings: the seller card opens and the screen brings its first
+    // empty field into view (through lueckeZeigen), or its first field when all are filled.
+    Q_INVOKABLE void firmendatenZeigen();
     // The user switched tabs: a shown result is cleared once another tab is current.
     Q_INVOKABLE void reiterGewechselt(int index);
 
@@ -159,7 +162,7 @@ signals:
     void meldung(const QString &text);
     void speicherDialog(const QString &titel, const QString &dateiname, const QString &ordner);
     // Issuing found gaps: they are marked in `z.luecken`; the screen brings `feld` (the first)
-    // into view and focuses it.
+    // into view and focuses it. The settings' "Firmendaten" use it to go to the seller card.
     void lueckeZeigen(const QString &feld);
     // A new invoice begins after one was issued: the screen starts at the top of the form.
     void neuBegonnen();
