@@ -35,9 +35,10 @@ Item {
         blatt.close()
         switch (schluessel) {
         case "firma":
-            // The profile is the form's seller card: the creation page with that card open.
+            // The profile is the form's seller card: the creation page with that card open, in
+            // view, and its first empty field focused.
             rahmen.modell.waehle(1)
-            erstellenModell().setze("firmaOffen", true)
+            erstellenModell().firmendatenZeigen()
             return
         case "logo":
             erstellen = erstellenModell()

@@ -1,6 +1,7 @@
 // The creation form's rules without a screen: form → invoice, the draft payload, the checks
 // before issuing, the confirmation text and the XRechnung hints.
 
+#include "domain/eingang/ausstellersicht.h"
 #include "domain/rechnung/generator_cii.h"
 #include "domain/rechnung/generator_ubl.h"
 #include "erstellen/formular.h"
@@ -33,6 +34,19 @@ Formular vollesFormular() {
     f.kName = QStringLiteral("Muster GmbH");
     f.positionen = {PositionsEingabe{QStringLiteral("Beratung"), QStringLiteral("1,5"),
                                      QStringLiteral("80"), QStringLiteral("HUR"), 1900}};
+    return f;
+}
+
+// The same with every datum an XRechnung portal asks for: no hint expected.
+Formular xrechnungFormular() {
+    Formular f = vollesFormular();
+    f.fTelefon = QStringLiteral("040 123456");
+    f.fEmail = QStringLiteral("info@lehmann.example");
+    f.kEmail = QStringLiteral("rechnung@muster.example");
+    f.kStrasse = QStringLiteral("Marktplatz 1");
+    f.kPlz = QStringLiteral("12345");
+    f.kOrt = QStringLiteral("Musterhausen");
+    f.kReferenz = QStringLiteral("Bestellung 42");
     return f;
 }
 
@@ -430,42 +444,220 @@ private slots:
         QCOMPARE(n.fName, f.fName);
     }
 
+    // The official rules run on the invoice the form would issue; each finding becomes one hint
+    // naming the rule, and the buyer fields get their short line.
     void xrechnungHinweise_data() {
         QTest::addColumn<Aenderung>("aenderung");
         QTest::addColumn<QString>("regel");
+        QTest::addColumn<QString>("feld"); // buyer field with a short line, or empty
         QTest::newRow("kein kontakt") << Aenderung([](Formular &f) {
             f.fTelefon.clear();
             f.fEmail.clear();
-        }) << "BR-DE-2";
+        }) << "BR-DE-2"
+                                      << "";
         QTest::newRow("kein telefon")
-            << Aenderung([](Formular &f) { f.fTelefon.clear(); }) << "BR-DE-6";
+            << Aenderung([](Formular &f) { f.fTelefon.clear(); }) << "BR-DE-6"
+            << "";
         QTest::newRow("keine verkäufer-mail")
-            << Aenderung([](Formular &f) { f.fEmail.clear(); }) << "PEPPOL-EN16931-R020";
+            << Aenderung([](Formular &f) { f.fEmail.clear(); }) << "PEPPOL-EN16931-R020"
+            << "";
         QTest::newRow("keine kunden-mail")
             << Aenderung([](Formular &f) { f.kEmail = QStringLiteral(" "); })
-            << "PEPPOL-EN16931-R010";
-        QTest::newRow("keine plz") << Aenderung([](Formular &f) { f.kPlz.clear(); }) << "BR-DE-9";
+            << "PEPPOL-EN16931-R010"
+            << "kEmail";
+        QTest::newRow("keine plz") << Aenderung([](Formular &f) { f.kPlz.clear(); }) << "BR-DE-9"
+                                   << "kPlz";
+        QTest::newRow("kein ort") << Aenderung([](Formular &f) { f.kOrt = QStringLiteral("  "); })
+                                  << "BR-DE-8"
+                                  << "kOrt";
+        QTest::newRow("land als name")
+            << Aenderung([](Formular &f) { f.kLand = QStringLiteral("Österreich"); }) << "BR-CL-14"
+            << "kLand";
+        QTest::newRow("gespeicherter kunde ohne land") << Aenderung([](Formular &f) {
+            Kunde k;
+            k.kundennummer = QStringLiteral("KD-0001");
+            k.name = QStringLiteral("Muster GmbH");
+            k.plz = QStringLiteral("12345");
+            k.ort = QStringLiteral("Musterhausen");
+            k.email = QStringLiteral("rechnung@muster.example");
+            k.land.clear();
+            f.kunde = k;
+        }) << "BR-11"
+                                                       << "";
+        QTest::newRow("keine käuferreferenz")
+            << Aenderung([](Formular &f) { f.kReferenz = QStringLiteral(" "); }) << "BR-DE-15"
+            << "";
         QTest::newRow("behörde ohne leitweg-id") << Aenderung([](Formular &f) {
             f.kName = QStringLiteral("Stadt Musterhausen");
             f.kReferenz = QStringLiteral("Bestellung 42");
-        }) << "BR-DE-15";
+        }) << "BR-DE-15"
+                                                 << "";
     }
 
     void xrechnungHinweise() {
         QFETCH(Aenderung, aenderung);
         QFETCH(QString, regel);
-        Formular f = vollesFormular();
-        f.fTelefon = QStringLiteral("040 123456");
-        f.fEmail = QStringLiteral("info@lehmann.example");
-        f.kEmail = QStringLiteral("rechnung@muster.example");
-        f.kStrasse = QStringLiteral("Marktplatz 1");
-        f.kPlz = QStringLiteral("12345");
-        f.kOrt = QStringLiteral("Musterhausen");
-        QCOMPARE(ui::xrechnungHinweise(f), QStringList());
+        QFETCH(QString, feld);
+        Formular f = xrechnungFormular();
+        QCOMPARE(ui::xrechnungHinweise(f, heute), QStringList());
         aenderung(f);
-        const QStringList h = ui::xrechnungHinweise(f);
+        const QList<ui::Regelhinweis> regeln = ui::regelhinweise(f, heute);
+        const QStringList h = ui::hinweisTexte(regeln);
         QCOMPARE(h.size(), 1);
         QVERIFY2(h.at(0).contains(regel), qPrintable(h.at(0)));
+        const QVariantMap felder = ui::feldHinweise(f, regeln);
+        QCOMPARE(felder.keys(), feld.isEmpty() ? QStringList() : QStringList{feld});
+        // The confirmation checks the very invoice it asks about and says the same.
+        const auto r = ui::entwurf(f, heute);
+        QVERIFY(r);
+        QCOMPARE(ui::hinweisTexte(ui::regelhinweise(*r)), h);
+    }
+
+    // Gaps the form marks itself are not named again by the rules, while the rest still is.
+    void lueckenOhneDoppelteHinweise() {
+        Formular f = xrechnungFormular();
+        f.fOrt.clear();
+        f.fUstId.clear();
+        f.kName.clear();
+        f.positionen = {PositionsEingabe{}, PositionsEingabe{QStringLiteral("Beratung")}};
+        QVERIFY(!ui::luecken(f).isEmpty());
+        QCOMPARE(ui::xrechnungHinweise(f, heute), QStringList());
+        // Abroad outside the EU the missing tax id is still only the marked gap.
+        f.steuerfall = Steuerfall::drittland;
+        QCOMPARE(ui::xrechnungHinweise(f, heute), QStringList());
+        f.steuerfall = Steuerfall::inland;
+        f.kOrt.clear();
+        const QStringList h = ui::xrechnungHinweise(f, heute);
+        QCOMPARE(h.size(), 1);
+        QVERIFY2(h.at(0).startsWith(QStringLiteral("Ort des Kunden fehlt")), qPrintable(h.at(0)));
+        QVERIFY2(h.at(0).contains(QStringLiteral("BR-DE-8")), qPrintable(h.at(0)));
+    }
+
+    // Walks states the form lets through: no fatal finding of the official rules on the UBL it
+    // issues goes without a hint before issuing.
+    void ausstellbarOhneStilleAblehnung_data() {
+        QTest::addColumn<Aenderung>("aenderung");
+        QTest::addColumn<bool>("ausXRechnungFormular");
+        const auto kunde = [](const QString &land) {
+            Kunde k;
+            k.kundennummer = QStringLiteral("KD-0007");
+            k.name = QStringLiteral("Alpen Handel GmbH");
+            k.strasse = QStringLiteral("Ring 1");
+            k.plz = QStringLiteral("1010");
+            k.ort = QStringLiteral("Wien");
+            k.land = land;
+            k.ustId = QStringLiteral("ATU12345678");
+            k.email = QStringLiteral("buchhaltung@alpen.example");
+            return k;
+        };
+        const auto zeilen = [](Formular &f, int n) {
+            f.positionen.clear();
+            for (int i = 0; i < n; ++i)
+                f.positionen << PositionsEingabe{
+                    QStringLiteral("Leistung %1").arg(i + 1), QStringLiteral("%1,25").arg(i + 1),
+                    QStringLiteral("%1,99").arg(10 * i + 3),
+                    i % 3 == 0 ? QStringLiteral("HUR") : QStringLiteral("LS"),
+                    i % 2 == 0 ? 1900 : 700};
+        };
+        for (bool voll : {true, false}) {
+            const char *basis = voll ? "xrechnung" : "grund";
+            const auto zeile = [&](const char *name, Aenderung a) {
+                QTest::addRow("%s: %s", basis, name) << a << voll;
+            };
+            zeile("unverändert", [](Formular &) {});
+            zeile("eu reverse charge", [](Formular &f) {
+                f.steuerfall = Steuerfall::euRc;
+                f.kLand = QStringLiteral("at");
+                f.kUstId = QStringLiteral("ATU12345678");
+            });
+            zeile("export in usd", [](Formular &f) {
+                f.steuerfall = Steuerfall::drittland;
+                f.waehrung = QStringLiteral("USD");
+                f.kLand = QStringLiteral("CH");
+                f.fSteuernummer = QStringLiteral("2212345678901");
+            });
+            zeile("export ohne steuernummer", [](Formular &f) {
+                f.steuerfall = Steuerfall::drittland;
+                f.kLand = QStringLiteral("US");
+            });
+            zeile("kleinunternehmer", [](Formular &f) { f.kleinunternehmer = true; });
+            zeile("negativer preis als nachlass", [](Formular &f) {
+                f.positionen << PositionsEingabe{QStringLiteral("Nachlass"), QStringLiteral("1"),
+                                                 QStringLiteral("-20"), QStringLiteral("C62"),
+                                                 1900};
+            });
+            zeile("nachlass als negative menge", [](Formular &f) {
+                f.positionen << PositionsEingabe{QStringLiteral("Nachlass"), QStringLiteral("-1"),
+                                                 QStringLiteral("20"), QStringLiteral("C62"), 1900};
+            });
+            zeile("gutschrift", [](Formular &f) {
+                f.art = Rechnungsart::gutschrift;
+                f.gsReferenz = QStringLiteral("RE-2026-0017");
+            });
+            zeile("anzahlung", [](Formular &f) { f.art = Rechnungsart::anzahlung; });
+            zeile("zeitraum, skonto, englisch", [](Formular &f) {
+                f.leistungsart = Leistungsangabe::zeitraum;
+                f.leistungVon = QDate(2026, 1, 1);
+                f.leistungBis = QDate(2026, 1, 31);
+                f.skontoProzentBp = 200;
+                f.skontoTage = 7;
+                f.sprache = QStringLiteral("en");
+                f.zweisprachig = true;
+            });
+            zeile("ohne iban, nur steuernummer", [](Formular &f) {
+                f.fIban.clear();
+                f.fUstId.clear();
+                f.fSteuernummer = QStringLiteral("2212345678901");
+            });
+            zeile("zwanzig zeilen, 19 und 7 %", [zeilen](Formular &f) { zeilen(f, 20); });
+            zeile("nullbesteuerte zeile", [](Formular &f) {
+                f.positionen << PositionsEingabe{QStringLiteral("Solaranlage"), QStringLiteral("1"),
+                                                 QStringLiteral("9000"), QStringLiteral("C62"), 0};
+            });
+            zeile("gespeicherter kunde im ausland", [kunde](Formular &f) {
+                f.steuerfall = Steuerfall::euRc;
+                f.kunde = kunde(QStringLiteral("AT"));
+            });
+            zeile("gespeicherter kunde ohne land und plz", [kunde](Formular &f) {
+                Kunde k = kunde(QString());
+                k.plz = QStringLiteral("  ");
+                f.kunde = k;
+            });
+            zeile("behörde", [](Formular &f) { f.kName = QStringLiteral("Landkreis Nord"); });
+        }
+    }
+    void ausstellbarOhneStilleAblehnung() {
+        QFETCH(Aenderung, aenderung);
+        QFETCH(bool, ausXRechnungFormular);
+        Formular f = ausXRechnungFormular ? xrechnungFormular() : vollesFormular();
+        aenderung(f);
+        QVERIFY(ui::luecken(f).isEmpty());
+        QCOMPARE(ui::pruefeVorAusstellen(f, heute), std::optional<QString>());
+
+        Rechnung r = *ui::entwurf(f, heute);
+        const QStringList hinweise = ui::xrechnungHinweise(f, heute);
+        QCOMPARE(ui::hinweisTexte(ui::regelhinweise(r)), hinweise);
+        r.nummer = QStringLiteral("RE-2026-0001");
+        const Eingangsergebnis e = pruefeAlsAussteller(erzeugeUbl(r), QStringLiteral("t.xml"));
+        const QString alle = hinweise.join(u'\n');
+        for (const Befund &b : e.befunde)
+            if (b.sev == Sev::fehler)
+                QVERIFY2(alle.contains(b.code),
+                         qPrintable(QStringLiteral("%1 ohne Hinweis: %2\nHinweise:\n%3")
+                                        .arg(b.code, b.text, alle)));
+    }
+
+    // A final invoice is confirmed with its down payments; the rules see them too.
+    void schlussrechnungMitAnzahlung() {
+        Formular f = xrechnungFormular();
+        f.art = Rechnungsart::schluss;
+        f.anzahlungen = {QStringLiteral("RE-2026-0003")};
+        const Anzahlung a{QStringLiteral("RE-2026-0003"), 5000, 950, 5950};
+        Rechnung r = *ui::entwurf(f, heute, std::nullopt, {a});
+        QCOMPARE(ui::hinweisTexte(ui::regelhinweise(r)), QStringList());
+        r.nummer = QStringLiteral("RE-2026-0004");
+        const Eingangsergebnis e = pruefeAlsAussteller(erzeugeUbl(r), QStringLiteral("t.xml"));
+        QCOMPARE(e.ampel, Ampel::gruen);
     }
 
     // What the form lets through never carries an empty element, in either syntax, and each
@@ -489,7 +681,7 @@ private slots:
             f.kReferenz.clear();
             f.fIban.clear();
             f.fSteuernummer.clear();
-        }) << ""
+        }) << "BR-DE-15"
                                                << "";
         QTest::newRow("kunden-mail leer")
             << Aenderung([](Formular &f) { f.kEmail.clear(); }) << "PEPPOL-EN16931-R010"
@@ -543,7 +735,7 @@ private slots:
         f.kReferenz = QStringLiteral("Bestellung 42");
         aenderung(f);
 
-        const QStringList hinweise = ui::xrechnungHinweise(f);
+        const QStringList hinweise = ui::xrechnungHinweise(f, heute);
         if (hinweis.isEmpty())
             QCOMPARE(hinweise, QStringList());
         else
@@ -626,7 +818,7 @@ private slots:
         f.kOrt = QStringLiteral("Musterhausen");
         f.kName = QStringLiteral("Stadt Musterhausen");
         f.kReferenz = QStringLiteral("04011000-1234512345-06");
-        QCOMPARE(ui::xrechnungHinweise(f), QStringList());
+        QCOMPARE(ui::xrechnungHinweise(f, heute), QStringList());
     }
 
     void dateinamen_data() {

@@ -252,8 +252,18 @@ private slots:
     void vollstaendigeDatenErfuellenXRechnung() {
         Umgebung u;
         u.kunde("Muster GmbH");
+        // The hints follow the form once typing pauses: a missing town is named, then gone.
+        u.modell.setze("kOrt", " ");
+        QTRY_VERIFY(u.modell.hinweiseAktuell());
+        const QStringList ohneOrt = u.modell.zustand().value("hinweise").toStringList();
+        QVERIFY2(ohneOrt.join(u'\n').contains("BR-DE-8"), qPrintable(ohneOrt.join(u'\n')));
+        QCOMPARE(u.modell.zustand().value("feldHinweise").toMap().value("kOrt").toString(),
+                 QStringLiteral("Pflicht für XRechnung (BR-DE-8)"));
+        u.modell.setze("kOrt", "Musterhausen");
         u.modell.setze("kReferenz", "Bestellung 42");
+        QTRY_VERIFY(u.modell.hinweiseAktuell());
         QCOMPARE(u.modell.zustand().value("hinweise").toStringList(), QStringList());
+        QVERIFY(u.modell.zustand().value("feldHinweise").toMap().isEmpty());
         u.stelleAusMitNeuemKunden();
         const QByteArray xml = u.ablage().gespeicherteXml(u.ablage().rechnungen().constFirst());
         for (const char *teil :
@@ -295,6 +305,27 @@ private slots:
         QVERIFY(!u.modell.zustand().value("ergebnisDa").toBool());
         QCOMPARE(u.modell.zustand().value("titel").toString(),
                  QStringLiteral("Rechnung erstellen"));
+    }
+
+    // "Firmendaten" from the settings open the seller card and go to its first empty field;
+    // with the profile complete to its first field.
+    void firmendatenZeigenGehtZumErstenLeerenFeld() {
+        Umgebung u;
+        QSignalSpy ziel(&u.modell, &ErstellenModell::lueckeZeigen);
+        u.modell.firmendatenZeigen();
+        QCOMPARE(u.modell.felder().value("firmaOffen").toBool(), true);
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fName"));
+        u.modell.setze("fEmail", " ");
+        u.modell.setze("fTelefon", "");
+        u.modell.firmendatenZeigen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fEmail"));
+        u.modell.setze("fUstId", "");
+        u.modell.firmendatenZeigen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fUstId"));
+        u.modell.setze("fSteuernummer", "2212345678901");
+        u.modell.firmendatenZeigen();
+        QCOMPARE(ziel.last().at(0).toString(), QStringLiteral("fEmail"));
+        QVERIFY(u.modell.zustand().value("luecken").toMap().isEmpty());
     }
 
     // A refused issue marks every gap with its reason and names the first for the screen; the

@@ -1,6 +1,6 @@
 # The sources of this screen: view models beside their QML files.
 target_sources(kontorello_ui PRIVATE
-    erstellen/formular.h erstellen/formular.cpp
+    erstellen/formular.h erstellen/formular.cpp erstellen/formular_hinweise.cpp
     erstellen/erstellen_listen.h erstellen/erstellen_listen.cpp
     erstellen/erstellen_modell.h erstellen/erstellen_modell.cpp
     erstellen/erstellen_schritte.h erstellen/erstellen_zustand.cpp

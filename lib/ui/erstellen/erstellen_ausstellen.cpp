@@ -184,10 +184,12 @@ void ErstellenModell::mitKunde(const Kunde &kunde) {
 
 void ErstellenModell::bestaetige(Rechnung r) {
     const QString text = bestaetigungsText(r);
+    // The rules run on exactly this invoice, down payments included. They stay hints here too:
+    // the invoice may still be issued.
+    const QStringList hinweise = hinweisTexte(regelhinweise(r));
     offen_ = std::move(r);
-    // The XRechnung hints stay hints here too: the invoice may still be issued.
     stelleFrage(QStringLiteral("bestaetigung"), QStringLiteral("Rechnung ausstellen?"), text,
-                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")}, xrechnungHinweise(f_));
+                {QStringLiteral("Zurück"), QStringLiteral("Ausstellen")}, hinweise);
 }
 
 void ErstellenModell::stelleAus(Rechnung r) {
@@ -288,6 +290,26 @@ void ErstellenModell::neueRechnungBeginnen() {
     ladeListen();
     aenderung();
     emit neuBegonnen();
+}
+
+void ErstellenModell::firmendatenZeigen() {
+    // The result view hides the form; the seller card lives in the next one.
+    if (ergebnis_)
+        neueRechnungBeginnen();
+    firmaOffen_ = true;
+    aenderung();
+    // The VAT id and the tax number stand for each other: one of both is enough.
+    const QString steuer = f_.fUstId + f_.fSteuernummer;
+    const std::pair<const QString *, const char *> felder[] = {
+        {&f_.fName, "fName"},   {&f_.fStrasse, "fStrasse"}, {&f_.fPlz, "fPlz"},
+        {&f_.fOrt, "fOrt"},     {&steuer, "fUstId"},        {&f_.fIban, "fIban"},
+        {&f_.fEmail, "fEmail"}, {&f_.fTelefon, "fTelefon"}};
+    for (const auto &[wert, name] : felder)
+        if (wert->trimmed().isEmpty()) {
+            emit lueckeZeigen(QString::fromLatin1(name));
+            return;
+        }
+    emit lueckeZeigen(QStringLiteral("fName"));
 }
 
 void ErstellenModell::reiterGewechselt(int index) {

@@ -8,6 +8,8 @@
 #include "domain/rechnung/verkaeuferprofil.h"
 #include "plattform/teilen.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace kontorello::ui {
 
 using namespace kontorello::domain;
@@ -19,7 +21,22 @@ ErstellenModell::ErstellenModell(QObject *parent)
       faellige_({QStringLiteral("id"), QStringLiteral("titel"), QStringLiteral("periode")}, this),
       anzahlungsListe_(
           {QStringLiteral("nummer"), QStringLiteral("text"), QStringLiteral("gewaehlt")}, this),
-      artikel_({QStringLiteral("bezeichnung"), QStringLiteral("zeile")}, this) {}
+      artikel_({QStringLiteral("bezeichnung"), QStringLiteral("zeile")}, this) {
+    regelTakt_.setSingleShot(true);
+    regelTakt_.setInterval(150);
+    connect(&regelTakt_, &QTimer::timeout, this, &ErstellenModell::pruefeRegeln);
+    connect(&regelLauf_, &QFutureWatcher<QList<Regelhinweis>>::finished, this, [this] {
+        QList<Regelhinweis> neu = regelLauf_.result();
+        if (regelnVeraltet_) {
+            regelnVeraltet_ = false;
+            pruefeRegeln();
+        }
+        if (neu != regelhinweise_) {
+            regelhinweise_ = std::move(neu);
+            emit geaendert();
+        }
+    });
+}
 
 ErstellenModell::~ErstellenModell() = default;
 
@@ -57,6 +74,21 @@ QString ErstellenModell::datenordner() const {
 
 void ErstellenModell::aenderung() {
     emit geaendert();
+    regelTakt_.start();
+}
+
+void ErstellenModell::pruefeRegeln() {
+    // One run at a time; a change meanwhile runs the rules again once this one is done.
+    if (regelLauf_.isRunning()) {
+        regelnVeraltet_ = true;
+        return;
+    }
+    regelLauf_.setFuture(
+        QtConcurrent::run([f = f_, heute = heute()] { return regelhinweise(f, heute); }));
+}
+
+bool ErstellenModell::hinweiseAktuell() const {
+    return !regelTakt_.isActive() && !regelLauf_.isRunning() && !regelnVeraltet_;
 }
 
 bool ErstellenModell::versuche(const std::function<void()> &schritt, const QString &vorsatz) {

@@ -7,8 +7,10 @@
 #include "erstellen/erstellen_listen.h"
 #include "erstellen/formular.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +59,8 @@ public:
     void setzeOeffner(std::function<bool(const QString &)> oeffner) {
         oeffner_ = std::move(oeffner);
     }
+    // True once the XRechnung hints in `z` belong to the form as it is now (none pending).
+    bool hinweiseAktuell() const;
 
     QObject *dienste() const { return dienste_; }
     void setzeDienste(QObject *dienste);
@@ -98,6 +102,9 @@ public:
     Q_INVOKABLE void stelleDauerAus(const QString &vorlageId);
     Q_INVOKABLE void vorschau();
     Q_INVOKABLE void neueRechnungBeginnen();
+    // "Firmendaten" from the settings: the seller card opens and the screen brings its first
+    // empty field into view (through lueckeZeigen), or its first field when all are filled.
+    Q_INVOKABLE void firmendatenZeigen();
     // The user switched tabs: a shown result is cleared once another tab is current.
     Q_INVOKABLE void reiterGewechselt(int index);
 
@@ -155,7 +162,7 @@ signals:
     void meldung(const QString &text);
     void speicherDialog(const QString &titel, const QString &dateiname, const QString &ordner);
     // Issuing found gaps: they are marked in `z.luecken`; the screen brings `feld` (the first)
-    // into view and focuses it.
+    // into view and focuses it. The settings' "Firmendaten" use it to go to the seller card.
     void lueckeZeigen(const QString &feld);
     // A new invoice begins after one was issued: the screen starts at the top of the form.
     void neuBegonnen();
@@ -186,6 +193,7 @@ private:
     void liesZurueck(QByteArray xml, const QString &dateiname);
     void ladeListen();
     void aenderung();
+    void pruefeRegeln();
     QDate heute() const { return uhr_->heute(); }
     QString datenordner() const;
     std::optional<domain::Rechnung> fuerVorschau();
@@ -221,6 +229,12 @@ private:
     // is dropped.
     int ruecklesung_ = 0;
     QString ruecklesenFehler_;
+    // The XRechnung hints: the rules run on the invoice the form would issue, off the screen's
+    // thread and only once typing pauses, since one run costs about as much as a frame.
+    QList<Regelhinweis> regelhinweise_;
+    QTimer regelTakt_;
+    QFutureWatcher<QList<Regelhinweis>> regelLauf_;
+    bool regelnVeraltet_ = false;
 
     QVariantMap frage_;
     std::optional<domain::Kunde> verdacht_;

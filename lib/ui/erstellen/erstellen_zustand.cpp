@@ -114,8 +114,8 @@ QVariantMap ErstellenModell::zustand() const {
         f_.leistungVon && f_.leistungBis && *f_.leistungBis < *f_.leistungVon;
     z[QStringLiteral("anzahlungLeistungHinweis")] =
         f_.art == Rechnungsart::anzahlung && f_.leistungsart != Leistungsangabe::rechnungsdatum;
-    z[QStringLiteral("hinweise")] = xrechnungHinweise(f_);
-    z[QStringLiteral("feldHinweise")] = feldHinweise(f_);
+    z[QStringLiteral("hinweise")] = hinweisTexte(regelhinweise_);
+    z[QStringLiteral("feldHinweise")] = feldHinweise(f_, regelhinweise_);
     QVariantMap offen;
     if (lueckenZeigen_)
         for (const Luecke &l : luecken(f_))

@@ -118,12 +118,29 @@ Formular mitBedingungen(Formular f, const domain::Zahlungsbedingungen &b);
 QString bedingungenHerkunft(const Formular &f,
                             const std::optional<domain::Zahlungsbedingungen> &standard);
 
-// What the official XRechnung rules will reject for this form, in plain German with the rule
-// ids; empty when the data are there. A hint, never a block.
-QStringList xrechnungHinweise(const Formular &f);
-// The same gaps per buyer field ("kOrt", "kPlz", "kEmail", "kLand"), as the short line shown
-// under that field; fields without a gap are absent.
-QVariantMap feldHinweise(const Formular &f);
+// One objection the official rules raise against the invoice the form would issue, told in the
+// form's words: the rule id, the form field that mends it (empty when none does), the hint
+// naming that field and the rule ids, and the short line shown under the field (may be empty).
+struct Regelhinweis {
+    QString regel;
+    QString feld;
+    QString text;
+    QString kurz;
+
+    friend bool operator==(const Regelhinweis &, const Regelhinweis &) = default;
+};
+// The invoice generated as UBL and checked as its issuer sees it (EN 16931 and XRechnung 3.0, no
+// hints meant for a recipient); findings one field mends become one hint. A hint, never a block.
+QList<Regelhinweis> regelhinweise(const domain::Rechnung &r);
+// The same for the form dated `heute`. Gaps that `luecken` marks get a stand-in first, so the
+// rules do not name them a second time; the hints speak of everything else.
+QList<Regelhinweis> regelhinweise(const Formular &f, const QDate &heute);
+// The texts of the hints, in order; empty when the official rules have nothing to object.
+QStringList hinweisTexte(const QList<Regelhinweis> &hinweise);
+QStringList xrechnungHinweise(const Formular &f, const QDate &heute);
+// The short lines per buyer field ("kOrt", "kPlz", "kEmail", "kLand"); fields without one are
+// absent, and so are all while a saved customer is selected (the card shows no fields then).
+QVariantMap feldHinweise(const Formular &f, const QList<Regelhinweis> &hinweise);
 
 // A typed country as its ISO 3166-1 alpha-2 code: " at " gives "AT", an empty text "DE";
 // none for anything else ("Österreich", "AUT", "XX").

@@ -90,12 +90,32 @@ TestCase {
         daten.dialog().close()
     }
 
-    // The company data are the form's seller card: the creation page with that card open.
+    // The company data are the form's seller card: the creation page with that card open,
+    // scrolled to its first empty field, which has the focus.
     function test_firmendatenFuehrenZurKarte() {
+        geruest.modell.baue(1)
+        const seite = geruest.seite(1)
+        verify(seite)
+        const felder = { fName: "Kontor Lehmann", fStrasse: "Hafenweg 3", fPlz: "20457",
+                         fOrt: "Hamburg", fUstId: "DE123456788", fIban: "DE02120300000000202051",
+                         fEmail: "info@lehmann.example", fTelefon: "" }
+        for (const name in felder)
+            seite.modell.setze(name, felder[name])
+        seite.modell.setze("firmaOffen", false)
+        geruest.modell.waehle(3)
         oeffneBlatt()
         mouseClick(eintrag("firma"))
         tryVerify(() => !einstellungen.blatt.visible)
         compare(geruest.modell.index, 1)
-        verify(geruest.seite(1).modell.f.firmaOffen)
+        verify(seite.modell.f.firmaOffen)
+        const formular = findChild(seite, "formular")
+        tryVerify(() => {
+            const feld = findChild(seite, "feld_fTelefon")
+            return feld && feld.visible && feld.activeFocus
+        }, 3000, "Telefon fokussiert")
+        const feld = findChild(seite, "feld_fTelefon")
+        const oben = feld.mapToItem(formular, 0, 0).y
+        verify(oben >= 0 && oben + feld.height <= formular.height, "Telefon im Blick: " + oben)
+        foto("einstellungen-firma")
     }
 }

@@ -108,6 +108,8 @@ TestCase {
 
     function test_1_inlandsrechnungAusstellen() {
         firmaUndKunde("Inland GmbH")
+        // With the buyer's reference the form holds all an XRechnung portal asks for.
+        tippe("feld_kReferenz", "Bestellung 42")
         compare(findChild(seite, "summeGesamt").text, "142,80 €")
         klicke("entwurfKnopf")
         compare(seite.modell.entwuerfe.anzahl, 1)
@@ -283,7 +285,7 @@ TestCase {
         land.accepted()
         tryVerify(() => seite.f.kLand === "AT")
         compare(land.currentText, "AT · Österreich")
-        verify(seite.zs.hinweise.some(h => h.includes("BR-DE-8")))
+        tryVerify(() => seite.zs.hinweise.some(h => h.includes("BR-DE-8")))
         compare(findChild(seite, "xrechnungCheck").visible, true)
 
         seite.modell.setze("steuerfall", "euRc")
@@ -300,6 +302,9 @@ TestCase {
     }
 
     function nachUnten(name) {
+        // The XRechnung hints come in after a pause in typing and lengthen the form; the
+        // bottom is where it is once they are there.
+        wait(800)
         const flaeche = findChild(seite, name).contentItem
         flaeche.contentY = Math.max(0, flaeche.contentHeight - flaeche.height)
         waitForRendering(seite)
@@ -317,7 +322,8 @@ TestCase {
         klicke("hauptKnopf")
         const firma = feld("feld_fName")
         tryVerify(() => firma.activeFocus, 2000, "der Fokus ist nicht im Firmennamen")
-        verify(imBild(firma))
+        // The hints arrive after their pause and may lay the cards out once more.
+        tryVerify(() => imBild(firma), 2000, "der Firmenname ist nicht im Bild")
         compare(feld("fehler_fName").text,
                 "Dein Firmenname fehlt — er steht als Absender auf der Rechnung.")
         compare(feld("fehler_kName").text, "Name des Kunden fehlt.")
@@ -333,7 +339,7 @@ TestCase {
         klicke("hauptKnopf")
         const kunde = feld("feld_kName")
         tryVerify(() => kunde.activeFocus, 2000, "der Fokus ist nicht im Kundennamen")
-        verify(imBild(kunde))
+        tryVerify(() => imBild(kunde), 2000, "der Kundenname ist nicht im Bild")
     }
 
     // "Nächste Rechnung erstellen" starts at the top of the form with the customer's name in
@@ -350,7 +356,7 @@ TestCase {
         klicke("naechsteRechnung")
         const kunde = feld("feld_kName")
         tryVerify(() => kunde.activeFocus, 2000, "der Fokus ist nicht im Kundennamen")
-        verify(imBild(kunde))
+        tryVerify(() => imBild(kunde), 2000, "der Kundenname ist nicht im Bild")
         compare(kunde.text, "")
     }
 
