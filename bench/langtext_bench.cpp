@@ -153,6 +153,13 @@ void ansichtAusAblage(benchmark::State &state) {
     }
 }
 
+// The whole check of the received file (own checks, schema, rules), as the check page runs it.
+void eingangPruefen(benchmark::State &state) {
+    const QByteArray bytes = empfangen(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(domain::liesEingang(bytes, QStringLiteral("gross.xml")).ampel);
+}
+
 // Reading the XML into the terms a person reads, nothing composed yet.
 void rechnungLesen(benchmark::State &state) {
     const QByteArray xml = empfangen(int(state.range(0)));
@@ -226,6 +233,7 @@ BENCHMARK(beschreibungSetzen)->Apply(groessen)->Unit(benchmark::kMillisecond);
 BENCHMARK(seiteMitBeschreibung)->Apply(groessen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtLaden)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtAusAblage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(eingangPruefen)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(rechnungLesen)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtZeigen)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtAlsPdf)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
