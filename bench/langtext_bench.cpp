@@ -9,6 +9,7 @@
 #include "beleg/sicht_pdf.h"
 #include "beleg/textsatz.h"
 #include "domain/eingang/eingang.h"
+#include "domain/eingang/rechnungsansicht.h"
 #include "domain/rechnung/ubl_namensraum.h"
 #include "oberflaeche.h"
 #include "pruefen/ansicht_modell.h"
@@ -140,6 +141,36 @@ void ansichtLaden(benchmark::State &state) {
     }
 }
 
+// "Rechnung ansehen" on a stored received file: the invoice taken from the file as the
+// invoices list does it, then composed for the window.
+void ansichtAusAblage(benchmark::State &state) {
+    const QByteArray bytes = empfangen(int(state.range(0)));
+    for (auto _ : state) {
+        ui::AnsichtModell modell;
+        if (!modell.lade(domain::eingangZumAnsehen(bytes, QStringLiteral("gross.xml"))))
+            state.SkipWithError("Rechnung nicht lesbar");
+        benchmark::DoNotOptimize(modell.positionenModell()->rowCount());
+    }
+}
+
+// The whole check of the received file (own checks, schema, rules), as the check page runs it.
+void eingangPruefen(benchmark::State &state) {
+    const QByteArray bytes = empfangen(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(domain::liesEingang(bytes, QStringLiteral("gross.xml")).ampel);
+}
+
+// Reading the XML into the terms a person reads, nothing composed yet.
+void rechnungLesen(benchmark::State &state) {
+    const QByteArray xml = empfangen(int(state.range(0)));
+    for (auto _ : state) {
+        const auto a = domain::leseRechnungsansicht(xml);
+        if (!a)
+            state.SkipWithError("Rechnung nicht lesbar");
+        benchmark::DoNotOptimize(a->positionen.size());
+    }
+}
+
 // "Rechnung ansehen" opened in a window and drawn once, the model already loaded.
 void ansichtZeigen(benchmark::State &state) {
     ui::AnsichtModell modell;
@@ -201,6 +232,9 @@ void lesefassungAusXml(benchmark::State &state) {
 BENCHMARK(beschreibungSetzen)->Apply(groessen)->Unit(benchmark::kMillisecond);
 BENCHMARK(seiteMitBeschreibung)->Apply(groessen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtLaden)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ansichtAusAblage)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(eingangPruefen)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rechnungLesen)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtZeigen)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ansichtAlsPdf)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(lesefassungAusXml)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);

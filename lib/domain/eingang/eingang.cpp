@@ -629,6 +629,24 @@ Eingangsergebnis liesEingangAls(const QByteArray &bytes, const QString &dateinam
     return e;
 }
 
+Eingangsergebnis eingangZumAnsehen(const QByteArray &bytes, const QString &dateiname) {
+    Eingangsergebnis e;
+    e.dateiname = dateiname;
+    e.bytes = bytes;
+    if (bytes.size() > maxEingangsgroesse)
+        return e;
+    if (bytes.size() >= 5 && bytes.startsWith("%PDF-")) {
+        PdfFund fund = xmlAusPdf(bytes);
+        if (fund.xml) {
+            e.xmlName = fund.name;
+            e.xml = std::move(*fund.xml);
+        }
+        return e;
+    }
+    e.xml = bytes;
+    return e;
+}
+
 Eingangsdatei liesEingangsdatei(const QString &pfad) {
     Eingangsdatei d;
     const QFileInfo info(pfad);

@@ -55,6 +55,12 @@ Eingangsergebnis liesEingang(const QByteArray &bytes, const QString &dateiname);
 // The same through the given eyes; liesEingang is the recipient's view.
 Eingangsergebnis liesEingangAls(const QByteArray &bytes, const QString &dateiname, Sicht sicht);
 
+// Only the invoice XML of a received file, for showing it: the file itself or the XML embedded
+// in a hybrid PDF (found as liesEingang finds it, with its name). Nothing is parsed or checked,
+// so the result carries no findings and its traffic light stays red; xml is empty for a PDF
+// without an invoice and for input above maxEingangsgroesse.
+Eingangsergebnis eingangZumAnsehen(const QByteArray &bytes, const QString &dateiname);
+
 // Largest received file that is read at all: far above any real invoice (hybrid PDFs with
 // scanned attachments included), far below what would strain memory.
 inline constexpr qint64 maxEingangsgroesse = 64 * 1024 * 1024;

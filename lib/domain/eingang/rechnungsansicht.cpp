@@ -143,7 +143,7 @@ void ublZeile(Knoten z, int ebene, QList<AnsichtPosition> &positionen) {
         AnsichtZuAbschlag a = ublZuAbschlag(za);
         a.kategorie.clear();
         a.satz.clear();
-        p.zuAbschlaege << a;
+        p.zuAbschlaege << std::move(a);
     }
     const Knoten artikel = kind(z, CAC, "Item");
     p.bezeichnung = text(artikel, {{CBC, "Name"}});
@@ -164,7 +164,8 @@ void ublZeile(Knoten z, int ebene, QList<AnsichtPosition> &positionen) {
     p.preisbasis = text(preis, {{CBC, "BaseQuantity"}});
     p.preisnachlass = text(preis, {{CAC, "AllowanceCharge"}, {CBC, "Amount"}});
     p.bruttopreis = text(preis, {{CAC, "AllowanceCharge"}, {CBC, "BaseAmount"}});
-    positionen << p;
+    // Moved, not copied: a line carries some thirty texts, and a large invoice has thousands.
+    positionen << std::move(p);
     // Sub-lines nest without bound in the schema; the view stops indenting at a sane depth
     // but keeps every line.
     for (Knoten u : kinder(z, CAC, "SubInvoiceLine"))
@@ -332,6 +333,7 @@ Rechnungsansicht leseUbl(Knoten w) {
 
     QList<Knoten> zeilen = kinder(w, CAC, "InvoiceLine");
     zeilen += kinder(w, CAC, "CreditNoteLine");
+    a.positionen.reserve(zeilen.size());
     for (Knoten z : zeilen)
         ublZeile(z, 0, a.positionen);
     return a;
@@ -561,7 +563,9 @@ Rechnungsansicht leseCii(Knoten w) {
     // Sub-lines name their parent line; a parent that is itself a sub-line puts them one
     // level deeper. An unknown parent leaves the line at the top.
     QHash<QString, int> ebenen;
-    for (Knoten z : kinder(tx, RAM, "IncludedSupplyChainTradeLineItem")) {
+    const QList<Knoten> zeilen = kinder(tx, RAM, "IncludedSupplyChainTradeLineItem");
+    a.positionen.reserve(zeilen.size());
+    for (Knoten z : zeilen) {
         AnsichtPosition p = ciiZeile(z);
         const QString eltern =
             text(z, {{RAM, "AssociatedDocumentLineDocument"}, {RAM, "ParentLineID"}});
@@ -569,7 +573,7 @@ Rechnungsansicht leseCii(Knoten w) {
             p.ebene = ebenen.value(eltern) + 1;
         if (!p.nummer.isEmpty() && !ebenen.contains(p.nummer))
             ebenen.insert(p.nummer, p.ebene);
-        a.positionen << p;
+        a.positionen << std::move(p);
     }
     return a;
 }

@@ -796,7 +796,8 @@ bool RechnungenModell::eingangAnsehen(int zeile, const QString &id) {
             melde(QStringLiteral("%1 ließ sich nicht lesen: %2").arg(id, datei.fehler), 8);
             return false;
         }
-        if (!ansicht_.lade(liesEingang(datei.bytes, b.datei))) {
+        // The view shows the invoice, not the check: reading the XML once is enough.
+        if (!ansicht_.lade(eingangZumAnsehen(datei.bytes, b.datei))) {
             melde(QStringLiteral("%1 enthält keine lesbare E-Rechnung.").arg(id), 8);
             return false;
         }

@@ -275,6 +275,13 @@ private slots:
         const Eingangsergebnis e = liesEingang(datei, "beleg.pdf");
         QCOMPARE(quelleName(e.quelle), quelle);
         QCOMPARE(e.xmlName, xmlName);
+        // Showing the file takes the very invoice the check read, without checking it again.
+        if (quelle != "unbekannt") {
+            const Eingangsergebnis ansehen = eingangZumAnsehen(datei, "beleg.pdf");
+            QCOMPARE(ansehen.xmlName, e.xmlName);
+            QCOMPARE(ansehen.xml, e.xml);
+            QVERIFY(ansehen.befunde.isEmpty());
+        }
         if (quelle == "pdfZugferd") {
             QCOMPARE(e.rechnung->nummer.value_or(""), nummer);
             // None of these files has a readable structure: the stream is a guess, and says so.
@@ -315,8 +322,11 @@ private slots:
         QFETCH(QString, datei);
         QFETCH(QString, xmlName);
         QFETCH(bool, hinweis);
-        const Eingangsergebnis e =
-            liesEingang(lies(QStringLiteral(TESTDATEN "/eingang/") + datei), datei);
+        const QByteArray bytes = lies(QStringLiteral(TESTDATEN "/eingang/") + datei);
+        const Eingangsergebnis e = liesEingang(bytes, datei);
+        const Eingangsergebnis ansehen = eingangZumAnsehen(bytes, datei);
+        QCOMPARE(ansehen.xmlName, e.xmlName);
+        QCOMPARE(ansehen.xml, e.xml);
         QCOMPARE(e.quelle, Quelle::pdfZugferd);
         QCOMPARE(e.xmlName, std::optional<QString>(xmlName));
         QCOMPARE(e.klartext(), QString("ECHT-1 · 403.21 EUR"));

@@ -226,7 +226,10 @@ Modell liesCii(const XmlDokument &dokument) {
     }
     for (const xmlNode *d : rr(abrechnung, "InvoiceReferencedDocument"))
         m.vorgaenger.append(t(d, "IssuerAssignedID"));
-    for (const xmlNode *z : rr(vorgang, "IncludedSupplyChainTradeLineItem"))
+    // Reserved up front: a large invoice would otherwise move its lines again on every growth.
+    const QList<const xmlNode *> zeilen = rr(vorgang, "IncludedSupplyChainTradeLineItem");
+    m.positionen.reserve(zeilen.size());
+    for (const xmlNode *z : zeilen)
         m.positionen.append(position(z));
     return m;
 }

@@ -191,7 +191,11 @@ Modell liesUbl(const XmlDokument &dokument) {
     }
     for (const xmlNode *z : aa(w, "AllowanceCharge"))
         m.zuschlaege.append(zuschlag(z));
-    for (const xmlNode *z : aa(w, m.gutschriftDokument ? "CreditNoteLine" : "InvoiceLine"))
+    // Reserved up front: a large invoice would otherwise move its lines again on every growth.
+    const QList<const xmlNode *> zeilen =
+        aa(w, m.gutschriftDokument ? "CreditNoteLine" : "InvoiceLine");
+    m.positionen.reserve(zeilen.size());
+    for (const xmlNode *z : zeilen)
         m.positionen.append(position(z, m.gutschriftDokument));
     for (const xmlNode *z : aa(w, "PaymentMeans")) {
         Zahlungsart za;
