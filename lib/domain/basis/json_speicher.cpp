@@ -297,7 +297,7 @@ void schreibeJson(const QString &pfad, const Json &wert, Schreibart art) {
     schreibeDatei(pfad, alsText(wert), art);
 }
 
-std::optional<Json> leseJson(const QString &pfad) {
+std::optional<Json> leseJson(const QString &pfad, const Json::parser_callback_t &filter) {
     QFile datei(pfad);
     if (!datei.exists())
         return std::nullopt;
@@ -306,7 +306,7 @@ std::optional<Json> leseJson(const QString &pfad) {
                                  .arg(pfad, datei.errorString()));
     const QByteArray inhalt = datei.readAll();
     try {
-        return Json::parse(inhalt.constBegin(), inhalt.constEnd());
+        return Json::parse(inhalt.constBegin(), inhalt.constEnd(), filter);
     } catch (const Json::parse_error &e) {
         throw SpeicherFehler(QStringLiteral("Die Datei %1 ist beschädigt (kein gültiges JSON): %2")
                                  .arg(pfad, QString::fromUtf8(e.what())));

@@ -87,8 +87,9 @@ void schreibeListe(const QString &pfad, int stand, const char *liste, const List
     schreibeDatei(pfad, text, Schreibart::ErsetzenUeberTemp);
 }
 
-// The parsed file, or none when it does not exist. Invalid JSON throws.
-std::optional<Json> leseJson(const QString &pfad);
+// The parsed file, or none when it does not exist. Invalid JSON throws. A filter (nlohmann's
+// parser callback) drops each value it returns false for, so large files need no whole tree.
+std::optional<Json> leseJson(const QString &pfad, const Json::parser_callback_t &filter = nullptr);
 
 // A store file whose content does not fit its layout; `was` names the field. leseMit adds the
 // file, so readers of single records need not know where their JSON came from.

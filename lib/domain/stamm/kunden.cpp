@@ -29,24 +29,6 @@ std::optional<QString> ohneLeere(const std::optional<QString> &text) {
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
-// The parsed file as json_speicher::leseJson gives it, with nlohmann's parser callback that
-// drops each value it returns false for.
-std::optional<Json> leseGefiltert(const QString &pfad, const Json::parser_callback_t &filter) {
-    QFile datei(pfad);
-    if (!datei.exists())
-        return std::nullopt;
-    if (!datei.open(QIODevice::ReadOnly))
-        throw SpeicherFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2")
-                                 .arg(pfad, datei.errorString()));
-    const QByteArray inhalt = datei.readAll();
-    try {
-        return Json::parse(inhalt.constBegin(), inhalt.constEnd(), filter);
-    } catch (const Json::parse_error &e) {
-        throw SpeicherFehler(QStringLiteral("Die Datei %1 ist beschädigt (kein gültiges JSON): %2")
-                                 .arg(pfad, QString::fromUtf8(e.what())));
-    }
-}
-
 } // namespace
 
 QString normalisiereName(const QString &name) {
@@ -173,7 +155,7 @@ Kundenstamm Kundenstamm::oeffnen(const QString &ordner) {
         return true;
     };
     try {
-        const std::optional<Json> rest = leseGefiltert(pfad, jeEintrag);
+        const std::optional<Json> rest = json_speicher::leseJson(pfad, jeEintrag);
         if (rest) {
             js::objekt(*rest, QStringLiteral("Die Datei"));
             stamm.stand_ = js::optGanzzahl<int>(*rest, "stand").value_or(0);
